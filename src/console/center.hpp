@@ -1,0 +1,5 @@
+#pragma once
+
+// Prints `text` centred on an 80-column line: (80 - length) / 2 blanks first, every byte of
+// the text counted (a trailing "\n" too). No line break is added.
+void center(const char* text);

@@ -1,0 +1,189 @@
+// The console: keeps the screen model and renders every change for the attached device.
+//
+// Escape sequences written to a terminal:
+//   ESC [ H              cursor home
+//   ESC [ 2 J            clear the visible window (the scrollback stays)
+//   ESC [ K              clear to the end of the line (when repainting a row)
+//   ESC [ n C            cursor n columns right (a tab)
+//   ESC [ r ; c H        cursor to row r, column c (after a repaint)
+//   ESC [ 0 ; n m        colours: 0 the terminal's own, 91 bright red, 32 green, 93 bright yellow
+//   ESC ] 2 ; text ESC \ window title
+// Line ends are written as CR LF, since the terminal does no output translation in raw mode,
+// and a line that wraps gets an explicit CR LF, so the terminal and the model always agree.
+#include "platform/console.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cp852.hpp"
+
+namespace platform {
+namespace {
+
+struct Console {
+    ScreenModel model;
+    ConsoleDevice* device = nullptr;
+    std::string pending;  // rendered bytes not yet written
+};
+
+Console& console() {
+    static Console the_console;
+    return the_console;
+}
+
+ConsoleDevice::Output output_kind() {
+    return console().device ? console().device->output() : ConsoleDevice::Output::none;
+}
+
+bool to_terminal() { return output_kind() == ConsoleDevice::Output::terminal; }
+
+const char* colour_sequence(Colour colour) {
+    switch (colour) {
+        case Colour::red:
+            return "\x1b[0;91m";
+        case Colour::green:
+            return "\x1b[0;32m";
+        case Colour::yellow:
+            return "\x1b[0;93m";
+        case Colour::normal:
+            break;
+    }
+    return "\x1b[0m";
+}
+
+void render_glyph(std::string& out, unsigned char byte) {
+    append_utf8(out, cp852_glyphs[byte]);
+}
+
+// The whole window from the model: colour, every row, the cursor.
+void render_repaint(std::string& out, const ScreenModel& model) {
+    out += colour_sequence(model.colour());
+    out += "\x1b[H";
+    for (int row = 0; row < model.height(); ++row) {
+        const std::string text = model.row(row);
+        for (const char byte : text) render_glyph(out, static_cast<unsigned char>(byte));
+        if (static_cast<int>(text.size()) < model.width()) out += "\x1b[K";
+        if (row + 1 < model.height()) out += "\r\n";
+    }
+    out += "\x1b[" + std::to_string(model.cursor_row() + 1) + ";" +
+           std::to_string(model.cursor_column() + 1) + "H";
+}
+
+void render_change(std::string& out, ScreenModel::Change change, unsigned char byte, bool terminal) {
+    using Effect = ScreenModel::Effect;
+    switch (change.effect) {
+        case Effect::character:
+            if (change.wrapped && terminal) out += "\r\n";
+            render_glyph(out, byte);
+            return;
+        case Effect::new_line:
+            out += terminal ? "\r\n" : "\n";
+            return;
+        case Effect::carriage_return:
+            out += '\r';
+            return;
+        case Effect::back:
+            out += '\b';
+            return;
+        case Effect::tab:
+            if (!terminal) {
+                out += '\t';
+            } else if (change.columns > 0) {
+                out += "\x1b[" + std::to_string(change.columns) + "C";
+            }
+            return;
+        case Effect::bell:
+            if (terminal) out += '\a';
+            return;
+    }
+}
+
+}  // namespace
+
+void print(std::string_view text) {
+    Console& c = console();
+    const auto kind = output_kind();
+    for (const char byte : text) {
+        const auto change = c.model.put(static_cast<unsigned char>(byte));
+        if (kind != ConsoleDevice::Output::none) {
+            render_change(c.pending, change, static_cast<unsigned char>(byte),
+                          kind == ConsoleDevice::Output::terminal);
+        }
+    }
+}
+
+void print_format(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list copy;
+    va_copy(copy, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size > 0) {
+        std::vector<char> text(static_cast<std::size_t>(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        print(std::string_view(text.data(), static_cast<std::size_t>(size)));
+    }
+    va_end(arguments);
+}
+
+void flush_console() {
+    Console& c = console();
+    if (c.device && !c.pending.empty()) c.device->write(c.pending);
+    c.pending.clear();
+}
+
+unsigned char read_key() {
+    flush_console();
+    if (!console().device) throw InputClosed{};
+    return console().device->next_key();
+}
+
+void wait_for_key() { read_key(); }
+
+void clear_screen() {
+    console().model.clear();
+    if (to_terminal()) console().pending += "\x1b[H\x1b[2J";
+}
+
+void set_colour(Colour colour) {
+    console().model.set_colour(colour);
+    if (to_terminal()) render_repaint(console().pending, console().model);
+}
+
+void set_title(std::string_view text) {
+    console().model.set_title(text);
+    if (!to_terminal()) return;
+    std::string& out = console().pending;
+    out += "\x1b]2;";
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code == 0x10 || (code >= 0x20 && code != 0x7F)) render_glyph(out, code);
+    }
+    out += "\x1b\\";
+}
+
+const ScreenModel& screen() { return console().model; }
+
+void attach_console(ConsoleDevice* device, int width, int height) {
+    Console& c = console();
+    c.pending.clear();
+    c.device = device;
+    c.model = ScreenModel(width, height);
+}
+
+void resize_console(int width, int height) {
+    console().model.resize(width, height);
+    repaint_console();
+}
+
+void repaint_console() {
+    if (to_terminal()) render_repaint(console().pending, console().model);
+    const std::string title = console().model.title();
+    if (!title.empty()) set_title(title);
+    flush_console();
+}
+
+}  // namespace platform

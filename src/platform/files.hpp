@@ -1,0 +1,108 @@
+// Files and folders.
+//
+// Paths in memory are code page 852, relative to the working directory, with '/' or '\\' as
+// the folder separator: both forms of a path name the same file. On disk names are UTF-8
+// with '/'.
+//
+// Every file opened is closed by its owner's destructor. Writes are never partial: an
+// append puts the whole record on disk or cuts the file back to its old size, and a file
+// replaced as a whole is written to a temporary file in its own folder, synced and renamed
+// over the old one, so that a crash, a kill or a full disk leaves the old file or the new
+// one, never a mix.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The on-disk name of a code page 852 path.
+std::string native_path(std::string_view path);
+
+// An open file: reads through a buffer, appends whole records. Binary, no translation.
+class File {
+public:
+    enum class Mode {
+        read,         // must exist
+        append,       // created when missing; writes go to the end
+        read_append,  // created when missing; reads anywhere, writes go to the end
+    };
+
+    static std::optional<File> open(std::string_view path, Mode mode);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // The size on disk now, and the read position, in bytes.
+    std::uint64_t size() const;
+    std::uint64_t position() const { return position_; }
+    void seek(std::uint64_t offset) { position_ = offset; }
+
+    // Reads up to `count` bytes at the position and moves past them; fewer at the end.
+    std::size_t read(void* data, std::size_t count);
+    // The byte at the position, moving past it; -1 at the end of the file.
+    int get();
+    // Reads at `offset` without moving the position.
+    std::size_t read_at(std::uint64_t offset, void* data, std::size_t count);
+
+    // Appends all of `bytes` or nothing: on a failure the file is cut back to its old size.
+    bool append(std::string_view bytes);
+
+private:
+    File(int descriptor, std::string_view path);
+    bool fill(std::uint64_t offset);
+
+    int descriptor_ = -1;
+    std::string path_;
+    std::uint64_t position_ = 0;
+    std::vector<char> buffer_;
+    std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+};
+
+// The whole content of a file, or nothing when it does not open.
+std::optional<std::string> read_file(std::string_view path);
+
+// The size of a file, or nothing when there is no such file.
+std::optional<std::uint64_t> file_size(std::string_view path);
+
+bool file_exists(std::string_view path);
+
+// Replaces the file at `path` (or creates it) with `bytes`, atomically. The new file keeps
+// the old one's permission bits; a symbolic link is followed, so the file it points to is
+// replaced and the link stays. On a failure the old file stays and false is returned.
+bool replace_file(std::string_view path, std::string_view bytes);
+
+// Copies `from` to `to` byte for byte; `to` is replaced atomically.
+bool copy_file(std::string_view from, std::string_view to);
+
+// Makes a folder; a folder that exists is left alone.
+bool make_folder(std::string_view path);
+
+// Deletes a file. On a failure a one-line Polish report naming the file is printed at the
+// cursor, where a command interpreter would have printed its own, and false is returned.
+bool delete_file(std::string_view path);
+
+// The steps of a write at which tests may inject a failure.
+enum class WriteStep {
+    append,
+    create_temporary,
+    write_temporary,
+    sync_temporary,
+    close_temporary,
+    rename,
+    sync_folder,
+};
+
+// For tests: called before each write step with the step and the file's path; returning
+// false makes the step fail as a full disk would. Empty by default.
+void set_write_fault_hook(std::function<bool(WriteStep, std::string_view path)> hook);
+
+}  // namespace platform

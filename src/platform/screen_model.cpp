@@ -1,0 +1,98 @@
+#include "platform/screen_model.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+ScreenModel::ScreenModel(int width, int height)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      rows_(static_cast<std::size_t>(height_), std::string(static_cast<std::size_t>(width_), ' ')) {}
+
+void ScreenModel::clear() {
+    for (auto& line : rows_) line.assign(static_cast<std::size_t>(width_), ' ');
+    row_ = 0;
+    column_ = 0;
+    wrap_pending_ = false;
+}
+
+void ScreenModel::resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A shorter window keeps the rows nearest the cursor, as terminals do.
+    while (static_cast<int>(rows_.size()) > height && row_ > 0) {
+        rows_.erase(rows_.begin());
+        --row_;
+    }
+    rows_.resize(static_cast<std::size_t>(height), std::string());
+    for (auto& line : rows_) line.resize(static_cast<std::size_t>(width), ' ');
+    width_ = width;
+    height_ = height;
+    row_ = std::min(row_, height_ - 1);
+    column_ = std::min(column_, width_ - 1);
+    wrap_pending_ = wrap_pending_ && column_ == width_ - 1;
+}
+
+void ScreenModel::new_line() {
+    column_ = 0;
+    wrap_pending_ = false;
+    if (row_ + 1 < height_) {
+        ++row_;
+        return;
+    }
+    rows_.erase(rows_.begin());
+    rows_.emplace_back(static_cast<std::size_t>(width_), ' ');
+}
+
+ScreenModel::Change ScreenModel::put(unsigned char byte) {
+    transcript_ += static_cast<char>(byte);
+    switch (byte) {
+        case '\n':
+            new_line();
+            return {Effect::new_line};
+        case '\r':
+            column_ = 0;
+            wrap_pending_ = false;
+            return {Effect::carriage_return};
+        case '\b':
+            if (wrap_pending_) {
+                wrap_pending_ = false;
+            }
+            if (column_ > 0) --column_;
+            return {Effect::back};
+        case '\a':
+            ++bells_;
+            return {Effect::bell};
+        case '\t': {
+            if (wrap_pending_) return {Effect::tab};
+            const int next_stop = std::min((column_ / 8 + 1) * 8, width_ - 1);
+            const int moved = next_stop - column_;
+            column_ = next_stop;
+            return {Effect::tab, false, moved};
+        }
+        default:
+            break;
+    }
+    Change change{Effect::character};
+    if (wrap_pending_) {
+        new_line();
+        change.wrapped = true;
+    }
+    rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
+        static_cast<char>(byte);
+    if (column_ + 1 < width_) {
+        ++column_;
+    } else {
+        wrap_pending_ = true;
+    }
+    return change;
+}
+
+std::string ScreenModel::row(int row) const {
+    if (row < 0 || row >= height_) return {};
+    const std::string& line = rows_[static_cast<std::size_t>(row)];
+    const auto last = line.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : line.substr(0, last + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The model of the console window since it was last cleared: its cells, the cursor, the
+// colour of the whole window and its title. It is what lets a colour command recolour text
+// already shown, what a resumed program repaints, and what tests read to see what a person
+// sees.
+//
+// Text is code page 852. Printing follows a terminal with automatic margins: a character in
+// the last column leaves the cursor there with a wrap pending, and the next printable
+// character goes to the start of the next line. At the bottom the window scrolls up.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The window's colours. Each colour command recolours the whole window.
+enum class Colour {
+    normal,  // the terminal's own colours ("COLOR 07")
+    red,     // bright red text ("COLOR 0C")
+    green,   // green text ("COLOR 02")
+    yellow,  // bright yellow text ("COLOR 0E")
+};
+
+class ScreenModel {
+public:
+    ScreenModel(int width = 80, int height = 25);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // What printing one byte does to the window.
+    enum class Effect {
+        character,  // a glyph was put at the cursor (after a line wrap when `wrapped`)
+        new_line,   // "\n": start of the next line, scrolling at the bottom
+        carriage_return,
+        back,       // "\b": one column back, unless at the start of the line
+        tab,        // "\t": to the next tab stop (every 8 columns), at most the last column
+        bell,       // "\a": nothing on the window
+    };
+    struct Change {
+        Effect effect;
+        bool wrapped = false;  // the character first went to the start of the next line
+        int columns = 0;       // how far a tab moved the cursor
+    };
+    Change put(unsigned char byte);
+
+    void clear();
+    void resize(int width, int height);
+    void set_colour(Colour colour) { colour_ = colour; }
+    void set_title(std::string_view text) { title_ = text; }
+
+    // Reading the model.
+    Colour colour() const { return colour_; }
+    const std::string& title() const { return title_; }  // code page 852
+    int cursor_row() const { return row_; }
+    int cursor_column() const { return column_; }
+    bool wrap_pending() const { return wrap_pending_; }
+    int bells() const { return bells_; }
+    // Row `row` in code page 852, blanks at its end cut off.
+    std::string row(int row) const;
+    // Everything ever printed, code page 852, not emptied by clear(): for long listings that
+    // scroll past the window.
+    const std::string& transcript() const { return transcript_; }
+
+private:
+    void new_line();
+
+    int width_;
+    int height_;
+    std::vector<std::string> rows_;
+    int row_ = 0;
+    int column_ = 0;
+    bool wrap_pending_ = false;
+    int bells_ = 0;
+    Colour colour_ = Colour::normal;
+    std::string title_;
+    std::string transcript_;
+};
+
+}  // namespace platform

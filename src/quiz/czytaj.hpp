@@ -1,0 +1,5 @@
+#pragma once
+
+// One quiz session over one dictionary: false asks the English words, true the Polish
+// meanings. Returns to the main menu when the session ends.
+void Czytaj(bool po_polsku);

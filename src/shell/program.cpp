@@ -1,0 +1,70 @@
+#include "shell/program.hpp"
+
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+#include "maintenance/menu_slownik.hpp"
+#include "platform/console.hpp"
+#include "platform/cp852.hpp"
+#include "platform/files.hpp"
+#include "platform/key_decoder.hpp"
+#include "quiz/czytaj.hpp"
+#include "settings/opcje.hpp"
+#include "settings/settings.hpp"
+#include "storage/catalogue.hpp"
+
+namespace {
+
+constexpr const char* main_title = "Trelvik v 2.1       [ESC] - Koniec";
+
+struct MenuEntry {
+    unsigned char key;
+    void (*screen)();
+};
+
+const MenuEntry menu_entries[] = {
+    {'1', [] { menu_slownik(); }},
+    {'2', [] { Czytaj(false); }},
+    {'3', [] { Czytaj(true); }},
+    {'4', [] { Opcje(); }},
+};
+
+void first_run_set_up() {
+    Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie, AutoZapis,
+                      Kopie, Odmiana);
+    platform::make_folder("BAK");
+    platform::make_folder("Moje");
+    platform::clear_screen();
+}
+
+}  // namespace
+
+void menu() {
+    for (;;) {
+        platform::set_title(main_title);
+        platform::print("1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n"_cp852);
+        const MenuEntry* chosen = nullptr;
+        while (!chosen) {
+            const unsigned char key = platform::read_key();
+            if (key == platform::key::escape) return;
+            for (const auto& entry : menu_entries) {
+                if (entry.key == key) chosen = &entry;
+            }
+        }
+        chosen->screen();
+        platform::clear_screen();
+    }
+}
+
+int run_program() {
+    platform::set_title(main_title);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (!Wczytaj_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
+                            AutoZapis, Kopie, Odmiana)) {
+        first_run_set_up();
+    }
+    tidy_catalogue(11);
+    menu();
+    return 0;
+}

@@ -1,0 +1,9 @@
+// Start-up and the main menu.
+#pragma once
+
+// The whole program as it runs on the console: start-up (title, random seed, settings or
+// the first-run set-up, the catalogue tidy), then the main menu until ESC. Returns 0.
+int run_program();
+
+// The main menu: each listed key runs its screen and redraws the menu; ESC returns.
+void menu();

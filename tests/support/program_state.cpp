@@ -1,0 +1,24 @@
+#include "support/program_state.hpp"
+
+#include <cstring>
+
+#include "settings/settings.hpp"
+
+namespace test {
+
+void reset_program_state() {
+    Do_show_if = false;
+    Losownie_po_kolei = false;
+    DobreZle = false;
+    Limit = false;
+    AutoZapis = false;
+    Kopie = false;
+    Odmiana = false;
+    sesja = 0;
+    std::memset(slownie, 0, sizeof slownie);
+    gwiazdka = false;
+    dobreOdp = 0;
+    ZleOdp = 0;
+}
+
+}  // namespace test

@@ -1,0 +1,137 @@
+#include "support/screen_test.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp852.hpp"
+#include "platform/files.hpp"
+#include "support/program_state.hpp"
+
+namespace test {
+namespace {
+
+constexpr int width = 80;
+constexpr int height = 25;
+
+class ScriptedKeys final : public platform::ConsoleDevice {
+public:
+    Output output() const override { return Output::none; }
+    void write(std::string_view) override {}
+
+    unsigned char next_key() override {
+        snapshots.push_back(snapshot_of(platform::screen()));
+        if (next >= script.size()) throw platform::InputClosed{};
+        return static_cast<unsigned char>(script[next++]);
+    }
+
+    std::string script;
+    std::size_t next = 0;
+    std::vector<Snapshot> snapshots;
+};
+
+ScriptedKeys& scripted_keys() {
+    static ScriptedKeys keys;
+    return keys;
+}
+
+}  // namespace
+
+std::string codes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (const int byte : bytes) out += static_cast<char>(byte);
+    return out;
+}
+
+std::string typed(std::string_view utf8_text) { return platform::cp852_from_utf8(utf8_text); }
+
+std::string cp852(std::string_view utf8_text) { return platform::cp852_from_utf8(utf8_text); }
+
+std::string utf8(std::string_view cp852_text) { return platform::utf8_from_cp852(cp852_text); }
+
+std::string Snapshot::text() const {
+    std::size_t used = rows.size();
+    while (used > 0 && rows[used - 1].empty()) --used;
+    std::string out;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (i > 0) out += '\n';
+        out += rows[i];
+    }
+    return out;
+}
+
+Snapshot snapshot_of(const platform::ScreenModel& model) {
+    Snapshot shot;
+    for (int r = 0; r < model.height(); ++r) shot.rows.push_back(utf8(model.row(r)));
+    shot.colour = model.colour();
+    shot.title = utf8(model.title());
+    shot.bells = model.bells();
+    return shot;
+}
+
+void ScreenTest::SetUp() {
+    previous_directory_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "trelvik-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    std::filesystem::current_path(directory_);
+    reset_program_state();
+    scripted_keys() = ScriptedKeys{};
+    platform::attach_console(&scripted_keys(), width, height);
+}
+
+void ScreenTest::TearDown() {
+    platform::attach_console(nullptr, width, height);
+    platform::set_write_fault_hook(nullptr);
+    std::filesystem::current_path(previous_directory_);
+    std::error_code ignored;
+    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void ScreenTest::keys(std::string script) {
+    scripted_keys().script = std::move(script);
+    scripted_keys().next = 0;
+}
+
+bool ScreenTest::run(const std::function<void()>& screen) {
+    try {
+        screen();
+        return true;
+    } catch (const platform::InputClosed&) {
+        return false;
+    }
+}
+
+std::string ScreenTest::row(int index) const { return utf8(platform::screen().row(index)); }
+
+std::string ScreenTest::screen_text() const { return snapshot_of(platform::screen()).text(); }
+
+platform::Colour ScreenTest::colour() const { return platform::screen().colour(); }
+
+std::string ScreenTest::title() const { return utf8(platform::screen().title()); }
+
+int ScreenTest::bells() const { return platform::screen().bells(); }
+
+std::string ScreenTest::transcript() const { return utf8(platform::screen().transcript()); }
+
+const std::vector<Snapshot>& ScreenTest::snapshots() const { return scripted_keys().snapshots; }
+
+std::size_t ScreenTest::keys_read() const { return scripted_keys().next; }
+
+std::string ScreenTest::read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void ScreenTest::write(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool ScreenTest::exists(const std::string& path) { return std::filesystem::exists(path); }
+
+}  // namespace test
