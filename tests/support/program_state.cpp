@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/buffers.hpp"
 #include "settings/settings.hpp"
 
 namespace test {
@@ -19,6 +20,10 @@ void reset_program_state() {
     gwiazdka = false;
     dobreOdp = 0;
     ZleOdp = 0;
+    std::memset(cr1, 0, sizeof cr1);
+    std::memset(cr2, 0, sizeof cr2);
+    std::memset(odp, 0, sizeof odp);
+    std::memset(inne, 0, sizeof inne);
 }
 
 }  // namespace test
