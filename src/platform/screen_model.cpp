@@ -19,7 +19,11 @@ void ScreenModel::clear() {
 void ScreenModel::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    // A shorter window keeps the rows nearest the cursor, as terminals do.
+    // A shorter window drops the rows below the cursor first, then the top rows, so the
+    // cursor's row stays in view, as terminals do.
+    while (static_cast<int>(rows_.size()) > height && row_ + 1 < static_cast<int>(rows_.size())) {
+        rows_.pop_back();
+    }
     while (static_cast<int>(rows_.size()) > height && row_ > 0) {
         rows_.erase(rows_.begin());
         --row_;

@@ -114,7 +114,18 @@ std::string ScreenTest::title() const { return utf8(platform::screen().title());
 
 int ScreenTest::bells() const { return platform::screen().bells(); }
 
-std::string ScreenTest::transcript() const { return utf8(platform::screen().transcript()); }
+std::string ScreenTest::transcript() const {
+    // Control bytes stay as they were printed; the rest shows as on the screen.
+    std::string out;
+    for (const char byte : platform::screen().transcript()) {
+        if (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\t' || byte == '\a') {
+            out += byte;
+        } else {
+            out += utf8(std::string_view(&byte, 1));
+        }
+    }
+    return out;
+}
 
 const std::vector<Snapshot>& ScreenTest::snapshots() const { return scripted_keys().snapshots; }
 

@@ -90,7 +90,8 @@ protected:
     platform::Colour colour() const;
     std::string title() const;
     int bells() const;
-    // Everything printed since the test began, UTF-8 (not emptied by clearing the window).
+    // Everything printed since the test began, UTF-8 with the control bytes as printed (not
+    // emptied by clearing the window).
     std::string transcript() const;
 
     // What the window showed at each key the program asked for, in order; the last one is

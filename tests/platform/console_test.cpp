@@ -1,0 +1,108 @@
+// What the console writes to a terminal for what the screens do.
+#include "platform/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp852.hpp"
+
+namespace {
+
+class RecordingDevice final : public platform::ConsoleDevice {
+public:
+    explicit RecordingDevice(Output kind) : kind_(kind) {}
+    Output output() const override { return kind_; }
+    void write(std::string_view bytes) override { writes.emplace_back(bytes); }
+    unsigned char next_key() override { return 'k'; }
+
+    std::string all() const {
+        std::string out;
+        for (const auto& w : writes) out += w;
+        return out;
+    }
+    std::vector<std::string> writes;
+
+private:
+    Output kind_;
+};
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::attach_console(nullptr, 80, 25); }
+    RecordingDevice& attach(platform::ConsoleDevice::Output kind, int width = 80, int height = 25) {
+        device_ = std::make_unique<RecordingDevice>(kind);
+        platform::attach_console(device_.get(), width, height);
+        return *device_;
+    }
+
+private:
+    std::unique_ptr<RecordingDevice> device_;
+};
+
+using Output = platform::ConsoleDevice::Output;
+
+TEST_F(ConsoleTest, OutputIsHeldUntilTheProgramWaitsForAKey) {
+    auto& terminal = attach(Output::terminal);
+    platform::clear_screen();
+    platform::print("1 - Opcje\n");
+    platform::print_format("%2u - %s\n", 7u, "Zwierz\xA9ta.dat");
+    EXPECT_TRUE(terminal.writes.empty());
+    EXPECT_EQ(platform::read_key(), 'k');
+    ASSERT_EQ(terminal.writes.size(), 1u);  // the whole screen in one write
+    EXPECT_EQ(terminal.all(), "\x1b[H\x1b[2J1 - Opcje\r\n 7 - Zwierzęta.dat\r\n");
+}
+
+TEST_F(ConsoleTest, TextIsUtf8WithTheConsolesSigns) {
+    auto& terminal = attach(Output::terminal);
+    platform::print("  \x01 DOBRZE \x01\n  \x11 ŹLE \x10\n══"_cp852);
+    platform::flush_console();
+    EXPECT_EQ(terminal.all(), "  ☺ DOBRZE ☺\r\n  ◄ ŹLE ►\r\n══");
+}
+
+TEST_F(ConsoleTest, AWrappedLineGetsAnExplicitLineEnd) {
+    auto& terminal = attach(Output::terminal);
+    platform::print(std::string(80, 'a') + "b\tc");
+    platform::flush_console();
+    EXPECT_EQ(terminal.all(), std::string(80, 'a') + "\r\nb\x1b[7Cc");
+}
+
+TEST_F(ConsoleTest, AColourRepaintsTheWholeWindowFromTheModel) {
+    auto& terminal = attach(Output::terminal, 80, 3);
+    platform::print("Pies\nKot");
+    platform::flush_console();
+    terminal.writes.clear();
+    platform::set_colour(platform::Colour::red);
+    platform::flush_console();
+    EXPECT_EQ(terminal.all(), "\x1b[0;91m\x1b[HPies\x1b[K\r\nKot\x1b[K\r\n\x1b[K\x1b[2;4H");
+    for (const auto& [colour, sequence] :
+         {std::pair{platform::Colour::green, "\x1b[0;32m"}, {platform::Colour::yellow, "\x1b[0;93m"},
+          {platform::Colour::normal, "\x1b[0m"}}) {
+        terminal.writes.clear();
+        platform::set_colour(colour);
+        platform::flush_console();
+        EXPECT_EQ(terminal.all().rfind(sequence, 0), 0u) << sequence;
+    }
+}
+
+TEST_F(ConsoleTest, TitlesShowPolishLettersAndDropControlBytes) {
+    auto& terminal = attach(Output::terminal);
+    // The typed part of a title can hold anything; nothing of it may end the title early.
+    platform::set_title("Trelvik v 2.1  Menu \x10 Słownik: a\x1b]0;x\a&|<>\n"_cp852);
+    platform::flush_console();
+    EXPECT_EQ(terminal.all(), "\x1b]2;Trelvik v 2.1  Menu ► Słownik: a]0;x&|<>\x1b\\");
+    EXPECT_EQ(platform::screen().title(), std::string("Trelvik v 2.1  Menu \x10 Słownik: a\x1b]0;x\a&|<>\n"_cp852));
+}
+
+TEST_F(ConsoleTest, PlainTextWhenTheOutputIsNoTerminal) {
+    auto& pipe = attach(Output::text);
+    platform::set_title("T");
+    platform::clear_screen();
+    platform::set_colour(platform::Colour::red);
+    platform::print("Zażółć\n\a"_cp852 + std::string(81, 'x'));
+    platform::flush_console();
+    EXPECT_EQ(pipe.all(), "Zażółć\n" + std::string(81, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "settings/settings.hpp"
+
+#include <cstring>
+
+#include "platform/files.hpp"
+#include "support/program_state.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+class SettingsTest : public test::ScreenTest {
+protected:
+    static bool load() {
+        return Wczytaj_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
+                                  AutoZapis, Kopie, Odmiana);
+    }
+    static bool save() {
+        return Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
+                                 AutoZapis, Kopie, Odmiana);
+    }
+    static std::string bytes(std::initializer_list<int> values) { return test::codes(values); }
+};
+
+TEST_F(SettingsTest, SavesSeventeenBytesInTheFilesOrder) {
+    Do_show_if = true;
+    DobreZle = true;
+    Limit = true;
+    sesja = 25;
+    std::strcpy(slownie, "25");
+    Kopie = true;
+    ASSERT_TRUE(save());
+    EXPECT_EQ(read("Settings.stg"),
+              bytes({1, 0, 1, 1, 0x19, 0, 0, 0, '2', '5', 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(SettingsTest, OnlySixDigitsOfALongLimitAreStoredWhileTheNumberIsWhole) {
+    Limit = true;
+    sesja = 1234567;
+    std::strcpy(slownie, "1234567");
+    AutoZapis = true;
+    Odmiana = true;
+    ASSERT_TRUE(save());
+    EXPECT_EQ(read("Settings.stg"),
+              bytes({0, 0, 0, 1, 0x87, 0xD6, 0x12, 0, '1', '2', '3', '4', '5', '6', 1, 0, 1}));
+    test::reset_program_state();
+    ASSERT_TRUE(load());
+    EXPECT_EQ(sesja, 1234567u);
+    EXPECT_STREQ(slownie, "123456");
+    EXPECT_TRUE(Limit && AutoZapis && Odmiana);
+    EXPECT_FALSE(Do_show_if || Losownie_po_kolei || DobreZle || Kopie);
+}
+
+TEST_F(SettingsTest, LoadsWhateverBytesTheFileHoldsWithoutAMessage) {
+    const struct {
+        const char* name;
+        std::string file;
+        bool flags_on;
+        unsigned sesja;
+        const char* slownie;
+    } cases[] = {
+        {"empty", "", false, 0, ""},
+        {"longer than 17 bytes",
+         bytes({1, 1, 1, 1, 3, 0, 0, 0, '3', 0, 0, 0, 0, 0, 1, 1, 1, 9, 9, 9}), true, 3, "3"},
+        {"cut inside the number", bytes({0, 0, 0, 1, 0x10, 0x01}), false, 0x110, ""},
+        {"cut inside the text", bytes({0, 0, 0, 0, 0, 0, 0, 0, '4', '2'}), false, 0, "42"},
+        // The program writes only 0 and 1; any other byte counts as on.
+        {"odd flag bytes", bytes({2, 0xFF, 7, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5}), true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::reset_program_state();
+        write("Settings.stg", c.file);
+        EXPECT_TRUE(load());
+        EXPECT_EQ(Do_show_if && Losownie_po_kolei && DobreZle && AutoZapis && Kopie && Odmiana,
+                  c.flags_on);
+        EXPECT_EQ(sesja, c.sesja);
+        EXPECT_STREQ(slownie, c.slownie);
+        EXPECT_EQ(screen_text(), "");
+    }
+}
+
+TEST_F(SettingsTest, AMissingFileIsReportedThenTheScreenIsCleared) {
+    keys(" ");
+    EXPECT_TRUE(run([] { EXPECT_FALSE(load()); }));
+    ASSERT_EQ(snapshots().size(), 1u);
+    EXPECT_EQ(snapshots()[0].text(), std::string(9, '\n') + std::string(12, ' ') +
+                                         "Plik z ustawieniami jest uszkodzony lub nie istnieje...");
+    EXPECT_EQ(screen_text(), "");
+    EXPECT_FALSE(exists("Settings.stg"));
+}
+
+TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+    const std::string old_file = bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    write("Settings.stg", old_file);
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
+        return step != platform::WriteStep::write_temporary;
+    });
+    Kopie = true;
+    keys("x");
+    EXPECT_TRUE(run([] { EXPECT_FALSE(save()); }));
+    EXPECT_EQ(snapshots().back().rows[0], "Plik z ustawieniami jest uszkodzony");
+    EXPECT_EQ(keys_read(), 1u);
+    EXPECT_EQ(read("Settings.stg"), old_file);
+    EXPECT_TRUE(Kopie);  // the settings in memory stay
+}
+
+}  // namespace
