@@ -1,0 +1,75 @@
+#include "console/meanings.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "console/polish_letters.hpp"
+
+namespace {
+
+char fold_case(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 32) : character;
+}
+
+// The first `count` characters of both texts agree, ignoring the case of A to Z.
+bool agree(std::string_view a, std::string_view b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fold_case(a[i]) != fold_case(b[i])) return false;
+    }
+    return true;
+}
+
+// How many leading characters of an item of `length` characters an inflected phrase must
+// share with it.
+std::size_t compared_with_inflection(std::size_t length) {
+    if (length <= 3) return length;
+    if (length <= 5) return 3;
+    if (length == 6) return 4;
+    return length - 3;
+}
+
+bool item_matches(std::string_view item, std::string_view phrase, bool inflection) {
+    if (!inflection) return item.size() == phrase.size() && agree(item, phrase, item.size());
+    const std::size_t count = compared_with_inflection(item.size());
+    return phrase.size() >= count && agree(item, phrase, count);
+}
+
+}  // namespace
+
+void addChar(char* text, char character) {
+    const std::size_t length = std::strlen(text);
+    text[length] = character;
+    text[length + 1] = '\0';
+}
+
+void Spacjuj(char* text) {
+    for (char* at = text; *at != '\0'; ++at) {
+        if (*at == ' ' && !big_space(at + 1)) *at = '\n';
+    }
+    addChar(text, '\n');
+}
+
+bool Szukaj(const char* list, const char* phrase, bool inflection) {
+    std::string_view rest(list);
+    for (auto line_end = rest.find('\n'); line_end != std::string_view::npos;
+         line_end = rest.find('\n')) {
+        if (item_matches(rest.substr(0, line_end), phrase, inflection)) return true;
+        rest.remove_prefix(line_end + 1);
+    }
+    return false;
+}
+
+void Inne_znaczenie2(bool skip, char separator, char* source, char* destination, unsigned size) {
+    if (size == 0) return;
+    char* found = std::strchr(source, separator);
+    if (found == nullptr || separator == '\0') {
+        destination[0] = '\0';
+        return;
+    }
+    const char* tail = skip ? found + 1 : found;
+    const std::size_t length = std::min<std::size_t>(std::strlen(tail), size - 1);
+    std::memmove(destination, tail, length);
+    destination[length] = '\0';
+    *found = '\0';
+}
