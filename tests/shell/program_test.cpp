@@ -53,8 +53,11 @@ TEST_F(ProgramTest, StartUpRemovesOnlyACatalogueThatListsNothing) {
         bool stays;
     } cases[] = {
         {"empty", "", false},
-        {"11 bytes", "Moje/.dat\r\n", false},
+        {"11 bytes of line ends", "\r\n\r\n\r\n\r\n\r\n\n", false},
         {"one dictionary with a one-letter name", "Moje/a.dat\r\n", true},
+        // Written by something else: short, but it lists a dictionary.
+        {"a line with an LF line end", "Moje/a.dat\n", true},
+        {"a line without its line end", "Moje/a.dat", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,345 @@
+#include "storage/catalogue.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cp852.hpp"
+#include "platform/files.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using test::ENTER;
+using test::ESC;
+using test::typed;
+
+const std::string three_lines = "Moje/a.dat\r\nMoje/b.dat\r\nMoje/c.dat\r\n";
+
+// `count` lines "Moje/d<number>.dat" with CR LF.
+std::string numbered_catalogue(int count) {
+    std::string catalogue;
+    for (int i = 1; i <= count; ++i) catalogue += "Moje/d" + std::to_string(i) + ".dat\r\n";
+    return catalogue;
+}
+
+std::vector<std::string> texts(std::string_view catalogue) {
+    std::vector<std::string> out;
+    for (const auto& line : catalogue_lines(catalogue)) out.emplace_back(line.text);
+    return out;
+}
+
+TEST(CatalogueLines, ReadsEveryKindOfLineEnd) {
+    const struct {
+        const char* name;
+        std::string catalogue;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF", three_lines, {"Moje/a.dat", "Moje/b.dat", "Moje/c.dat"}},
+        {"LF", "Moje/a.dat\nMoje/b.dat\n", {"Moje/a.dat", "Moje/b.dat"}},
+        {"no end on the last line", "Moje/a.dat\r\nMoje/b.dat", {"Moje/a.dat", "Moje/b.dat"}},
+        {"a CR at the very end", "Moje/a.dat\r", {"Moje/a.dat"}},
+        {"blank lines", "\r\n\nMoje/a.dat\r\n\r\n", {"Moje/a.dat"}},
+        {"a CR inside a line", "Moje/a\rb.dat\r\n", {"Moje/a\rb.dat"}},
+        {"no slash", "Słownik.dat\r\n"_cp852, {"Słownik.dat"_cp852}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(texts(c.catalogue), c.lines);
+    }
+}
+
+TEST(CatalogueLines, EachLineKnowsItsBytesWithItsLineEnd) {
+    const std::string catalogue = "Moje/a.dat\r\n\r\nMoje/b.dat\nMoje/c.dat";
+    const auto lines = catalogue_lines(catalogue);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(catalogue.substr(lines[0].start, lines[0].end - lines[0].start), "Moje/a.dat\r\n");
+    EXPECT_EQ(catalogue.substr(lines[1].start, lines[1].end - lines[1].start), "Moje/b.dat\n");
+    EXPECT_EQ(catalogue.substr(lines[2].start, lines[2].end - lines[2].start), "Moje/c.dat");
+}
+
+class CatalogueTest : public test::ScreenTest {
+protected:
+    // Runs dodaj_case4 with `script`; the result, or nothing when the keys ran out.
+    std::optional<bool> choose(bool remove, std::string script) {
+        keys(std::move(script));
+        std::memset(path, 'x', sizeof path);
+        bool result = false;
+        if (!run([&] { result = dodaj_case4(path, remove); })) return std::nullopt;
+        return result;
+    }
+
+    std::optional<bool> registered(const char* new_path, std::string script = "") {
+        keys(std::move(script));
+        bool result = false;
+        if (!run([&] { result = FileList(new_path); })) return std::nullopt;
+        return result;
+    }
+
+    char path[300] = {};
+};
+
+TEST_F(CatalogueTest, RegistrationAppendsOneLineWithCrLf) {
+    EXPECT_EQ(registered("Moje/a.dat"), false);
+    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
+    EXPECT_EQ(read("FileList.ini").size(), 12u);
+    EXPECT_EQ(registered("Moje/Żaba.dat"_cp852), false);
+    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/Żaba.dat\r\n"_cp852);
+    EXPECT_EQ(screen_text(), "");
+    EXPECT_EQ(keys_read(), 0u);
+}
+
+TEST_F(CatalogueTest, RegisteringAListedPathIsRefusedAfterAMessage) {
+    write("FileList.ini", three_lines);
+    EXPECT_EQ(registered("Moje/b.dat", "x"), true);
+    EXPECT_EQ(keys_read(), 1u);
+    const auto& waiting = snapshots().back();
+    EXPECT_EQ(waiting.rows[4], std::string(19, ' ') + "Plik o nazwie \"b.dat\" już istnieje!!!");
+    EXPECT_EQ(waiting.bells, 1);
+    EXPECT_EQ(read("FileList.ini"), three_lines);
+}
+
+TEST_F(CatalogueTest, RegistrationComparesWholeLines) {
+    write("FileList.ini", "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\n");
+    EXPECT_EQ(registered("Moje/a.dat"), false);
+    EXPECT_EQ(registered("Moje/b.dat"), false);
+    EXPECT_EQ(registered("Moje/a.dat.da"), false);
+    EXPECT_EQ(read("FileList.ini"),
+              "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\nMoje/a.dat\r\nMoje/b.dat\r\nMoje/a.dat.da\r\n");
+    EXPECT_EQ(registered("Moje/a.dat.dat", "x"), true);
+    EXPECT_EQ(registered("moje/a.dat", ""), false);  // the comparison keeps case
+}
+
+TEST_F(CatalogueTest, RegistrationEndsAForeignLastLineFirst) {
+    const struct {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"Moje/a.dat", "Moje/a.dat\r\nMoje/n.dat\r\n"},
+        {"Moje/a.dat\r", "Moje/a.dat\r\nMoje/n.dat\r\n"},
+        {"Moje/a.dat\n", "Moje/a.dat\nMoje/n.dat\r\n"},
+        {"\r\n", "\r\nMoje/n.dat\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::utf8(c.before));
+        write("FileList.ini", c.before);
+        EXPECT_EQ(registered("Moje/n.dat"), false);
+        EXPECT_EQ(read("FileList.ini"), c.after);
+        // A foreign listing of the same path, LF and all, is found.
+        EXPECT_EQ(registered("Moje/n.dat", "x"), true);
+    }
+    write("FileList.ini", "Moje/n.dat\n");
+    EXPECT_EQ(registered("Moje/n.dat", "x"), true);
+    EXPECT_EQ(read("FileList.ini"), "Moje/n.dat\n");
+}
+
+TEST_F(CatalogueTest, ALongCatalogueLosesNoLine) {
+    const std::string catalogue = numbered_catalogue(400);  // far past 1000 bytes
+    write("FileList.ini", catalogue);
+    EXPECT_EQ(registered("Moje/d400.dat", "x"), true);
+    EXPECT_EQ(registered("Moje/new.dat"), false);
+    EXPECT_EQ(read("FileList.ini"), catalogue + "Moje/new.dat\r\n");
+}
+
+TEST_F(CatalogueTest, TheNameInTheMessageIsCutTo127Characters) {
+    const std::string name(200, 'n');
+    const std::string long_path = "Moje/" + name;
+    write("FileList.ini", long_path + "\r\n");
+    EXPECT_EQ(registered(long_path.c_str(), "x"), true);
+    EXPECT_NE(transcript().find("\"" + name.substr(0, 127) + "\" już"), std::string::npos);
+}
+
+TEST_F(CatalogueTest, ACatalogueThatCannotBeOpenedOrWrittenIsReported) {
+    const std::string message = std::string(35, ' ') + "BŁĄD nr.1";
+    std::filesystem::create_directory("FileList.ini");
+    EXPECT_EQ(registered("Moje/a.dat", "x"), false);
+    EXPECT_EQ(snapshots().back().rows[0], message);
+    EXPECT_TRUE(std::filesystem::is_directory("Moje"));
+    std::filesystem::remove("FileList.ini");
+
+    platform::set_write_fault_hook([](platform::WriteStep, std::string_view) { return false; });
+    platform::clear_screen();
+    EXPECT_EQ(registered("Moje/a.dat", "x"), false);
+    EXPECT_EQ(snapshots().back().rows[0], message);
+    EXPECT_FALSE(exists("FileList.ini"));  // the empty catalogue it made is tidied away
+
+    write("FileList.ini", three_lines);
+    EXPECT_EQ(registered("Moje/d.dat", "x"), false);
+    EXPECT_EQ(read("FileList.ini"), three_lines);
+}
+
+TEST_F(CatalogueTest, TheTidyDeletesOnlyASmallCatalogueWithoutLines) {
+    const struct {
+        std::string catalogue;
+        std::uint64_t threshold;
+        bool stays;
+    } cases[] = {
+        {"", 4, false},
+        {"\r\n\r\n", 4, false},
+        {"\r\n\r\n\r\n", 4, true},
+        {"\r\n\r\n\r\n\r\n\r\n", 10, false},
+        {"\r\n\r\n\r\n\r\n\r\n\n", 10, true},
+        {"Moje/a.dat", 11, true},
+        {"Moje/a.dat\n", 11, true},
+        {"abc", 11, true},
+        {"Moje/a.dat\r\n", 11, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::utf8(c.catalogue) + " " + std::to_string(c.threshold));
+        write("FileList.ini", c.catalogue);
+        tidy_catalogue(c.threshold);
+        EXPECT_EQ(exists("FileList.ini"), c.stays);
+    }
+    tidy_catalogue(11);  // no catalogue: nothing to do, nothing printed
+    EXPECT_EQ(screen_text(), "");
+}
+
+TEST_F(CatalogueTest, WithoutACatalogueTheChoiceSaysSoAndMakesTheFolder) {
+    EXPECT_EQ(choose(false, "x"), false);
+    EXPECT_EQ(snapshots().back().rows[0],
+              std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
+    EXPECT_EQ(keys_read(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory("Moje"));
+    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+}
+
+TEST_F(CatalogueTest, TheChoiceListsTheLinesAndGivesTheChosenPath) {
+    write("FileList.ini", three_lines);
+    EXPECT_EQ(choose(false, typed("2") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/b.dat");
+    EXPECT_EQ(snapshots().front().text(),
+              " 1 - a.dat\n 2 - b.dat\n 3 - c.dat\n\nDodaj do słownika nr >>");
+    EXPECT_EQ(row(4), "Dodaj do słownika nr >> 2");
+    EXPECT_EQ(read("FileList.ini"), three_lines);
+}
+
+TEST_F(CatalogueTest, NumbersFrom10OnHaveNoBlankInFront) {
+    write("FileList.ini", numbered_catalogue(12));
+    EXPECT_EQ(choose(false, typed("12") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/d12.dat");
+    const auto& list = snapshots().front();
+    EXPECT_EQ(list.rows[8], " 9 - d9.dat");
+    EXPECT_EQ(list.rows[9], "10 - d10.dat");
+}
+
+TEST_F(CatalogueTest, ForeignLinesAreListedWithoutHarm) {
+    const std::string long_line(300, 'L');
+    write("FileList.ini", "Moje/a.dat\nBez folderu.dat\r\n\r\n" + long_line + "\nMoje/z.dat");
+    EXPECT_EQ(choose(false, typed("2") + ENTER), true);
+    EXPECT_STREQ(path, "Bez folderu.dat");
+    const auto& list = snapshots().front();
+    EXPECT_EQ(list.rows[0], " 1 - a.dat");
+    EXPECT_EQ(list.rows[1], " 2 - Bez folderu.dat");
+    EXPECT_EQ(list.rows[2], " 3 - " + long_line.substr(0, 75));
+    EXPECT_EQ(list.rows[6], " 4 - z.dat");
+
+    // A line too long for the path buffer cannot be chosen; the next one can.
+    platform::clear_screen();
+    EXPECT_EQ(choose(false, typed("3") + ENTER + "x"), false);
+    EXPECT_NE(screen_text().find("TAKI INDEX NIE ISTNIEJE!!!"), std::string::npos);
+    EXPECT_EQ(choose(false, typed("4") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/z.dat");
+}
+
+TEST_F(CatalogueTest, ANumberThatNamesNoLineChangesNothing) {
+    const struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        {"nothing", ""},
+        {"0", "0"},
+        {"000", "000"},
+        {"above the count", "4"},
+        {"far above", "999999999"},
+        {"letters only (dropped)", "abc"},
+    };
+    for (const bool remove : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            write("FileList.ini", three_lines);
+            platform::clear_screen();
+            EXPECT_EQ(choose(remove, typed(c.keys) + ENTER + "x"), false);
+            EXPECT_EQ(row(5), std::string(27, ' ') + "TAKI INDEX NIE ISTNIEJE!!!");
+            EXPECT_EQ(keys_read(), c.keys.size() + 2);
+            EXPECT_EQ(read("FileList.ini"), three_lines);
+            EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+        }
+    }
+}
+
+TEST_F(CatalogueTest, EscLeavesTheChoice) {
+    write("FileList.ini", three_lines);
+    EXPECT_EQ(choose(true, typed("2") + ESC), false);
+    EXPECT_EQ(read("FileList.ini"), three_lines);
+    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+}
+
+TEST_F(CatalogueTest, RemovalTakesOutTheChosenLineAndKeepsTheRest) {
+    write("FileList.ini", three_lines);
+    EXPECT_EQ(choose(true, typed("2") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/b.dat");
+    EXPECT_EQ(row(4), "Usuń słownik nr >> 2");
+    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/c.dat\r\n");
+}
+
+TEST_F(CatalogueTest, RemovingTheOnlyLineDeletesTheCatalogue) {
+    write("FileList.ini", "Moje/a.dat\r\n");
+    EXPECT_EQ(choose(true, typed("1") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/a.dat");
+    EXPECT_FALSE(exists("FileList.ini"));
+}
+
+TEST_F(CatalogueTest, RemovalKeepsTheBytesOfAForeignCatalogue) {
+    const std::string foreign = "Moje/a.dat\n\r\nMoje/b.dat\r\nMoje/c.dat";
+    const struct {
+        const char* number;
+        std::string left;
+    } cases[] = {
+        {"1", "\r\nMoje/b.dat\r\nMoje/c.dat"},
+        {"2", "Moje/a.dat\n\r\nMoje/c.dat"},
+        {"3", "Moje/a.dat\n\r\nMoje/b.dat\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        write("FileList.ini", foreign);
+        EXPECT_EQ(choose(true, typed(c.number) + ENTER), true);
+        EXPECT_EQ(read("FileList.ini"), c.left);
+    }
+}
+
+TEST_F(CatalogueTest, RemovalWorksInALongCatalogue) {
+    const std::string catalogue = numbered_catalogue(300);
+    write("FileList.ini", catalogue);
+    EXPECT_EQ(choose(true, typed("250") + ENTER), true);
+    EXPECT_STREQ(path, "Moje/d250.dat");
+    std::string expected = catalogue;
+    const std::string line = "Moje/d250.dat\r\n";
+    expected.erase(expected.find(line), line.size());
+    EXPECT_EQ(read("FileList.ini"), expected);
+}
+
+TEST_F(CatalogueTest, ACatalogueThatCannotBeWrittenBackStaysAsItWas) {
+    write("FileList.ini", three_lines);
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
+        return step != platform::WriteStep::rename;
+    });
+    EXPECT_EQ(choose(true, typed("2") + ENTER + "x"), false);
+    EXPECT_EQ(read("FileList.ini"), three_lines);
+    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+    // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t" is 35 bytes, centred behind the typed number.
+    EXPECT_EQ(snapshots().back().rows[4],
+              "Usuń słownik nr >> 2" + std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
+    EXPECT_TRUE(std::filesystem::is_directory("Moje"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"FileList.ini", "Moje"}));
+}
+
+}  // namespace
