@@ -1,0 +1,106 @@
+#include "storage/kopie_bak.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/cp852.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string dictionary = "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0"s;
+
+class KopieBakTest : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::filesystem::create_directory("BAK");
+        std::filesystem::create_directory("Moje");
+    }
+
+    std::optional<bool> backup(const std::string& path, std::string script = "") {
+        keys(std::move(script));
+        bool result = false;
+        if (!run([&] { result = KopieBAK(path.c_str(), false); })) return std::nullopt;
+        return result;
+    }
+};
+
+TEST_F(KopieBakTest, CopiesEachDictionaryUnderItsFileName) {
+    const struct {
+        std::string path;  // as the program holds it
+        std::string file;  // on disk
+        std::string copy;  // on disk
+    } cases[] = {
+        {"Baza.dat", "Baza.dat", "BAK/Baza.dat.BAK"},
+        {"Word_Base.dat", "Word_Base.dat", "BAK/Word_Base.dat.BAK"},
+        {"Moje\\a.dat", "Moje/a.dat", "BAK/a.dat.BAK"},
+        {"Moje\\Zwierzęta i ptaki.dat"_cp852, "Moje/Zwierzęta i ptaki.dat",
+         "BAK/Zwierzęta i ptaki.dat.BAK"},
+        {"Moje/b.dat", "Moje/b.dat", "BAK/b.dat.BAK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, dictionary + c.file);
+        EXPECT_EQ(backup(c.path), true);
+        EXPECT_EQ(read(c.copy), dictionary + c.file);
+    }
+    EXPECT_EQ(keys_read(), 0u);
+}
+
+TEST_F(KopieBakTest, AUserDictionaryNamedBazaSharesTheMainDictionarysCopy) {
+    write("Baza.dat", "main");
+    write("Moje/Baza.dat", "user");
+    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(read("BAK/Baza.dat.BAK"), "main");
+    EXPECT_EQ(backup("Moje\\Baza.dat"), true);
+    EXPECT_EQ(read("BAK/Baza.dat.BAK"), "user");
+}
+
+TEST_F(KopieBakTest, TheCatalogueIsLeftAsItWasOrTidiedAway) {
+    write("Baza.dat", dictionary);
+    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_FALSE(exists("FileList.ini"));
+
+    write("FileList.ini", "Moje/a.dat\r\n");
+    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
+}
+
+TEST_F(KopieBakTest, TheScreenGetsTwentySixLineEndsAndNoReportOnSuccess) {
+    write("Baza.dat", dictionary);
+    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(transcript(), std::string(26, '\n'));
+}
+
+TEST_F(KopieBakTest, AFailedCopyIsReportedInOneLineAboveTheLineEnds) {
+    write("Baza.dat", dictionary);
+    std::filesystem::remove_all("BAK");
+    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(transcript(), "Nie można skopiować pliku Baza.dat\n" + std::string(26, '\n'));
+
+    std::filesystem::create_directory("BAK");
+    write("BAK/a.dat.BAK", "old copy");
+    platform::clear_screen();
+    EXPECT_EQ(backup("Moje\\a.dat"), true);
+    EXPECT_NE(transcript().find("Nie można odnaleźć pliku Moje\\a.dat\n" + std::string(26, '\n')),
+              std::string::npos);
+    EXPECT_EQ(read("BAK/a.dat.BAK"), "old copy");
+    EXPECT_FALSE(exists("FileList.ini"));
+}
+
+TEST_F(KopieBakTest, WithoutACatalogueNothingIsCopied) {
+    write("Baza.dat", dictionary);
+    std::filesystem::create_directory("FileList.ini");
+    EXPECT_EQ(backup("Baza.dat", "x"), false);
+    EXPECT_EQ(keys_read(), 1u);
+    // "UTWORZENIE KOPII NIE BYŁO MOŻLIWE!!!\n" is 37 bytes.
+    EXPECT_EQ(snapshots().back().rows[1],
+              std::string(21, ' ') + "UTWORZENIE KOPII NIE BYŁO MOŻLIWE!!!");
+    EXPECT_FALSE(exists("BAK/Baza.dat.BAK"));
+}
+
+}  // namespace
