@@ -1,0 +1,210 @@
+// Random, cut and damaged dictionaries and catalogues, from a fixed seed: every reader ends,
+// stays inside the file and inside its buffers (the sanitizer build checks the buffers).
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/buffers.hpp"
+#include "platform/files.hpp"
+#include "storage/catalogue.hpp"
+#include "storage/dictionary_file.hpp"
+#include "storage/podaj.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+class DamagedFilesTest : public test::ScreenTest {
+protected:
+    std::mt19937 random{20240601};
+
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    // Bytes drawn mostly from `alphabet`, sometimes any byte at all.
+    std::string bytes(std::size_t count, std::string_view alphabet) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            out += number(0, 3) == 0 ? static_cast<char>(number(0, 255))
+                                     : alphabet[static_cast<std::size_t>(
+                                           number(0, static_cast<int>(alphabet.size()) - 1))];
+        }
+        return out;
+    }
+
+    // A well-formed dictionary of random entries.
+    std::string dictionary() {
+        std::string file(dictionary_header);
+        const int entries = number(0, 40);
+        for (int i = 0; i < entries; ++i) {
+            std::string polish, english;
+            for (int c = number(0, 254); c > 0; --c) polish += static_cast<char>(number(1, 255));
+            for (int c = number(0, 31); c > 0; --c) english += static_cast<char>(number(1, 255));
+            file += entry_record(polish, english);
+        }
+        return file;
+    }
+
+    // The dictionary damaged one of several ways.
+    std::string damaged(std::string file) {
+        switch (number(0, 4)) {
+            case 0:  // cut anywhere
+                return file.substr(0, static_cast<std::size_t>(number(0, static_cast<int>(file.size()))));
+            case 1:  // bytes overwritten, zeros and length bytes among them
+                for (int i = number(1, 8); i > 0 && !file.empty(); --i) {
+                    file[static_cast<std::size_t>(number(0, static_cast<int>(file.size()) - 1))] =
+                        static_cast<char>(number(0, 3) == 0 ? 0 : number(0, 255));
+                }
+                return file;
+            case 2:  // the header damaged or missing
+                return file.substr(static_cast<std::size_t>(number(0, 19)));
+            case 3:  // no file structure at all
+                return bytes(static_cast<std::size_t>(number(0, 3000)), std::string("\0\x01\xff\x20", 4));
+            default:
+                return file;
+        }
+    }
+};
+
+TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const std::string content = damaged(dictionary());
+        write("Baza.dat", content);
+        auto file = platform::File::open("Baza.dat", platform::File::Mode::read);
+        ASSERT_TRUE(file);
+        const std::uint64_t size = content.size();
+
+        // The walk by length bytes, from the first entry and from anywhere.
+        for (const std::uint64_t from : {first_entry_offset,
+                                         static_cast<std::uint64_t>(number(0, static_cast<int>(size)))}) {
+            file->seek(from);
+            Wpis entry;
+            std::uint64_t expected_start = from;
+            EntryRead read;
+            while ((read = read_entry(*file, entry)) == EntryRead::entry) {
+                ASSERT_EQ(entry.start, expected_start);
+                ASSERT_EQ(entry.end, entry.start + entry.polish.size() + entry.english.size() + 4);
+                ASSERT_LE(entry.end, size);
+                ASSERT_LE(entry.polish.size(), 254u);
+                ASSERT_LE(entry.english.size(), 254u);
+                copy_text(cr1, sizeof cr1, entry.polish);
+                copy_text(cr2, sizeof cr2, entry.english);
+                ASSERT_LT(std::strlen(cr2), sizeof cr2);
+                expected_start = entry.end;
+            }
+            if (read == EntryRead::end_of_file) {
+                EXPECT_GE(entry.start, size);
+            }
+        }
+
+        // The count of 0x00 bytes, whole and step by step.
+        file->seek(7);
+        const auto starts = entry_starts(*file);
+        ZeroCount count;
+        std::vector<std::uint64_t> stepped;
+        while (const auto start = next_entry_start(*file, count)) stepped.push_back(*start);
+        EXPECT_EQ(stepped, starts);
+        EXPECT_EQ(count.offset, size);
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            ASSERT_LT(starts[i], size);
+            ASSERT_EQ(content[starts[i] - 1], '\0');
+            if (i > 0) {
+                ASSERT_LT(starts[i - 1], starts[i]);
+            }
+        }
+
+        // The backward scan.
+        const std::uint64_t last = POZero(*file);
+        if (last != 0) {
+            ASSERT_LT(last, size - 1);
+            ASSERT_EQ(content[last], '\0');
+        }
+        EXPECT_EQ(file->position(), 7u);
+    }
+}
+
+TEST_F(DamagedFilesTest, ACutDictionaryGivesTheEntriesInFrontOfTheCut) {
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const std::string whole = dictionary();
+        const auto cut = static_cast<std::uint64_t>(number(19, static_cast<int>(whole.size())));
+        write("whole.dat", whole);
+        write("cut.dat", whole.substr(0, cut));
+        auto whole_file = platform::File::open("whole.dat", platform::File::Mode::read);
+        auto cut_file = platform::File::open("cut.dat", platform::File::Mode::read);
+        whole_file->seek(first_entry_offset);
+        cut_file->seek(first_entry_offset);
+
+        Wpis entry, original;
+        EntryRead read;
+        bool at_an_entry_end = cut == first_entry_offset;
+        while (read_entry(*whole_file, original) == EntryRead::entry && original.end <= cut) {
+            ASSERT_EQ(read_entry(*cut_file, entry), EntryRead::entry);
+            EXPECT_EQ(entry.polish, original.polish);
+            EXPECT_EQ(entry.english, original.english);
+            at_an_entry_end = original.end == cut;
+        }
+        read = read_entry(*cut_file, entry);
+        EXPECT_EQ(read, at_an_entry_end ? EntryRead::end_of_file : EntryRead::damaged);
+    }
+}
+
+TEST_F(DamagedFilesTest, CatalogueReadersTakeAnyBytes) {
+    const std::string alphabet = "Moje/a.dt\r\n\r\n//\0"s;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const std::string catalogue = bytes(static_cast<std::size_t>(number(0, 1500)), alphabet);
+        const auto lines = catalogue_lines(catalogue);
+        std::size_t covered = 0;
+        for (const auto& line : lines) {
+            ASSERT_LE(covered, line.start);
+            ASSERT_LE(line.start + line.text.size(), line.end);
+            ASSERT_LE(line.end, catalogue.size());
+            ASSERT_EQ(line.text.find('\n'), std::string_view::npos);
+            ASSERT_FALSE(line.text.empty());
+            covered = line.end;
+        }
+
+        // The choice, keeping or removing the line of a random number.
+        write("FileList.ini", catalogue);
+        const int chosen = number(0, static_cast<int>(lines.size()) + 1);
+        const bool remove = number(0, 1) == 1;
+        keys(std::to_string(chosen) + test::ENTER + "x");
+        char path[256];
+        bool result = false;
+        ASSERT_TRUE(run([&] { result = dodaj_case4(path, remove); }));
+        const CatalogueLine* line = numbered_line(lines, chosen, sizeof path);
+        EXPECT_EQ(result, line != nullptr);
+        if (line != nullptr) {
+            EXPECT_EQ(std::string(path), std::string(line->text.substr(0, line->text.find('\0'))));
+            if (remove) {
+                const std::string left =
+                    catalogue.substr(0, line->start) + catalogue.substr(line->end);
+                if (exists("FileList.ini")) {
+                    EXPECT_EQ(read("FileList.ini"), left);
+                } else {
+                    EXPECT_TRUE(catalogue_lines(left).empty());
+                    EXPECT_LE(left.size(), 10u);
+                }
+            }
+        }
+        if (!result || !remove) {
+            EXPECT_EQ(read("FileList.ini"), catalogue);
+        }
+
+        // The dictionary choice and a registration on the same bytes.
+        write("FileList.ini", catalogue);
+        keys(std::to_string(number(0, 5)) + test::ENTER + "x");
+        std::string choice(choice_buffer_size, '\0');
+        run([&] { podaj(choice.data(), false); });
+        keys("x");
+        run([&] { FileList("Moje/a.dat"); });
+        const std::string after = read("FileList.ini");
+        EXPECT_EQ(after.substr(0, catalogue.size()), catalogue);
+        platform::clear_screen();
+    }
+}
+
+}  // namespace
