@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/buffers.hpp"
+#include "console/line_editor.hpp"
 #include "settings/settings.hpp"
 
 namespace test {
@@ -24,6 +25,7 @@ void reset_program_state() {
     std::memset(cr2, 0, sizeof cr2);
     std::memset(odp, 0, sizeof odp);
     std::memset(inne, 0, sizeof inne);
+    q = false;
 }
 
 }  // namespace test
