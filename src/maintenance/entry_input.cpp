@@ -23,7 +23,7 @@ bool ends_with_blank(const char* text) {
 
 }  // namespace
 
-bool read_entry() {
+bool type_entry() {
     platform::clear_screen();
     platform::print("Podaj słowo po angielsku: "_cp852);
     if (!read_field(cr2, sizeof cr2)) return false;

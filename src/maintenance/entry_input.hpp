@@ -6,4 +6,4 @@
 // input end with a blank, one more meaning at a time, appended to `cr1` (through `inne`).
 // Every input has its first letter capitalised and the rest lowercased. False when the user
 // pressed ESC at any prompt.
-bool read_entry();
+bool type_entry();

@@ -12,12 +12,12 @@ using test::typed;
 
 class EntryInputTest : public test::ScreenTest {
 protected:
-    // Types `script` into a fresh entry; the result of read_entry.
+    // Types `script` into a fresh entry; the result of type_entry.
     bool enter(const std::string& script) {
         test::reset_program_state();
         keys(script);
         bool result = false;
-        EXPECT_TRUE(run([&] { result = read_entry(); }));
+        EXPECT_TRUE(run([&] { result = type_entry(); }));
         return result;
     }
 };
