@@ -28,9 +28,6 @@ KEYS = {
     "ctrl-c": "\x03", "ctrl-z": "\x1a", "ctrl-s": "\x13",
 }
 
-COLOURS = {"default": "", "red": "red", "green": "green", "brown": "yellow", "yellow": "yellow"}
-
-
 def show(screen, title):
     print("+" + "-" * 80 + "+  title: " + repr(title))
     for number, line in enumerate(screen.display):
@@ -38,11 +35,6 @@ def show(screen, title):
         tag = ",".join(sorted(c for c in colours if c != "default"))
         print("|" + line + "|" + ("  " + tag if tag else ""))
     print("+" + "-" * 80 + "+  cursor %d,%d" % (screen.cursor.y, screen.cursor.x))
-
-
-class TitledScreen(pyte.Screen):
-    def set_title(self, param):
-        super().set_title(param)
 
 
 def main():
@@ -53,7 +45,7 @@ def main():
     parser.add_argument("steps", nargs="*")
     options = parser.parse_args()
 
-    screen = TitledScreen(80, 25)
+    screen = pyte.Screen(80, 25)
     stream = pyte.ByteStream(screen)
     child = pexpect.spawn(os.path.abspath(options.program), cwd=options.dir, dimensions=(25, 80),
                           env=dict(os.environ, TERM="xterm-256color"))
@@ -84,7 +76,6 @@ def main():
                     break
         elif kind == "sleep":
             pump(float(value))
-            continue
         alive = pump()
         if not options.quiet:
             print("after", step)

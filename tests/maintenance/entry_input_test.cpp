@@ -1,0 +1,83 @@
+#include "maintenance/entry_input.hpp"
+
+#include "console/buffers.hpp"
+#include "support/program_state.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using test::ENTER;
+using test::ESC;
+using test::typed;
+
+class EntryInputTest : public test::ScreenTest {
+protected:
+    // Types `script` into a fresh entry; the result of type_entry.
+    bool enter(const std::string& script) {
+        test::reset_program_state();
+        keys(script);
+        bool result = false;
+        EXPECT_TRUE(run([&] { result = type_entry(); }));
+        return result;
+    }
+};
+
+TEST_F(EntryInputTest, FurtherMeaningsAreAskedWhileAnInputEndsWithABlank) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string english;
+        std::string polish;
+    } cases[] = {
+        {"one meaning of two words", "house" + ENTER + "dom budynek" + ENTER, "House", "Dom budynek"},
+        {"an empty input ends the list", "cat" + ENTER + "kot " + ENTER + ENTER, "Cat", "Kot "},
+        {"an input beginning with a blank ends it", "cat" + ENTER + "kot " + ENTER + " pies " + ENTER,
+         "Cat", "Kot  pies "},
+        {"empty texts", ENTER + ENTER, "", ""},
+        {"Polish letters", typed("żABA") + ENTER + typed("ŻABA") + ENTER, test::cp852("Żaba"),
+         test::cp852("Żaba")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(enter(c.script));
+        EXPECT_EQ(cr2, c.english);
+        EXPECT_EQ(cr1, c.polish);
+    }
+}
+
+TEST_F(EntryInputTest, EachMeaningIsAskedOnItsOwnLine) {
+    EXPECT_TRUE(enter("house" + ENTER + "dom " + ENTER + "budynek " + ENTER + "chata" + ENTER));
+    EXPECT_STREQ(cr1, "Dom Budynek Chata");
+    EXPECT_EQ(screen_text(),
+              "Podaj słowo po angielsku: House\n"
+              "Podaj słowo po polsku:    Dom\n"
+              "\n"
+              "Podaj inne znaczenia:     Budynek\n"
+              "Podaj inne znaczenia:     Chata");
+}
+
+TEST_F(EntryInputTest, ThePolishTextNeverPassesTwoHundredFiftyFourCharacters) {
+    // 254 characters ending with a blank: no room for more; the blank goes.
+    EXPECT_TRUE(enter("a" + ENTER + std::string(253, 'x') + " " + ENTER));
+    EXPECT_EQ(std::string(cr1), "X" + std::string(252, 'x'));
+    EXPECT_EQ(transcript().find("Podaj inne"), std::string::npos);
+
+    // After 250 characters a further meaning takes at most 4; the fifth beeps.
+    EXPECT_TRUE(enter("a" + ENTER + std::string(249, 'x') + " " + ENTER + "abcde" + ENTER));
+    EXPECT_EQ(std::string(cr1), "X" + std::string(248, 'x') + " Abcd");
+    EXPECT_EQ(bells(), 1);
+
+    // A further meaning that fills the text and ends with a blank ends the list too.
+    EXPECT_TRUE(enter("a" + ENTER + std::string(249, 'x') + " " + ENTER + "abc " + ENTER));
+    EXPECT_EQ(std::string(cr1), "X" + std::string(248, 'x') + " Abc");
+}
+
+TEST_F(EntryInputTest, EscAtAnyPromptCancels) {
+    for (const std::string& script :
+         {ESC, "a" + ENTER + ESC, "a" + ENTER + "b " + ENTER + ESC,
+          "a" + ENTER + "b " + ENTER + "c " + ENTER + ESC}) {
+        EXPECT_FALSE(enter(script));
+    }
+}
+
+}  // namespace
