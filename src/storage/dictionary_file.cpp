@@ -33,7 +33,9 @@ bool read_field(platform::File& file, int length, std::string& text) {
 
 }  // namespace
 
-std::uint64_t fsize(const platform::File& file) { return file.size(); }
+std::uint64_t fsize(const platform::File& file) {
+    return file.size();
+}
 
 std::uint64_t POZero(platform::File& file) {
     const std::uint64_t size = fsize(file);

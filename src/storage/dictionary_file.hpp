@@ -77,13 +77,12 @@ enum class EntryRead {
 //     file.seek(first_entry_offset);
 //     Wpis entry;
 //     while (read_entry(file, entry) == EntryRead::entry) { ... }
-// A polish text longer than 254 characters or an English word longer than 31 that the
-// length bytes allow is given as it stands; callers that keep texts in fixed buffers cut
-// them with copy_text.
+// An English word longer than 31 characters (its length byte allows 254) is given as it
+// stands; callers that keep it in a 32-byte buffer cut it with copy_text.
 EntryRead read_entry(platform::File& file, Wpis& entry);
 
-// Where the search for entry starts by counting 0x00 bytes stands: the next byte to read and
-// how many 0x00 bytes lay in front of it.
+// How far a search for entry starts by counting 0x00 bytes has got: the next byte to read
+// and how many 0x00 bytes lie in front of it.
 struct ZeroCount {
     std::uint64_t offset = 0;
     std::uint64_t zeros = 0;

@@ -63,7 +63,7 @@ TEST(CatalogueLines, EachLineKnowsItsBytesWithItsLineEnd) {
 }
 
 class CatalogueTest : public test::ScreenTest {
-protected:
+  protected:
     // Runs dodaj_case4 with `script`; the result, or nothing when the keys ran out.
     std::optional<bool> choose(bool remove, std::string script) {
         keys(std::move(script));
@@ -108,8 +108,9 @@ TEST_F(CatalogueTest, RegistrationComparesWholeLines) {
     EXPECT_EQ(registered("Moje/a.dat"), false);
     EXPECT_EQ(registered("Moje/b.dat"), false);
     EXPECT_EQ(registered("Moje/a.dat.da"), false);
-    EXPECT_EQ(read("FileList.ini"),
-              "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\nMoje/a.dat\r\nMoje/b.dat\r\nMoje/a.dat.da\r\n");
+    EXPECT_EQ(
+        read("FileList.ini"),
+        "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\nMoje/a.dat\r\nMoje/b.dat\r\nMoje/a.dat.da\r\n");
     EXPECT_EQ(registered("Moje/a.dat.dat", "x"), true);
     EXPECT_EQ(registered("moje/a.dat", ""), false);  // the comparison keeps case
 }
@@ -200,8 +201,7 @@ TEST_F(CatalogueTest, TheTidyDeletesOnlyASmallCatalogueWithoutLines) {
 
 TEST_F(CatalogueTest, WithoutACatalogueTheChoiceSaysSoAndMakesTheFolder) {
     EXPECT_EQ(choose(false, "x"), false);
-    EXPECT_EQ(snapshots().back().rows[0],
-              std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
+    EXPECT_EQ(snapshots().back().rows[0], std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory("Moje"));
     EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));

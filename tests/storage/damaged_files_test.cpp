@@ -17,7 +17,7 @@ namespace {
 using namespace std::string_literals;
 
 class DamagedFilesTest : public test::ScreenTest {
-protected:
+  protected:
     std::mt19937 random{20240601};
 
     int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -50,7 +50,8 @@ protected:
     std::string damaged(std::string file) {
         switch (number(0, 4)) {
             case 0:  // cut anywhere
-                return file.substr(0, static_cast<std::size_t>(number(0, static_cast<int>(file.size()))));
+                return file.substr(
+                    0, static_cast<std::size_t>(number(0, static_cast<int>(file.size()))));
             case 1:  // bytes overwritten, zeros and length bytes among them
                 for (int i = number(1, 8); i > 0 && !file.empty(); --i) {
                     file[static_cast<std::size_t>(number(0, static_cast<int>(file.size()) - 1))] =
@@ -60,7 +61,8 @@ protected:
             case 2:  // the header damaged or missing
                 return file.substr(static_cast<std::size_t>(number(0, 19)));
             case 3:  // no file structure at all
-                return bytes(static_cast<std::size_t>(number(0, 3000)), std::string("\0\x01\xff\x20", 4));
+                return bytes(static_cast<std::size_t>(number(0, 3000)),
+                             std::string("\0\x01\xff\x20", 4));
             default:
                 return file;
         }
@@ -77,8 +79,8 @@ TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
         const std::uint64_t size = content.size();
 
         // The walk by length bytes, from the first entry and from anywhere.
-        for (const std::uint64_t from : {first_entry_offset,
-                                         static_cast<std::uint64_t>(number(0, static_cast<int>(size)))}) {
+        for (const std::uint64_t from :
+             {first_entry_offset, static_cast<std::uint64_t>(number(0, static_cast<int>(size)))}) {
             file->seek(from);
             Wpis entry;
             std::uint64_t expected_start = from;

@@ -11,7 +11,7 @@ namespace {
 using namespace std::string_literals;
 
 class DictionaryFileTest : public test::ScreenTest {
-protected:
+  protected:
     static platform::File open(const std::string& path, platform::File::Mode mode) {
         auto file = platform::File::open(path, mode);
         EXPECT_TRUE(file.has_value()) << path;
@@ -37,8 +37,12 @@ protected:
 
 // Two entries: Kot / Cat at 19 to 29, Pies / Dog at 29 to 40.
 const std::string header(dictionary_header);
-const std::string kot_cat = "\x04Kot\0\x04" "Cat\0"s;
-const std::string pies_dog = "\x05Pies\0\x04" "Dog\0"s;
+const std::string kot_cat =
+    "\x04Kot\0\x04"
+    "Cat\0"s;
+const std::string pies_dog =
+    "\x05Pies\0\x04"
+    "Dog\0"s;
 const std::string two_entries = header + kot_cat + pies_dog;
 
 TEST_F(DictionaryFileTest, AppendingToANewFileWritesTheHeaderAndTheEntries) {
@@ -191,16 +195,28 @@ TEST_F(DictionaryFileTest, AWalkEndsAtTheFirstDamagedEntry) {
         const char* what;
         std::string tail;  // behind the header and one good entry
     } cases[] = {
-        {"a Polish length of 0", "\0\x04" "Cat\0"s},
+        {"a Polish length of 0",
+         "\0\x04"
+         "Cat\0"s},
         {"an English length of 0", "\x04Kot\0\0"s},
         {"a length byte and nothing more", "\x04"s},
         {"a record cut off in its Polish text", "\x05Pie"s},
         {"a record cut off before its English length", "\x05Pies\0"s},
-        {"a record cut off in its English word", "\x05Pies\0\x04" "Do"s},
-        {"a Polish text without its terminator", "\x04KotX\x04" "Cat\0"s},
-        {"an English word without its terminator", "\x04Kot\0\x04" "CatX"s},
-        {"a 0x00 inside a text", "\x04K\0t\0\x04" "Cat\0"s},
-        {"a length that runs past the end", "\xff" "abc\0"s},
+        {"a record cut off in its English word",
+         "\x05Pies\0\x04"
+         "Do"s},
+        {"a Polish text without its terminator",
+         "\x04KotX\x04"
+         "Cat\0"s},
+        {"an English word without its terminator",
+         "\x04Kot\0\x04"
+         "CatX"s},
+        {"a 0x00 inside a text",
+         "\x04K\0t\0\x04"
+         "Cat\0"s},
+        {"a length that runs past the end",
+         "\xff"
+         "abc\0"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

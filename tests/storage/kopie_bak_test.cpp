@@ -11,10 +11,12 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string dictionary = "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0"s;
+const std::string dictionary =
+    "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04"
+    "Cat\0"s;
 
 class KopieBakTest : public test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         std::filesystem::create_directory("BAK");

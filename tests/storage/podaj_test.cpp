@@ -17,7 +17,7 @@ const std::string choice_prompt = "Chcę skorzystać ze słownika nr >>";
 const std::string no_such_index = std::string(26, ' ') + "TAKI INDEX NIE ISTNIEJE!!!";
 
 class PodajTest : public test::ScreenTest {
-protected:
+  protected:
     // Runs podaj with `script`; the result, or nothing when the keys ran out.
     std::optional<bool> choose(std::string script) {
         keys(std::move(script));
@@ -42,9 +42,9 @@ TEST_F(PodajTest, WithoutACatalogueOnlyTheBuiltInDictionariesAreOffered) {
     platform::print("old text");
     EXPECT_EQ(choose(typed("a") + ENTER), true);
     EXPECT_EQ(chosen(), "Baza.dat");
-    EXPECT_EQ(snapshots().front().text(),
-              "\n A - słownik główny\n B - słownik z wyrazami najważniejszymi\n\n\n" +
-                  choice_prompt);
+    EXPECT_EQ(
+        snapshots().front().text(),
+        "\n A - słownik główny\n B - słownik z wyrazami najważniejszymi\n\n\n" + choice_prompt);
     EXPECT_FALSE(exists("FileList.ini"));
 
     EXPECT_EQ(choose(typed("1") + ENTER + "x"), false);
@@ -68,18 +68,10 @@ TEST_F(PodajTest, ReadsTheChoiceAsLettersOrAsANumberOfAnyBase) {
         const char* typed;
         const char* path;
     } cases[] = {
-        {"a", "Baza.dat"},
-        {"A", "Baza.dat"},
-        {"Ab", "Baza.dat"},
-        {"b", "Word_Base.dat"},
-        {"Bzz", "Word_Base.dat"},
-        {"3", "Moje/d3.dat"},
-        {"10", "Moje/d10.dat"},
-        {"010", "Moje/d8.dat"},
-        {"0x3", "Moje/d3.dat"},
-        {"0XA", "Moje/d10.dat"},
-        {"2x", "Moje/d2.dat"},
-        {" +4", "Moje/d4.dat"},
+        {"a", "Baza.dat"},       {"A", "Baza.dat"},        {"Ab", "Baza.dat"},
+        {"b", "Word_Base.dat"},  {"Bzz", "Word_Base.dat"}, {"3", "Moje/d3.dat"},
+        {"10", "Moje/d10.dat"},  {"010", "Moje/d8.dat"},   {"0x3", "Moje/d3.dat"},
+        {"0XA", "Moje/d10.dat"}, {"2x", "Moje/d2.dat"},    {" +4", "Moje/d4.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
