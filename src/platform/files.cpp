@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -85,6 +86,20 @@ mode_t permissions_for_new_file() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// The part of a file's name that its temporary file's name repeats, cut so that the temporary
+// name (a dot, the stem, a dot and six random characters) fits the file system even when the
+// file's own name is nearly as long as a name may be. Never cuts a UTF-8 character in two.
+std::string temporary_stem(const std::string& name) {
+    constexpr std::size_t name_limit = 255;
+    constexpr std::size_t added = std::string_view("..XXXXXX").size();
+    std::size_t length = std::min(name.size(), name_limit - added);
+    while (length > 0 && length < name.size() &&
+           (static_cast<unsigned char>(name[length]) & 0xC0u) == 0x80u) {
+        --length;
+    }
+    return name.substr(0, length);
 }
 
 // Removes a temporary file unless the write it belongs to succeeded.
@@ -243,7 +258,7 @@ bool replace_file(std::string_view path, std::string_view bytes) {
         stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : permissions_for_new_file();
 
     if (!step_allowed(WriteStep::create_temporary, path)) return false;
-    std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::string pattern = folder + "/." + temporary_stem(name) + ".XXXXXX";
     Descriptor file(mkostemp(pattern.data(), O_CLOEXEC));
     if (!file.valid()) return false;
     TemporaryFile temporary(pattern);

@@ -100,6 +100,24 @@ TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndItsLink) {
     EXPECT_TRUE(others_in(".", {"target", "link"}).empty());
 }
 
+TEST_F(FilesTest, AFileWithTheLongestNameAFolderTakesIsReplacedAndCopied) {
+    // 255 bytes on disk, the last Polish letter across the point where a temporary name
+    // must be cut to fit.
+    std::string name;
+    for (int i = 0; i < 127; ++i) name += "ą";
+    name += "a";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = test::cp852(name);
+    ASSERT_TRUE(platform::replace_file(path, "first"));
+    ASSERT_TRUE(platform::replace_file(path, "second"));
+    EXPECT_EQ(read(name), "second");
+    fs::create_directory("BAK");
+    ASSERT_TRUE(platform::copy_file(path, "BAK/" + path));
+    EXPECT_EQ(read("BAK/" + name), "second");
+    EXPECT_TRUE(others_in(".", {name, "BAK"}).empty());
+    EXPECT_TRUE(others_in("BAK", {name}).empty());
+}
+
 TEST_F(FilesTest, AFailureAtAnyStepOfAReplaceLeavesTheOldFileAndNoLeftovers) {
     for (const WriteStep failing : replace_steps) {
         SCOPED_TRACE(static_cast<int>(failing));
