@@ -1,4 +1,56 @@
 #include "maintenance/menu_slownik.hpp"
 
-// The dictionary menu is not built yet: it returns at once.
-void menu_slownik() {}
+#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/lista.hpp"
+#include "maintenance/szukam.hpp"
+#include "platform/console.hpp"
+#include "platform/cp852.hpp"
+#include "platform/key_decoder.hpp"
+
+namespace {
+
+struct MenuEntry {
+    unsigned char key;
+    void (*screen)();
+};
+
+// "3" adds to an existing user dictionary and "4" creates one, though their types are 3 and 2.
+const MenuEntry menu_entries[] = {
+    {platform::key::tab, [] { lista(); }}, {'1', [] { Dodaj_slowo(0); }},
+    {'2', [] { Dodaj_slowo(1); }},         {'3', [] { Dodaj_slowo(3); }},
+    {'4', [] { Dodaj_slowo(2); }},         {'8', [] { szukam(false); }},
+    {'9', [] { szukam(true); }},           {'0', [] { Dodaj_slowo(4); }},
+};
+
+}  // namespace
+
+void menu_slownik() {
+    platform::set_title("Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
+    platform::clear_screen();
+    for (;;) {
+        platform::set_title(
+            "Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz      "
+            "[TAB] - Wyświetl listę wpisów"_cp852);
+        platform::print(
+            "1 - Dodaj do słownika głównego\n"
+            "2 - Dodaj do słownika z wyrazami najważniejszymi\n"
+            "3 - Dodaj do istnieją \bcego słownika\n"
+            "4 - Stwórz nowy słownik\n"
+            "\n"
+            "8 - Edytuj wpis ze słownika\n"
+            "9 - Usuń wpis ze słownika\n"
+            "0 - Usuń słownik\n"
+            "\n"_cp852);
+        // Each byte of a two-byte key is read as a key of its own; none of them is listed.
+        const MenuEntry* chosen = nullptr;
+        while (!chosen) {
+            const unsigned char key = platform::read_key();
+            if (key == platform::key::escape) return;
+            for (const auto& entry : menu_entries) {
+                if (entry.key == key) chosen = &entry;
+            }
+        }
+        chosen->screen();
+        platform::clear_screen();
+    }
+}
