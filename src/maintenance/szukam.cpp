@@ -1,4 +1,187 @@
 #include "maintenance/szukam.hpp"
 
-// The search is not built yet: it returns at once.
-void szukam(bool) {}
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/center.hpp"
+#include "console/line_editor.hpp"
+#include "console/meanings.hpp"
+#include "maintenance/edytuj.hpp"
+#include "platform/console.hpp"
+#include "platform/cp852.hpp"
+#include "platform/files.hpp"
+#include "storage/dictionary_file.hpp"
+#include "storage/podaj.hpp"
+
+namespace {
+
+// The line editor's results: which prompt showed when ENTER confirmed the search text.
+constexpr unsigned short english_search = 5;
+
+constexpr unsigned search_capacity = 1000;  // at most 999 characters
+constexpr unsigned number_capacity = 10;    // at most 9 characters
+
+struct Match {
+    std::string english;
+    std::string meanings;  // the Polish text as a meaning list
+    unsigned position;     // 1 for the first entry of the file
+    std::uint64_t start;
+    std::uint64_t end;
+};
+
+// Equal but for the case of A to Z.
+bool same_word(const std::string& word, const char* phrase) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (word.size() != std::strlen(phrase)) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (fold(word[i]) != fold(phrase[i])) return false;
+    }
+    return true;
+}
+
+std::string meaning_list(const std::string& polish) {
+    std::vector<char> list(polish.begin(), polish.end());
+    list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
+    Spacjuj(list.data());
+    return list.data();
+}
+
+// Every entry that matches the phrase, in file order. A damaged entry ends the walk.
+std::vector<Match> scan(platform::File& file, const char* phrase, bool english) {
+    std::vector<Match> matches;
+    file.seek(first_entry_offset);
+    unsigned position = 0;
+    Wpis entry;
+    while (read_entry(file, entry) == EntryRead::entry) {
+        ++position;
+        std::string meanings = meaning_list(entry.polish);
+        const bool found =
+            english ? same_word(entry.english, phrase) : Szukaj(meanings.c_str(), phrase, false);
+        if (found) {
+            matches.push_back(
+                {entry.english, std::move(meanings), position, entry.start, entry.end});
+        }
+    }
+    return matches;
+}
+
+void show_not_found() {
+    platform::clear_screen();
+    platform::print("\n\n\n\n\n\n\n\n\n\n");
+    platform::set_colour(platform::Colour::red);
+    center("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
+    platform::wait_for_key();
+    platform::set_colour(platform::Colour::normal);
+}
+
+void show_no_such_index() {
+    platform::clear_screen();
+    platform::set_colour(platform::Colour::red);
+    platform::print("\n\n\n\n\n\n\n\n\n\n                          TAKI INDEX NIE ISTNIEJE!!!\n");
+    platform::wait_for_key();
+    platform::set_colour(platform::Colour::normal);
+}
+
+const char* count_phrase(std::size_t count) {
+    return count <= 4 ? "wpisy zawierające"_cp852 : "wpisów zawierających"_cp852;
+}
+
+void list_matches(const std::vector<Match>& matches, const char* phrase) {
+    const std::size_t count = matches.size();
+    platform::print_format("Znaleziono %zu %s frazę:  %s\n\n"_cp852, count, count_phrase(count),
+                           phrase);
+    if (count <= 9) {
+        platform::set_title(std::string("Trelvik v 2.1  Znaleziono ") +
+                            static_cast<char>('0' + count) + " " + count_phrase(count) +
+                            " frazę: "_cp852 + phrase);
+    }
+    const std::string rule = "\n" + std::string(80, '\xCD') + "\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Match& match = matches[i];
+        platform::print_format("                                 Wpis nr.: %zu\n\n", i + 1);
+        platform::print_format("Angielskie znaczenie: %s\n", match.english.c_str());
+        platform::print_format("Pozycja w słowniku: %u\n"_cp852, match.position);
+        platform::print_format("Znaczenia:\n========== \n%s", match.meanings.c_str());
+        platform::print(rule);
+    }
+}
+
+// Shows the matches and reads the number of one; nothing when the user pressed ESC or the
+// number names no match (after its error screen).
+std::optional<std::size_t> choose_match(const std::vector<Match>& matches, const char* phrase,
+                                        bool usun) {
+    list_matches(matches, phrase);
+    platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
+    char typed[number_capacity] = {};
+    if (Duza_litera(typed, number_capacity, false, 0, false, false, false) == 0) {
+        return std::nullopt;
+    }
+    // The digits at the start, blanks before them skipped; no digits read as 0.
+    const unsigned long number = std::strtoul(typed, nullptr, 10);
+    if (number == 0 || number > matches.size()) {
+        show_no_such_index();
+        return std::nullopt;
+    }
+    return number - 1;
+}
+
+void handle(const Match& match, char* path, bool usun) {
+    if (edytuj(match.start, match.end, path, usun)) {
+        platform::clear_screen();
+        platform::set_colour(platform::Colour::green);
+        platform::print("\n\n\n\n\n\n\n\n\n\n");
+        center(usun ? "Wpis usunięty pomyślnie"_cp852 : "Wpis zmodyfikowany pomyślnie"_cp852);
+        platform::wait_for_key();
+    }
+    platform::set_colour(platform::Colour::normal);
+}
+
+}  // namespace
+
+void szukam(bool usun) {
+    platform::set_title(usun ? "Trelvik v 2.1  Słownik \x10 Usuń wpis ze słownika"_cp852
+                             : "Trelvik v 2.1  Słownik \x10 Edytuj wpis ze słownika"_cp852);
+    char path[choice_buffer_size] = {};
+    if (!podaj(path, false)) return;
+    platform::set_title("Trelvik v 2.1       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
+
+    char phrase[search_capacity] = {};
+    for (;;) {
+        platform::clear_screen();
+        platform::print(usun ? "Podaj wpis do skasowania (ANG): " : "Podaj wpis do edycji (ANG): ");
+        const unsigned short kind =
+            Duza_litera(phrase, search_capacity, false, usun ? 1 : 2, false, false, true);
+        if (kind == 0) return;
+
+        std::vector<Match> matches;
+        std::uint64_t size = 0;
+        {
+            std::optional<platform::File> file =
+                platform::File::open(path, platform::File::Mode::read);
+            if (!file) {
+                platform::print("\n\nPlik nie istnieje!!!");
+                platform::wait_for_key();
+                return;
+            }
+            size = fsize(*file);
+            matches = scan(*file, phrase, kind == english_search);
+        }
+        // Nothing behind the header, nothing to miss: the prompt comes back at once.
+        if (matches.empty()) {
+            if (size > first_entry_offset) show_not_found();
+            continue;
+        }
+        platform::clear_screen();
+        std::size_t chosen = 0;
+        if (matches.size() > 1) {
+            const std::optional<std::size_t> number = choose_match(matches, phrase, usun);
+            if (!number) return;
+            chosen = *number;
+        }
+        handle(matches[chosen], path, usun);
+    }
+}

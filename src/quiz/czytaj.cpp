@@ -1,4 +1,221 @@
+// The quiz: one session of questions over one dictionary, each answer judged and counted,
+// until ESC or the answer limit; then the counts.
 #include "quiz/czytaj.hpp"
 
-// The quiz is not built yet: it returns at once.
-void Czytaj(bool) {}
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "console/buffers.hpp"
+#include "console/center.hpp"
+#include "console/line_editor.hpp"
+#include "console/meanings.hpp"
+#include "platform/console.hpp"
+#include "platform/cp852.hpp"
+#include "platform/files.hpp"
+#include "platform/key_decoder.hpp"
+#include "quiz/pick_entry.hpp"
+#include "settings/settings.hpp"
+#include "storage/dictionary_file.hpp"
+#include "storage/podaj.hpp"
+
+namespace {
+
+using platform::Colour;
+
+// An entry's texts fit the shared buffers, and the meaning list has room for its last line feed.
+static_assert(sizeof cr1 > polish_text_limit && sizeof inne > polish_text_limit + 1);
+static_assert(sizeof cr2 > english_word_limit);
+
+// A dictionary file this size or smaller holds no entry: the header, and a stray byte at most.
+constexpr std::uint64_t empty_dictionary_size = 20;
+
+// Where a session stands: the file-order walk, and the questions asked since the session
+// began or since the last end-of-dictionary restart.
+struct Session {
+    char path[choice_buffer_size] = {};
+    ZeroCount order;
+    unsigned asked = 0;
+};
+
+enum class Outcome {
+    judged,         // answered, judged and counted
+    cancelled,      // ESC at the answer: the session ends, this question uncounted
+    restart,        // the end of the dictionary in file order: ask again from the first entry
+    no_dictionary,  // the file is missing or holds no entry: back to the menu at once
+};
+
+// Waits for a key in front of the next question and returns it. The prefix of a function or
+// cursor key stays pending for the line editor, so that the key's second byte is not typed
+// into the answer.
+unsigned char wait_before_question() {
+    const unsigned char key = platform::read_key();
+    if (key == platform::key::function_prefix || key == platform::key::cursor_prefix) q = true;
+    return key;
+}
+
+void show_missing_dictionary() {
+    platform::print("\n\n");
+    center("BŁĄD nr.2"_cp852);
+    platform::wait_for_key();
+    platform::make_folder("Moje");
+}
+
+void show_empty_dictionary() {
+    platform::print("\n\n\n\n\n\n\n\n\n\n");
+    platform::set_colour(Colour::red);
+    center("SŁOWNIK NIE ZAWIERA ANI JEDNEGO WPISU!!!"_cp852);
+    platform::wait_for_key();
+    platform::clear_screen();
+    platform::set_colour(Colour::normal);
+}
+
+// Reads one text of an entry at the read position: its length byte, then that many bytes,
+// of which at most `limit` go into `buffer` (limit + 1 bytes), terminated. The position ends
+// behind the text as its length byte gives it.
+void read_text(platform::File& file, char* buffer, std::size_t limit) {
+    const int length = file.get();
+    const std::size_t stored = length > 0 ? static_cast<std::size_t>(length) : 0;
+    const std::size_t kept = std::min(stored, limit);
+    buffer[file.read(buffer, kept)] = '\0';
+    file.seek(file.position() + (stored - kept));
+}
+
+// English answers: equal but for the case of A to Z.
+bool same_word(const char* answer, const char* word) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    const std::size_t length = std::strlen(word);
+    return std::strlen(answer) == length &&
+           std::equal(answer, answer + length, word,
+                      [&](char a, char b) { return fold(a) == fold(b); });
+}
+
+// Shows the entry in `cr1`, `cr2` and `inne`, reads the answer into `odp`, and shows and
+// counts the verdict. False on ESC.
+bool ask_and_judge(bool po_polsku) {
+    if (po_polsku) {
+        platform::set_title("Trelvik v 2.1  Menu \x10 Podaj po polsku");
+        platform::print(cr2);
+        platform::print(" = ");
+    } else {
+        platform::set_title("Trelvik v 2.1  Menu \x10 Podaj po angielsku");
+        platform::print("\n    Znaczenia\n================ \n");
+        platform::print(inne);
+        platform::print("\nPoprawna odpowiedź >> "_cp852);
+    }
+    if (Duza_litera(odp, sizeof odp, false, 0, false, false, false) == 0) return false;
+
+    const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_word(odp, cr2);
+    platform::print("\n");
+    if (good) {
+        ++dobreOdp;
+        center("  \x01 DOBRZE \x01\n");
+        platform::set_colour(Colour::green);
+        return true;
+    }
+    ++ZleOdp;
+    center("  \x11 ŹLE \x10\n\n"_cp852);
+    if (!Do_show_if) {
+        if (po_polsku) {
+            platform::print("   Odpowiedzi\n================ \n");
+            platform::print(inne);
+        } else {
+            platform::print_format("%s%s\n", "Poprawna odpowiedź: "_cp852, cr2);
+        }
+    }
+    platform::set_colour(Colour::red);
+    return true;
+}
+
+// One question, from the cleared screen to the verdict.
+Outcome question(Session& session, bool po_polsku) {
+    platform::clear_screen();
+    platform::set_colour(Colour::normal);
+    auto file = platform::File::open(session.path, platform::File::Mode::read);
+    if (!file) {
+        show_missing_dictionary();
+        return Outcome::no_dictionary;
+    }
+    if (fsize(*file) <= empty_dictionary_size) {
+        show_empty_dictionary();
+        return Outcome::no_dictionary;
+    }
+
+    std::optional<std::uint64_t> start;
+    if (Losownie_po_kolei) {
+        const bool from_first = session.order.offset == 0;
+        start = next_entry_start(*file, session.order);
+        if (!start && !from_first) {
+            center("KONIEC SŁOWNIKA\n"_cp852);
+            wait_before_question();
+            session.order = {};
+            session.asked = 0;
+            return Outcome::restart;
+        }
+    } else {
+        start = random_entry(*file);
+    }
+    // A file longer than a header in which no entry begins (damaged) holds no entry either.
+    if (!start) {
+        show_empty_dictionary();
+        return Outcome::no_dictionary;
+    }
+
+    file->seek(*start);
+    read_text(*file, cr1, polish_text_limit);
+    read_text(*file, cr2, english_word_limit);
+    file.reset();
+
+    copy_text(inne, sizeof inne, cr1);
+    Spacjuj(inne);
+    const bool answered = ask_and_judge(po_polsku);
+    std::memset(cr1, 0, sizeof cr1);
+    std::memset(cr2, 0, sizeof cr2);
+    std::memset(inne, 0, sizeof inne);
+    return answered ? Outcome::judged : Outcome::cancelled;
+}
+
+void show_limit_reached() {
+    platform::set_colour(Colour::yellow);
+    platform::print("\n\n\n\n\n");
+    center("LIMIT MINĄŁ"_cp852);
+    platform::wait_for_key();
+    platform::clear_screen();
+}
+
+void end_session() {
+    if (DobreZle) {
+        platform::print_format("\n\n\n\n\n\n\nDobre odpowiedzi: %u\n%s%u\n", dobreOdp,
+                               "  Złe odpowiedzi: "_cp852, ZleOdp);
+        platform::wait_for_key();
+    }
+    platform::set_colour(Colour::normal);
+    platform::set_title("Trelvik v 2.1");
+}
+
+}  // namespace
+
+void Czytaj(bool po_polsku) {
+    Session session;
+    if (!podaj(session.path, false)) return;
+    for (;;) {
+        const Outcome outcome = question(session, po_polsku);
+        if (outcome == Outcome::restart) continue;
+        if (outcome == Outcome::no_dictionary) break;
+        if (outcome == Outcome::cancelled) {
+            end_session();
+            break;
+        }
+        if (Limit && session.asked + 1 == sesja) show_limit_reached();
+        ++session.asked;
+        if ((Limit && session.asked >= sesja) || wait_before_question() == platform::key::escape) {
+            end_session();
+            break;
+        }
+    }
+    // The counts belong to this session alone, however it ended.
+    dobreOdp = 0;
+    ZleOdp = 0;
+}

@@ -1,0 +1,73 @@
+// How fast the quiz picks the entry it asks from a large dictionary: at random (one pass over
+// the file) and the next one in file order.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/files.hpp"
+#include "quiz/pick_entry.hpp"
+#include "storage/dictionary_file.hpp"
+
+namespace {
+
+// A dictionary of `entries` entries of a typical size, written once per benchmark run.
+class LargeDictionary {
+  public:
+    explicit LargeDictionary(int entries)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("trelvik-bench-" + std::to_string(std::random_device{}()) + ".dat"))
+                    .string()) {
+        std::string bytes(dictionary_header);
+        for (int i = 0; i < entries; ++i) {
+            bytes += entry_record("Znaczenie " + std::to_string(i) + " Drugie znaczenie",
+                                  "Word" + std::to_string(i));
+        }
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~LargeDictionary() { std::filesystem::remove(path_); }
+    LargeDictionary(const LargeDictionary&) = delete;
+    LargeDictionary& operator=(const LargeDictionary&) = delete;
+
+    platform::File open() const {
+        return std::move(*platform::File::open(path_, platform::File::Mode::read));
+    }
+
+  private:
+    std::string path_;
+};
+
+// One random question's pick over a dictionary of state.range(0) entries, the file opened
+// anew as every question does.
+void PickAtRandom(benchmark::State& state) {
+    const LargeDictionary dictionary(static_cast<int>(state.range(0)));
+    std::srand(1);
+    for (auto _ : state) {
+        platform::File file = dictionary.open();
+        benchmark::DoNotOptimize(random_entry(file));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PickAtRandom)->Arg(1'000)->Arg(100'000);
+
+// One question's pick in file order, going round the dictionary.
+void PickInFileOrder(benchmark::State& state) {
+    const LargeDictionary dictionary(static_cast<int>(state.range(0)));
+    ZeroCount order;
+    for (auto _ : state) {
+        platform::File file = dictionary.open();
+        auto start = next_entry_start(file, order);
+        if (!start) {
+            order = {};
+            start = next_entry_start(file, order);
+        }
+        benchmark::DoNotOptimize(start);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PickInFileOrder)->Arg(1'000)->Arg(100'000);
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "maintenance/edytuj.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/buffers.hpp"
+#include "maintenance/dictionary_fixture.hpp"
+#include "platform/files.hpp"
+#include "settings/settings.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::WriteStep;
+using test::ENTER;
+using test::ESC;
+using test::typed;
+
+const std::string header(dictionary_header);
+const std::string cat = test::record({"Kot", "Cat"});
+const std::string dog = test::record({"Pies Ogar", "Dog"});
+const std::string cow = test::record({"Krowa", "Cow"});
+const std::string three = header + cat + dog + cow;
+
+// The byte ranges of the three entries of `three`.
+struct Range {
+    unsigned long start;
+    unsigned long end;
+};
+const Range first{19, 19 + cat.size()};
+const Range middle{first.end, first.end + dog.size()};
+const Range last{middle.end, middle.end + cow.size()};
+
+// Keys that type a whole new entry: English word, Polish text.
+std::string new_entry(const std::string& english, const std::string& polish) {
+    return typed(english) + ENTER + typed(polish) + ENTER;
+}
+
+class EdytujTest : public test::ScreenTest {
+  protected:
+    // Runs edytuj on `file` with `script`; its result (false also when the keys ran out).
+    bool rewrite(Range range, const std::string& file, bool usun, const std::string& script = "") {
+        path.assign(1000, '\0');
+        path.replace(0, file.size(), file);
+        keys(script);
+        bool result = false;
+        const bool returned =
+            run([&] { result = edytuj(range.start, range.end, path.data(), usun); });
+        return returned && result;
+    }
+    std::string path_after() const { return path.c_str(); }
+
+    std::string path;
+};
+
+TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
+    Kopie = true;
+    const struct {
+        const char* name;
+        Range range;
+        std::string after;
+    } cases[] = {
+        {"the first entry", first, header + dog + cow},
+        {"a middle entry", middle, header + cat + cow},
+        {"the last entry", last, header + cat + dog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("Baza.dat", three);
+        EXPECT_TRUE(rewrite(c.range, "Baza.dat", true));
+        EXPECT_EQ(read("Baza.dat"), c.after);
+        EXPECT_EQ(path_after(), "Baza.dat");
+    }
+    // The only entry: the header stays, ready for the next added entry.
+    write("Baza.dat", header + cat);
+    EXPECT_TRUE(rewrite(first, "Baza.dat", true));
+    EXPECT_EQ(read("Baza.dat"), header);
+
+    EXPECT_FALSE(exists("BAK"));
+    EXPECT_EQ(screen_text(), "");
+}
+
+TEST_F(EdytujTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherByte) {
+    const struct {
+        const char* name;
+        Range range;
+        std::string script;
+        std::string after;
+    } cases[] = {
+        {"longer", middle, new_entry("hound", "pies ") + typed("ogar myśliwski") + ENTER,
+         header + cat + test::record({"Pies Ogar myśliwski", "Hound"}) + cow},
+        {"shorter", middle, new_entry("x", ""), header + cat + test::record({"", "X"}) + cow},
+        {"the first, further meanings", first,
+         new_entry("house", "dom ") + typed("budynek") + ENTER,
+         header + test::record({"Dom Budynek", "House"}) + dog + cow},
+        {"the last", last, new_entry("ox", "wół"),
+         header + cat + dog + test::record({"Wół", "Ox"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("Baza.dat", three);
+        EXPECT_TRUE(rewrite(c.range, "Baza.dat", false, c.script));
+        EXPECT_EQ(read("Baza.dat"), c.after);
+        // The copy in BAK holds the dictionary as it was, with option Kopie off.
+        EXPECT_EQ(read("BAK/Baza.dat.BAK"), three);
+    }
+}
+
+TEST_F(EdytujTest, AModifiedUserDictionaryKeepsItsPathInCommandForm) {
+    fs::create_directory("Moje");
+    const std::string on_disk = "Moje/Zwierzęta.dat";  // names on disk are UTF-8
+    write(on_disk, three);
+    EXPECT_TRUE(rewrite(last, test::cp852("Moje/Zwierzęta.dat"), false, new_entry("ox", "wół")));
+    EXPECT_EQ(path_after(), test::cp852("Moje\\Zwierzęta.dat"));
+    EXPECT_EQ(read(on_disk), header + cat + dog + test::record({"Wół", "Ox"}));
+    EXPECT_EQ(read("BAK/Zwierzęta.dat.BAK"), three);
+    // The command form opens the same file.
+    EXPECT_TRUE(rewrite(first, path_after(), true));
+    EXPECT_EQ(read(on_disk), header + dog + test::record({"Wół", "Ox"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("Moje"), fs::directory_iterator()), 1);
+}
+
+TEST_F(EdytujTest, EscAtAnyPromptLeavesTheFileAndTheBackupsAlone) {
+    for (const std::string& script : {ESC, "a" + ENTER + ESC, "a" + ENTER + "b " + ENTER + ESC,
+                                      "a" + ENTER + "b " + ENTER + "c " + ENTER + ESC}) {
+        write("Baza.dat", three);
+        EXPECT_FALSE(rewrite(middle, "Baza.dat", false, script));
+        EXPECT_EQ(read("Baza.dat"), three);
+        EXPECT_FALSE(exists("BAK"));
+    }
+}
+
+TEST_F(EdytujTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
+    const struct {
+        const char* name;
+        Range range;
+    } cases[] = {
+        {"inside an entry", {first.start + 1, first.end}},
+        {"two entries", {first.start, middle.end}},
+        {"the end of a longer entry", {middle.start, middle.end + 1}},
+        {"the header", {0, 19}},
+        {"past the end", {last.end, last.end + 4}},
+        {"backwards", {middle.end, middle.start}},
+    };
+    for (const bool usun : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            write("Baza.dat", three);
+            EXPECT_FALSE(rewrite(c.range, "Baza.dat", usun, new_entry("ox", "wół")));
+            EXPECT_EQ(read("Baza.dat"), three);
+        }
+    }
+    // A range of a file that changed since it was read.
+    write("Baza.dat", header + dog + cat);
+    EXPECT_FALSE(rewrite(first, "Baza.dat", true));
+    EXPECT_EQ(read("Baza.dat"), header + dog + cat);
+}
+
+TEST_F(EdytujTest, AMissingFileIsLeftMissingWithoutAMessage) {
+    EXPECT_FALSE(rewrite(first, "Baza.dat", true));
+    EXPECT_EQ(screen_text(), "");
+    EXPECT_FALSE(exists("Baza.dat"));
+}
+
+TEST_F(EdytujTest, AFailedWriteShowsTheCriticalErrorAndKeepsTheOldFile) {
+    for (const bool usun : {true, false}) {
+        SCOPED_TRACE(usun);
+        write("Baza.dat", three);
+        platform::set_write_fault_hook([](WriteStep step, std::string_view target) {
+            return !(target == "Baza.dat" && step == WriteStep::write_temporary);
+        });
+        EXPECT_FALSE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół") + " "));
+        EXPECT_EQ(read("Baza.dat"), three);
+        const auto& shown = snapshots().back();
+        EXPECT_EQ(shown.text(), "\n" + std::string(30, ' ') + "BŁĄD KRYTYCZNY nr.2\n\n\n\n" +
+                                    "Spróśuj przywróÖić słownik z ostatniej\n" +
+                                    "kopii znajdująÖej się w folderze BAK");
+        EXPECT_EQ(shown.colour, platform::Colour::red);
+        EXPECT_EQ(colour(), platform::Colour::normal);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
+                  usun ? 1 : 2);  // Baza.dat, and BAK after the modification: no leftovers
+    }
+}
+
+// A rewrite killed at any step of writing the new file leaves the dictionary as it was or as it
+// was meant to be, never a mix.
+TEST_F(EdytujTest, AKillAtAnyStepOfTheRewriteLeavesTheOldDictionaryOrTheNewOne) {
+    const std::string modified = header + cat + test::record({"Wół", "Ox"}) + cow;
+    for (const bool usun : {true, false}) {
+        for (const WriteStep fatal :
+             {WriteStep::create_temporary, WriteStep::write_temporary, WriteStep::sync_temporary,
+              WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
+            SCOPED_TRACE(static_cast<int>(fatal));
+            write("Baza.dat", three);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                platform::set_write_fault_hook([fatal](WriteStep step, std::string_view target) {
+                    if (target == "Baza.dat" && step == fatal) kill(getpid(), SIGKILL);
+                    return true;
+                });
+                rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"));
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            const std::string after = usun ? header + cat + cow : modified;
+            EXPECT_EQ(read("Baza.dat"), fatal == WriteStep::sync_folder ? after : three);
+            for (const auto& entry : fs::directory_iterator(".")) {
+                const std::string name = entry.path().filename().string();
+                if (name == "Baza.dat" || name == "BAK") continue;
+                EXPECT_EQ(name.rfind(".Baza.dat.", 0), 0u) << name;
+                fs::remove(entry.path());
+            }
+        }
+    }
+}
+
+}  // namespace
