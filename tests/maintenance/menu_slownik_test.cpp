@@ -45,42 +45,39 @@ TEST_F(MenuSlownikTest, UnlistedKeysLeaveTheMenuAsItIs) {
 }
 
 TEST_F(MenuSlownikTest, EachKeyOpensItsScreenAndComesBackToAClearedMenu) {
-    // What the first key read by the opened screen sees: its title and its first row. The
-    // listing and the search are opened too; they come back to the menu.
+    // What the first key read by the opened screen sees: its title and one row.
     const struct {
-        char key;
+        std::string key;
         const char* title;
-        const char* first_row;
+        int row;
+        const char* shown;
     } cases[] = {
-        {'1', "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego", "Podaj słowo po angielsku:"},
-        {'2', "Trelvik v 2.1  Słownik ► Dodaj do słownika z wyrazami najważniejszymi",
+        {"1", "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego", 0,
          "Podaj słowo po angielsku:"},
-        {'3', "Trelvik v 2.1  Słownik ► Dodaj do istniejącego słownika", " 1 - a.dat"},
-        {'4', "Trelvik v 2.1  Słownik ► Stwórz nowy słownik", "Podaj nazwę słownika:"},
-        {'0', "Trelvik v 2.1  Słownik ► Usuń słownik", " 1 - a.dat"},
+        {"2", "Trelvik v 2.1  Słownik ► Dodaj do słownika z wyrazami najważniejszymi", 0,
+         "Podaj słowo po angielsku:"},
+        {"3", "Trelvik v 2.1  Słownik ► Dodaj do istniejącego słownika", 0, " 1 - a.dat"},
+        {"4", "Trelvik v 2.1  Słownik ► Stwórz nowy słownik", 0, "Podaj nazwę słownika:"},
+        {"0", "Trelvik v 2.1  Słownik ► Usuń słownik", 0, " 1 - a.dat"},
+        {test::TAB, "Trelvik v 2.1  Menu ► Słownik        [ESC] - Wstecz      [~] - Pomoc", 1,
+         " A - słownik główny"},
+        {"8", "Trelvik v 2.1  Słownik ► Edytuj wpis ze słownika", 1, " A - słownik główny"},
+        {"9", "Trelvik v 2.1  Słownik ► Usuń wpis ze słownika", 1, " A - słownik główny"},
     };
     write("FileList.ini", "Moje/a.dat\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const std::size_t before = snapshots().size();
-        keys(std::string(1, c.key) + ESC + ESC);
+        keys(c.key + ESC + ESC);
         EXPECT_TRUE(run([] { menu_slownik(); }));
         ASSERT_EQ(snapshots().size(), before + 3);
         const auto& in_screen = snapshots()[before + 1];
         EXPECT_EQ(in_screen.title, c.title);
-        EXPECT_EQ(in_screen.rows[0], c.first_row);
+        EXPECT_EQ(in_screen.rows[c.row], c.shown);
         EXPECT_EQ(snapshots().back().text(), menu_text);
         EXPECT_EQ(snapshots().back().title, menu_title);
     }
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
-
-    const std::size_t before = snapshots().size();
-    keys(test::TAB + "8" + "9" + ESC);
-    EXPECT_TRUE(run([] { menu_slownik(); }));
-    ASSERT_EQ(snapshots().size(), before + 4);
-    for (std::size_t i = before; i < snapshots().size(); ++i) {
-        EXPECT_EQ(snapshots()[i].text(), menu_text);
-    }
 }
 
 TEST_F(MenuSlownikTest, OneAddsAWordToTheMainDictionary) {
