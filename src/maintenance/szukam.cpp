@@ -78,14 +78,6 @@ void show_not_found() {
     platform::set_colour(platform::Colour::normal);
 }
 
-void show_no_such_index() {
-    platform::clear_screen();
-    platform::set_colour(platform::Colour::red);
-    platform::print("\n\n\n\n\n\n\n\n\n\n                          TAKI INDEX NIE ISTNIEJE!!!\n");
-    platform::wait_for_key();
-    platform::set_colour(platform::Colour::normal);
-}
-
 const char* count_phrase(std::size_t count) {
     return count <= 4 ? "wpisy zawierające"_cp852 : "wpisów zawierających"_cp852;
 }

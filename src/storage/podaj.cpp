@@ -10,8 +10,6 @@
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
 
-namespace {
-
 void show_no_such_index() {
     platform::clear_screen();
     platform::set_colour(platform::Colour::red);
@@ -19,8 +17,6 @@ void show_no_such_index() {
     platform::wait_for_key();
     platform::set_colour(platform::Colour::normal);
 }
-
-}  // namespace
 
 bool podaj(char* path, bool) {
     platform::clear_screen();

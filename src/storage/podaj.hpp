@@ -13,3 +13,7 @@ inline constexpr std::size_t choice_buffer_size = 1000;
 // error screen when the choice names no dictionary. The chosen file need not exist. The flag
 // changes nothing.
 bool podaj(char* path, bool flag);
+
+// The red error screen for a number that names no dictionary or entry: "TAKI INDEX NIE
+// ISTNIEJE!!!" on a cleared screen, a key, then the normal colours again.
+void show_no_such_index();
