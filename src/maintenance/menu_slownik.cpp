@@ -1,5 +1,6 @@
 #include "maintenance/menu_slownik.hpp"
 
+#include "console/menu_keys.hpp"
 #include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
@@ -9,13 +10,8 @@
 
 namespace {
 
-struct MenuEntry {
-    unsigned char key;
-    void (*screen)();
-};
-
 // "3" adds to an existing user dictionary and "4" creates one, though their types are 3 and 2.
-const MenuEntry menu_entries[] = {
+const MenuKey menu_keys[] = {
     {platform::key::tab, [] { lista(); }}, {'1', [] { Dodaj_slowo(0); }},
     {'2', [] { Dodaj_slowo(1); }},         {'3', [] { Dodaj_slowo(3); }},
     {'4', [] { Dodaj_slowo(2); }},         {'8', [] { szukam(false); }},
@@ -41,16 +37,9 @@ void menu_slownik() {
             "9 - Usuń wpis ze słownika\n"
             "0 - Usuń słownik\n"
             "\n"_cp852);
-        // Each byte of a two-byte key is read as a key of its own; none of them is listed.
-        const MenuEntry* chosen = nullptr;
-        while (!chosen) {
-            const unsigned char key = platform::read_key();
-            if (key == platform::key::escape) return;
-            for (const auto& entry : menu_entries) {
-                if (entry.key == key) chosen = &entry;
-            }
-        }
-        chosen->screen();
+        const MenuKey* chosen = read_menu_key(menu_keys);
+        if (!chosen) return;
+        chosen->action();
         platform::clear_screen();
     }
 }

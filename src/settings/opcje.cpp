@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "console/line_editor.hpp"
+#include "console/menu_keys.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
@@ -68,12 +69,19 @@ void switch_limit() {
     if (sesja == 0) Limit = false;
 }
 
-struct OptionKey {
-    unsigned char key;
-    void (*change)();
-};
+// Saves the settings. The star goes when the file is written, and stays when it is not.
+bool save(bool clear_star) {
+    const bool star = gwiazdka;
+    if (clear_star) gwiazdka = false;
+    const bool saved = Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja,
+                                         slownie, AutoZapis, Kopie, Odmiana);
+    if (!saved) gwiazdka = star;
+    return saved;
+}
 
-const OptionKey option_keys[] = {
+// Keys "1" to "7" change an option and set the star; CTRL+S saves.
+const MenuKey option_keys[] = {
+    {platform::key::ctrl_s, [] { save(true); }},
     {'1', [] { Do_show_if = !Do_show_if; }},
     {'2',
      [] {
@@ -92,16 +100,6 @@ const OptionKey option_keys[] = {
     {'7', switch_limit},
 };
 
-// Saves the settings. The star goes when the file is written, and stays when it is not.
-bool save(bool clear_star) {
-    const bool star = gwiazdka;
-    if (clear_star) gwiazdka = false;
-    const bool saved = Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja,
-                                         slownie, AutoZapis, Kopie, Odmiana);
-    if (!saved) gwiazdka = star;
-    return saved;
-}
-
 }  // namespace
 
 bool Opcje() {
@@ -109,20 +107,10 @@ bool Opcje() {
     for (;;) {
         platform::set_title("Trelvik v 2.1  Menu \x10 Opcje        [ESC] - Wstecz");
         print_options();
-        for (bool done = false; !done;) {
-            const unsigned char key = platform::read_key();
-            if (key == platform::key::escape) return save(AutoZapis);
-            if (key == platform::key::ctrl_s) {
-                save(true);
-                done = true;
-            }
-            for (const auto& option : option_keys) {
-                if (option.key != key) continue;
-                option.change();
-                gwiazdka = true;
-                done = true;
-            }
-        }
+        const MenuKey* chosen = read_menu_key(option_keys);
+        if (!chosen) return save(AutoZapis);
+        chosen->action();
+        if (chosen->key != platform::key::ctrl_s) gwiazdka = true;
         platform::clear_screen();
     }
 }

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <iterator>
 
+#include "console/menu_keys.hpp"
 #include "maintenance/menu_slownik.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "platform/key_decoder.hpp"
 #include "quiz/czytaj.hpp"
 #include "settings/opcje.hpp"
 #include "settings/settings.hpp"
@@ -18,12 +18,7 @@ namespace {
 
 constexpr const char* main_title = "Trelvik v 2.1       [ESC] - Koniec";
 
-struct MenuEntry {
-    unsigned char key;
-    void (*screen)();
-};
-
-const MenuEntry menu_entries[] = {
+const MenuKey menu_keys[] = {
     {'1', [] { menu_slownik(); }},
     {'2', [] { Czytaj(false); }},
     {'3', [] { Czytaj(true); }},
@@ -44,15 +39,9 @@ void menu() {
     for (;;) {
         platform::set_title(main_title);
         platform::print("1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n"_cp852);
-        const MenuEntry* chosen = nullptr;
-        while (!chosen) {
-            const unsigned char key = platform::read_key();
-            if (key == platform::key::escape) return;
-            for (const auto& entry : menu_entries) {
-                if (entry.key == key) chosen = &entry;
-            }
-        }
-        chosen->screen();
+        const MenuKey* chosen = read_menu_key(menu_keys);
+        if (!chosen) return;
+        chosen->action();
         platform::clear_screen();
     }
 }
