@@ -37,6 +37,10 @@ bool item_matches(std::string_view item, std::string_view phrase, bool inflectio
 
 }  // namespace
 
+bool same_text_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && agree(a, b, a.size());
+}
+
 void addChar(char* text, char character) {
     const std::size_t length = std::strlen(text);
     text[length] = character;

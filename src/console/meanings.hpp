@@ -6,6 +6,12 @@
 // feed appended: one meaning per line. All texts are code page 852.
 #pragma once
 
+#include <string_view>
+
+// True when the two texts are equal but for the case of the letters A to Z; Polish letters
+// must agree exactly.
+bool same_text_ignoring_case(std::string_view a, std::string_view b);
+
 // Appends `character` to the text in `text`, which must have room for one more byte.
 void addChar(char* text, char character);
 

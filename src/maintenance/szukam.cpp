@@ -33,16 +33,6 @@ struct Match {
     std::uint64_t end;
 };
 
-// Equal but for the case of A to Z.
-bool same_word(const std::string& word, const char* phrase) {
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (word.size() != std::strlen(phrase)) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (fold(word[i]) != fold(phrase[i])) return false;
-    }
-    return true;
-}
-
 std::string meaning_list(const std::string& polish) {
     std::vector<char> list(polish.begin(), polish.end());
     list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
@@ -60,7 +50,7 @@ std::vector<Match> scan(platform::File& file, const char* phrase, bool english) 
         ++position;
         std::string meanings = meaning_list(entry.polish);
         const bool found =
-            english ? same_word(entry.english, phrase) : Szukaj(meanings.c_str(), phrase, false);
+            english ? same_text_ignoring_case(entry.english, phrase) : Szukaj(meanings.c_str(), phrase, false);
         if (found) {
             matches.push_back(
                 {entry.english, std::move(meanings), position, entry.start, entry.end});

@@ -83,15 +83,6 @@ void read_text(platform::File& file, char* buffer, std::size_t limit) {
     file.seek(file.position() + (stored - kept));
 }
 
-// English answers: equal but for the case of A to Z.
-bool same_word(const char* answer, const char* word) {
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    const std::size_t length = std::strlen(word);
-    return std::strlen(answer) == length &&
-           std::equal(answer, answer + length, word,
-                      [&](char a, char b) { return fold(a) == fold(b); });
-}
-
 // Shows the entry in `cr1`, `cr2` and `inne`, reads the answer into `odp`, and shows and
 // counts the verdict. False on ESC.
 bool ask_and_judge(bool po_polsku) {
@@ -107,7 +98,7 @@ bool ask_and_judge(bool po_polsku) {
     }
     if (Duza_litera(odp, sizeof odp, false, 0, false, false, false) == 0) return false;
 
-    const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_word(odp, cr2);
+    const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_text_ignoring_case(odp, cr2);
     platform::print("\n");
     if (good) {
         ++dobreOdp;
