@@ -48,16 +48,6 @@ void report_write_failure(const char* message) {
     platform::wait_for_key();
 }
 
-// A refused name: the message on a cleared red screen until a key, then the usual colours.
-void report_refused_name(const char* message) {
-    platform::clear_screen();
-    platform::set_colour(platform::Colour::red);
-    platform::print("\n\n\n\n\n\n\n\n\n\n");
-    center(message);
-    platform::wait_for_key();
-    platform::set_colour(platform::Colour::normal);
-}
-
 // Reads a new dictionary's name and puts its path into `path`. False, with nothing created,
 // on ESC, on an empty name, and after the message for a name that cannot be used.
 bool read_new_dictionary_path(char* path) {
@@ -66,7 +56,7 @@ bool read_new_dictionary_path(char* path) {
     if (Duza_litera(name, name_capacity, true, 0, false, false, false) == 0) return false;
     if (name[0] == '\0') return false;
     if (const char* refusal = refused_dictionary_name(name)) {
-        report_refused_name(refusal);
+        show_red_message(refusal);
         return false;
     }
     const std::string full = std::string(user_folder) + name + dictionary_extension;

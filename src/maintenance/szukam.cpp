@@ -59,14 +59,6 @@ std::vector<Match> scan(platform::File& file, const char* phrase, bool english) 
     return matches;
 }
 
-void show_not_found() {
-    platform::clear_screen();
-    platform::print("\n\n\n\n\n\n\n\n\n\n");
-    platform::set_colour(platform::Colour::red);
-    center("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
-    platform::wait_for_key();
-    platform::set_colour(platform::Colour::normal);
-}
 
 const char* count_phrase(std::size_t count) {
     return count <= 4 ? "wpisy zawierające"_cp852 : "wpisów zawierających"_cp852;
@@ -154,7 +146,7 @@ void szukam(bool usun) {
         }
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
-            if (size > first_entry_offset) show_not_found();
+            if (size > first_entry_offset) show_red_message("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
             continue;
         }
         platform::clear_screen();
