@@ -24,8 +24,6 @@ constexpr std::size_t path_buffer_size = 256;
 constexpr unsigned name_capacity = 251;
 // The longest path a catalogue line may hold.
 constexpr std::size_t path_limit = 254;
-// The longest file name the file system takes, in bytes.
-constexpr std::size_t file_name_limit = 255;
 
 constexpr const char* user_folder = "Moje/";
 constexpr const char* dictionary_extension = ".dat";
@@ -111,9 +109,8 @@ const char* refused_dictionary_name(const char* name) {
     if (text == "." || text == "..") return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
     const std::size_t path_length =
         std::strlen(user_folder) + text.size() + std::strlen(dictionary_extension);
-    const std::string backup =
-        platform::native_path(std::string(text) + dictionary_extension + backup_extension);
-    if (path_length > path_limit || backup.size() > file_name_limit) {
+    const std::string backup = std::string(text) + dictionary_extension + backup_extension;
+    if (path_length > path_limit || !platform::file_name_fits(backup)) {
         return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
     }
     return nullptr;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/screen_model.hpp"
+#include "platform/system.hpp"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ struct InputClosed {};
 void print(std::string_view text);
 
 // printf-style printing of code page 852 text.
-void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print_format(const char* format, ...) TRELVIK_PRINTF_FORMAT(1, 2);
 
 // Waits for a key and returns its key code, without echo.
 unsigned char read_key();

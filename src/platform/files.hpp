@@ -1,8 +1,8 @@
 // Files and folders.
 //
 // Paths in memory are code page 852, relative to the working directory, with '/' or '\\' as
-// the folder separator: both forms of a path name the same file. On disk names are UTF-8
-// with '/'.
+// the folder separator: both forms of a path name the same file. On disk names are Unicode:
+// UTF-8 with '/' on POSIX systems, UTF-16 on Windows.
 //
 // Every file opened is closed by its owner's destructor. Writes are never partial: an
 // append puts the whole record on disk or cuts the file back to its old size, and a file
@@ -21,8 +21,12 @@
 
 namespace platform {
 
-// The on-disk name of a code page 852 path.
+// The on-disk name of a code page 852 path, as UTF-8 with the system's folder separator.
 std::string native_path(std::string_view path);
+
+// True when a file of this name (code page 852, no folder) fits the file system's limit on
+// the length of a name.
+bool file_name_fits(std::string_view name);
 
 // An open file: reads through a buffer, appends whole records. Binary, no translation.
 class File {
