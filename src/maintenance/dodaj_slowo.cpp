@@ -109,8 +109,12 @@ const char* refused_dictionary_name(const char* name) {
     if (text == "." || text == "..") return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
     const std::size_t path_length =
         std::strlen(user_folder) + text.size() + std::strlen(dictionary_extension);
-    const std::string backup = std::string(text) + dictionary_extension + backup_extension;
-    if (path_length > path_limit || !platform::file_name_fits(backup)) {
+    const auto check =
+        platform::check_file_name(std::string(text) + dictionary_extension + backup_extension);
+    if (check == platform::FileNameCheck::not_allowed) {
+        return "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!"_cp852;
+    }
+    if (path_length > path_limit || check == platform::FileNameCheck::too_long) {
         return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
     }
     return nullptr;

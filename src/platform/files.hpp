@@ -24,9 +24,11 @@ namespace platform {
 // The on-disk name of a code page 852 path, as UTF-8 with the system's folder separator.
 std::string native_path(std::string_view path);
 
-// True when a file of this name (code page 852, no folder) fits the file system's limit on
-// the length of a name.
-bool file_name_fits(std::string_view name);
+// Whether the system takes `name` (code page 852, no folder) as the name of an ordinary file
+// in a folder: too long for the file system, or not allowed (on Windows: characters such as
+// '<' or '|', a device name such as CON or NUL, a blank or a dot at the end).
+enum class FileNameCheck { usable, too_long, not_allowed };
+FileNameCheck check_file_name(std::string_view name);
 
 // An open file: reads through a buffer, appends whole records. Binary, no translation.
 class File {
