@@ -22,6 +22,15 @@ constexpr VirtualKey virtual_keys[] = {
     {0x2D, key::insert}, {0x2E, key::delete_key}, {0x21, key::page_up}, {0x22, key::page_down},
 };
 
+// Keys that type a control character, for consoles that report them without it (wine's
+// console gives ESC so).
+struct ControlKey {
+    unsigned code;
+    unsigned char key;
+};
+constexpr ControlKey control_keys[] = {
+    {0x1B, key::escape}, {0x0D, key::enter}, {0x08, key::backspace}, {0x09, key::tab}};
+
 // The key code of a typed UTF-16 unit, or -1 when it has none.
 int code_of_character(wchar_t character) {
     const auto c = static_cast<char32_t>(character);
@@ -48,6 +57,11 @@ void append_console_key(const ConsoleKeyEvent& event, std::string& keys) {
         const int code = code_of_character(event.character);
         if (code < 0) return;
         codes += static_cast<char>(code);
+    } else if (const auto control = std::find_if(
+                   std::begin(control_keys), std::end(control_keys),
+                   [&](const ControlKey& c) { return c.code == event.virtual_key; });
+               control != std::end(control_keys)) {
+        codes += static_cast<char>(control->key);
     } else if (event.virtual_key >= vk_f1 && event.virtual_key < vk_f1 + 10) {
         const key::Extended k = key::function(static_cast<int>(event.virtual_key - vk_f1) + 1);
         codes = {static_cast<char>(k.prefix), static_cast<char>(k.code)};

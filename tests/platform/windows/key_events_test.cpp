@@ -79,6 +79,14 @@ TEST(ConsoleKeyEvents, TypedCharactersGiveTheirCodePage852Bytes) {
     EXPECT_EQ(keys_of({true, 1, 0x41, L'ą'}), decoded("ą"));
 }
 
+TEST(ConsoleKeyEvents, ControlKeysReportedWithoutTheirCharacterStillCount) {
+    EXPECT_EQ(keys_of({true, 1, 0x1B, 0}), test::ESC);
+    EXPECT_EQ(keys_of({true, 1, 0x0D, 0}), test::ENTER);
+    EXPECT_EQ(keys_of({true, 1, 0x08, 0}), test::BACKSPACE);
+    EXPECT_EQ(keys_of({true, 1, 0x09, 0}), test::TAB);
+    EXPECT_EQ(keys_of({true, 1, 0x1B, 0x1B}), test::ESC);
+}
+
 TEST(ConsoleKeyEvents, ReleasesModifiersAndUnknownKeysGiveNothing) {
     EXPECT_EQ(keys_of({false, 1, 0x41, L'a'}), "");   // the release of a letter
     EXPECT_EQ(keys_of({false, 1, 0x26, 0}), "");      // the release of Up
