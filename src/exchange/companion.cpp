@@ -10,6 +10,7 @@
 #include "exchange/rows.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "platform/standard_input.hpp"
 #include "storage/dictionary_file.hpp"
 
 namespace exchange {
@@ -175,8 +176,11 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     const std::string& file = arguments.words[0];
     const auto format = format_of(arguments, file);
     if (!format) return usage_error(err, "nieznany format " + *arguments.format);
-    const auto path = file_path(file);
+    const auto path = file == "-" ? std::optional<std::string>("-") : file_path(file);
     if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
+    if (file == "-" && *format == InputFormat::dictd) {
+        return usage_error(err, "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
+    }
 
     Dictionary dictionary;
     if (auto found = find_dictionary(arguments.words[1])) {
@@ -201,7 +205,8 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         entries = std::move(read.entries);
         skipped = read.skipped;
     } else {
-        const auto text = platform::read_file(*path);
+        const auto text =
+            file == "-" ? platform::read_standard_input() : platform::read_file(*path);
         if (!text) return fail(err, "nie można odczytać pliku " + file);
         ReadRows read = entries_of_rows(*text, row_format(*format), err);
         if (read.refused > 0 && !arguments.skip_bad) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 
@@ -142,6 +143,9 @@ std::string index_form(std::string_view word) {
 }
 
 #ifdef TRELVIK_HAVE_ZLIB
+// More than any real dictionary holds: a damaged or hostile .dict.dz stops here.
+constexpr std::size_t max_unpacked_size = 512u * 1024 * 1024;
+
 // The content of a gzip file (a dictzip file is one), or nothing when it is not one.
 std::optional<std::string> gunzipped(const std::string& packed) {
     z_stream stream{};
@@ -156,6 +160,7 @@ std::optional<std::string> gunzipped(const std::string& packed) {
         stream.avail_out = sizeof chunk;
         result = inflate(&stream, Z_NO_FLUSH);
         content.append(chunk, sizeof chunk - stream.avail_out);
+        if (content.size() > max_unpacked_size) result = Z_MEM_ERROR;
     }
     inflateEnd(&stream);
     if (result != Z_STREAM_END) return std::nullopt;
@@ -166,19 +171,20 @@ std::optional<std::string> gunzipped(const std::string& packed) {
 // The definitions file beside the index: .dict, or .dict.dz unpacked. Nothing, with `fault`
 // set, when neither can be read.
 std::optional<std::string> definitions_beside(const std::string& stem, std::string& fault) {
+    const auto shown = [](const std::string& path) { return platform::utf8_from_cp852(path); };
     if (auto plain = platform::read_file(stem + ".dict")) return plain;
     const std::string packed_path = stem + ".dict.dz";
     const auto packed = platform::read_file(packed_path);
     if (!packed) {
-        fault = "obok indeksu nie ma pliku " + stem + ".dict ani " + packed_path;
+        fault = "obok indeksu nie ma pliku " + shown(stem + ".dict") + " ani " + shown(packed_path);
         return std::nullopt;
     }
 #ifdef TRELVIK_HAVE_ZLIB
     if (auto content = gunzipped(*packed)) return content;
-    fault = "plik " + packed_path + " nie jest poprawnym plikiem dictzip";
+    fault = "plik " + shown(packed_path) + " nie jest poprawnym plikiem dictzip";
 #else
     fault = "ten Trelvik nie umie czytać plików .dict.dz (zbudowano go bez zlib); rozpakuj " +
-            packed_path + " poleceniem gunzip i powtórz import";
+            shown(packed_path) + " poleceniem gunzip i powtórz import";
 #endif
     return std::nullopt;
 }
@@ -203,7 +209,7 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         return Result(std::in_place_index<1>, "plik słownika dictd musi mieć rozszerzenie .index");
     }
     const auto index = platform::read_file(path);
-    if (!index) return Result(std::in_place_index<1>, "nie można odczytać pliku " + path);
+    if (!index) return Result(std::in_place_index<1>, "nie można odczytać pliku " + platform::utf8_from_cp852(path));
     std::string fault;
     const auto definitions =
         definitions_beside(path.substr(0, path.size() - index_extension.size()), fault);
@@ -225,7 +231,7 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
                                 : dictd_number(trimmed(line.substr(second_tab + 1, line.find('\t', second_tab + 1) - second_tab - 1)));
         if (!offset || !length || *offset > text.size() || *length > text.size() - *offset) {
             return Result(std::in_place_index<1>,
-                          "wiersz " + std::to_string(number) + " indeksu " + path + " jest uszkodzony");
+                          "wiersz " + std::to_string(number) + " indeksu " + platform::utf8_from_cp852(path) + " jest uszkodzony");
         }
         const std::string_view key = line.substr(0, first_tab);
         if (key.starts_with("00database") || key.starts_with("00-database")) continue;

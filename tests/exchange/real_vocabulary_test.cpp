@@ -28,6 +28,9 @@ protected:
         if (!std::filesystem::exists(freedict_index)) {
             GTEST_SKIP() << "Debian's dict-freedict-eng-pol is not installed (.ci/run installs it)";
         }
+#ifndef TRELVIK_HAVE_ZLIB
+        GTEST_SKIP() << "built without zlib, so the dictionary's .dict.dz cannot be read";
+#endif
     }
 
     static int command(const std::string& name, const std::vector<std::string>& args,
