@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/screen_test.hpp"
 
@@ -26,6 +29,17 @@ protected:
         std::ostringstream err;
         const auto status = run_companion_command(name, args, out, err);
         return {status.value_or(-1), out.str(), err.str()};
+    }
+
+    // Every file under the working directory with its bytes.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> found;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(directory())) {
+            if (!item.is_regular_file()) continue;
+            const auto name = std::filesystem::relative(item.path(), directory()).string();
+            found[name] = read(name);
+        }
+        return found;
     }
 
     // A dictionary holding the given entries (UTF-8 texts).
@@ -52,17 +66,41 @@ TEST_F(Companion, ARefusedRowImportsNothingAndChangesNoFile) {
     write("Baza.dat", before);
     write("FileList.ini", "Moje/Inne.dat\r\n");
     write("words.tsv", "House\tDom\n\tPusty\nDog\tPies\nEuro\t10 €\n");
+    write("words.csv", "House,Dom\n\"Dog,Pies\n");
+    const auto untouched = files();
     for (const std::string name : {"A", "Nowy"}) {
-        const Result result = command("import", {"words.tsv", name});
+        Result result = command("import", {"words.tsv", name});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Wiersz 2: puste słowo angielskie\n"), std::string::npos);
         EXPECT_NE(result.err.find("Wiersz 4: znak spoza strony kodowej 852"), std::string::npos);
-        EXPECT_EQ(read("Baza.dat"), before);
-        EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n");
-        EXPECT_FALSE(exists("BAK"));
-        EXPECT_FALSE(exists("Moje/Nowy.dat"));
+        result = command("import", {"words.csv", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("Wiersz 2: cudzysłów otwarty i niezamknięty"), std::string::npos);
+        EXPECT_EQ(files(), untouched);
     }
+}
+
+TEST_F(Companion, AFailedWriteLeavesTheDictionaryAndTheCatalogueAsTheyWere) {
+    const std::string before = dictionary({{"Kot", "Cat"}});
+    write("Baza.dat", before);
+    write("FileList.ini", "Moje/Inne.dat\r\n");
+    write("w.tsv", "Dog\tPies\n");
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
+        return !(step == platform::WriteStep::rename && path != "BAK/Baza.dat.BAK");
+    });
+    EXPECT_EQ(command("import", {"w.tsv", "A"}).status, 1);
+    EXPECT_EQ(read("Baza.dat"), before);
+
+    // The new dictionary is written but its catalogue line cannot be: it is taken away again.
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
+        return !(step == platform::WriteStep::rename && path == "FileList.ini");
+    });
+    const Result result = command("import", {"w.tsv", "Nowy"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("FileList.ini"), std::string::npos);
+    EXPECT_FALSE(exists("Moje/Nowy.dat"));
+    EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n");
 }
 
 TEST_F(Companion, SkipBadImportsTheRestCountsDuplicatesAndBacksUpFirst) {
