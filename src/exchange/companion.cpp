@@ -104,7 +104,9 @@ std::optional<InputFormat> format_of(const Arguments& arguments, std::string_vie
     return InputFormat::tsv;
 }
 
-Format row_format(InputFormat format) { return format == InputFormat::csv ? Format::csv : Format::tsv; }
+Format row_format(InputFormat format) {
+    return format == InputFormat::csv ? Format::csv : Format::tsv;
+}
 
 std::string damage_message(const std::string& path, const Contents& contents) {
     return shown(path) + " jest uszkodzony od bajtu " + std::to_string(*contents.damage) + ": " +
@@ -138,7 +140,8 @@ int export_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     } else {
         const auto path = file_path(file);
         if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
-        if (!platform::replace_file(*path, text)) return fail(err, "nie można zapisać pliku " + file);
+        if (!platform::replace_file(*path, text))
+            return fail(err, "nie można zapisać pliku " + file);
         out << "Wyeksportowano wpisy: " << contents.entries.size() << "\n";
     }
     if (contents.damage) {
@@ -179,7 +182,8 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     const auto path = file == "-" ? std::optional<std::string>("-") : file_path(file);
     if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
     if (file == "-" && *format == InputFormat::dictd) {
-        return usage_error(err, "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
+        return usage_error(err,
+                           "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
     }
 
     Dictionary dictionary;
@@ -269,8 +273,8 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     const std::string name = shown(dictionary.path);
     Contents contents = read_dictionary(dictionary.path);
     if (!contents.exists) {
-        const bool built_in = dictionary.path == main_dictionary ||
-                              dictionary.path == important_words_dictionary;
+        const bool built_in =
+            dictionary.path == main_dictionary || dictionary.path == important_words_dictionary;
         out << name << (built_in ? ": brak pliku, słownik jest pusty\n" : ": brak pliku\n");
         return built_in;
     }
@@ -293,7 +297,8 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
 
 int check_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.skip_bad || arguments.format) return usage_error(err, "check nie ma opcji");
-    if (arguments.words.size() > 1) return usage_error(err, "check sprawdza jeden słownik albo wszystkie");
+    if (arguments.words.size() > 1)
+        return usage_error(err, "check sprawdza jeden słownik albo wszystkie");
     std::vector<Dictionary> dictionaries;
     if (arguments.words.empty()) {
         dictionaries = known_dictionaries();
@@ -311,8 +316,8 @@ int check_command(const Arguments& arguments, std::ostream& out, std::ostream& e
 }  // namespace exchange
 
 std::optional<int> run_companion_command(std::string_view name,
-                                         const std::vector<std::string>& args,
-                                         std::ostream& out, std::ostream& err) {
+                                         const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err) {
     using namespace exchange;
     int (*command)(const Arguments&, std::ostream&, std::ostream&) = nullptr;
     if (name == "export") command = export_command;

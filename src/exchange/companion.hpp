@@ -20,5 +20,5 @@
 // UTF-8. Exit status 0 on success, 1 when the work was refused or failed (nothing changed),
 // 2 for arguments that make no command.
 std::optional<int> run_companion_command(std::string_view name,
-                                         const std::vector<std::string>& args,
-                                         std::ostream& out, std::ostream& err);
+                                         const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err);

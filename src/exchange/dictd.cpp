@@ -20,7 +20,9 @@ constexpr std::string_view base64_digits =
 constexpr std::string_view index_extension = ".index";
 constexpr std::size_t max_meaning = english_word_limit;  // a meaning must fit a quiz answer
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -43,13 +45,18 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The length of a Roman sense number ("IV.") at the start of `text`, or 0.
 std::size_t roman_number(std::string_view text) {
     std::size_t length = 0;
-    while (length < text.size() && std::string_view("IVXL").find(text[length]) != std::string_view::npos) {
+    while (length < text.size() &&
+           std::string_view("IVXL").find(text[length]) != std::string_view::npos) {
         ++length;
     }
     return length > 0 && length < text.size() && text[length] == '.' ? length + 1 : 0;
@@ -92,7 +99,8 @@ bool is_phrase_with_translation(std::string_view text) {
         if ((c == ']' || c == ')') && depth > 0) --depth;
         if (depth == 0 && c == ' ' && text[i + 1] == ' ') {
             const std::string_view rest = trimmed(text.substr(i));
-            return !rest.empty() && std::string_view("[(,;").find(rest.front()) == std::string_view::npos;
+            return !rest.empty() &&
+                   std::string_view("[(,;").find(rest.front()) == std::string_view::npos;
         }
     }
     return false;
@@ -209,7 +217,9 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         return Result(std::in_place_index<1>, "plik słownika dictd musi mieć rozszerzenie .index");
     }
     const auto index = platform::read_file(path);
-    if (!index) return Result(std::in_place_index<1>, "nie można odczytać pliku " + platform::utf8_from_cp852(path));
+    if (!index)
+        return Result(std::in_place_index<1>,
+                      "nie można odczytać pliku " + platform::utf8_from_cp852(path));
     std::string fault;
     const auto definitions =
         definitions_beside(path.substr(0, path.size() - index_extension.size()), fault);
@@ -222,16 +232,21 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         ++number;
         if (trimmed(line).empty()) continue;
         const auto first_tab = line.find('\t');
-        const auto second_tab = line.find('\t', first_tab == std::string_view::npos ? first_tab : first_tab + 1);
-        const auto offset = first_tab == std::string_view::npos
-                                ? std::nullopt
-                                : dictd_number(line.substr(first_tab + 1, second_tab - first_tab - 1));
-        const auto length = second_tab == std::string_view::npos
-                                ? std::nullopt
-                                : dictd_number(trimmed(line.substr(second_tab + 1, line.find('\t', second_tab + 1) - second_tab - 1)));
+        const auto second_tab =
+            line.find('\t', first_tab == std::string_view::npos ? first_tab : first_tab + 1);
+        const auto offset =
+            first_tab == std::string_view::npos
+                ? std::nullopt
+                : dictd_number(line.substr(first_tab + 1, second_tab - first_tab - 1));
+        const auto length =
+            second_tab == std::string_view::npos
+                ? std::nullopt
+                : dictd_number(trimmed(line.substr(
+                      second_tab + 1, line.find('\t', second_tab + 1) - second_tab - 1)));
         if (!offset || !length || *offset > text.size() || *length > text.size() - *offset) {
-            return Result(std::in_place_index<1>,
-                          "wiersz " + std::to_string(number) + " indeksu " + platform::utf8_from_cp852(path) + " jest uszkodzony");
+            return Result(std::in_place_index<1>, "wiersz " + std::to_string(number) + " indeksu " +
+                                                      platform::utf8_from_cp852(path) +
+                                                      " jest uszkodzony");
         }
         const std::string_view key = line.substr(0, first_tab);
         if (key.starts_with("00database") || key.starts_with("00-database")) continue;
@@ -312,7 +327,8 @@ DictdEntries dictd_entries(const std::vector<DictdDefinition>& definitions) {
             auto typed = typed_text(translation);
             const auto* meaning = std::get_if<std::string>(&typed);
             if (!meaning || meaning->empty() || meaning->size() > max_meaning) continue;
-            if (std::find(kept.begin(), kept.end(), *meaning) == kept.end()) kept.push_back(*meaning);
+            if (std::find(kept.begin(), kept.end(), *meaning) == kept.end())
+                kept.push_back(*meaning);
         }
     }
     result.skipped = refused_headwords.size();
@@ -320,7 +336,8 @@ DictdEntries dictd_entries(const std::vector<DictdDefinition>& definitions) {
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         std::string polish;
         for (const auto& meaning : meanings[i]) {
-            const std::size_t length = polish.empty() ? meaning.size() : polish.size() + 1 + meaning.size();
+            const std::size_t length =
+                polish.empty() ? meaning.size() : polish.size() + 1 + meaning.size();
             if (length > polish_text_limit) break;
             if (!polish.empty()) polish += ' ';
             polish += meaning;

@@ -34,7 +34,9 @@ std::vector<std::string> listed_paths() {
 
 }  // namespace
 
-std::string shown(std::string_view cp852) { return platform::utf8_from_cp852(cp852); }
+std::string shown(std::string_view cp852) {
+    return platform::utf8_from_cp852(cp852);
+}
 
 std::optional<Dictionary> find_dictionary(std::string_view name) {
     if (name == "A") return Dictionary{main_dictionary};
@@ -44,7 +46,8 @@ std::optional<Dictionary> find_dictionary(std::string_view name) {
     for (const auto& path : listed_paths()) {
         std::string_view listed = shown_name(path);
         if (listed == *wanted) return Dictionary{path};
-        if (listed.ends_with(dictionary_extension)) listed.remove_suffix(dictionary_extension.size());
+        if (listed.ends_with(dictionary_extension))
+            listed.remove_suffix(dictionary_extension.size());
         if (listed == *wanted) return Dictionary{path};
     }
     return std::nullopt;

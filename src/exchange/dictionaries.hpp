@@ -15,8 +15,8 @@
 namespace exchange {
 
 struct Dictionary {
-    std::string path;   // file form, code page 852: Baza.dat, Word_Base.dat, Moje/name.dat
-    bool listed = true; // false for a user dictionary the catalogue does not list yet
+    std::string path;    // file form, code page 852: Baza.dat, Word_Base.dat, Moje/name.dat
+    bool listed = true;  // false for a user dictionary the catalogue does not list yet
 };
 
 // The dictionary `name` (UTF-8) names: "A" the main dictionary, "B" the dictionary of the most
@@ -35,9 +35,9 @@ std::vector<Dictionary> known_dictionaries();
 struct Contents {
     bool exists = false;
     std::string bytes;
-    std::vector<Wpis> entries;     // the well-formed entries in front of any damage
+    std::vector<Wpis> entries;            // the well-formed entries in front of any damage
     std::optional<std::uint64_t> damage;  // where the damage starts
-    std::string damage_reason;     // Polish, UTF-8
+    std::string damage_reason;            // Polish, UTF-8
 };
 
 // Reads a dictionary the way the listing walks it. An empty file is a dictionary without

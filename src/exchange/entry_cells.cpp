@@ -26,10 +26,11 @@ std::string shown_character(char32_t c) {
 }
 
 std::string characters(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " znak" : count % 10 >= 2 && count % 10 <= 4 &&
-                                                                  (count % 100 < 12 || count % 100 > 14)
-                                                              ? " znaki"
-                                                              : " znaków");
+    return std::to_string(count) +
+           (count == 1 ? " znak"
+            : count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14)
+                ? " znaki"
+                : " znaków");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // Reads CSV rows one after another, counting the lines they span.
 class CsvReader {
-public:
+  public:
     explicit CsvReader(std::string_view text) : text_(text) {}
 
     bool done() const { return at_ >= text_.size(); }
@@ -41,11 +41,9 @@ public:
         }
     }
 
-private:
+  private:
     char peek() const { return text_[at_]; }
-    bool at_line_end() const {
-        return done() || peek() == '\n' || text_.substr(at_, 2) == "\r\n";
-    }
+    bool at_line_end() const { return done() || peek() == '\n' || text_.substr(at_, 2) == "\r\n"; }
     void skip_line_end() {
         if (done()) return;
         at_ += peek() == '\n' ? 1 : 2;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         // A companion command runs without the terminal's screens.
         const std::vector<std::string> args(argv + 2, argv + argc);
-        if (auto status = run_companion_command(argv[1], args, std::cout, std::cerr)) return *status;
+        if (auto status = run_companion_command(argv[1], args, std::cout, std::cerr))
+            return *status;
         std::cerr << "trelvik: nieznane polecenie " << argv[1] << "\n";
         return 2;
     }

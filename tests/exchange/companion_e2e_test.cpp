@@ -12,8 +12,8 @@ class CompanionEndToEnd : public test::ScreenTest {};
 
 TEST_F(CompanionEndToEnd, ImportFromStandardInputThenExportToStandardOutput) {
     const std::string rows = "hOUSE\tdom\tbudynek\r\nżółw\tżółw błotny\r\n";
-    const auto imported = test::run_with_pipe({TRELVIK_PROGRAM, "import", "-", "B"},
-                                              directory().string(), rows);
+    const auto imported =
+        test::run_with_pipe({TRELVIK_PROGRAM, "import", "-", "B"}, directory().string(), rows);
     ASSERT_TRUE(imported);
     EXPECT_TRUE(WIFEXITED(imported->status) && WEXITSTATUS(imported->status) == 0);
     EXPECT_EQ(imported->output, "Zaimportowano 2 wpisów, pominięto 0\n");
@@ -25,8 +25,8 @@ TEST_F(CompanionEndToEnd, ImportFromStandardInputThenExportToStandardOutput) {
     EXPECT_EQ(exported->output, "House,Dom,Budynek\nŻółw,Żółw błotny\n");
     EXPECT_FALSE(exists("Settings.stg"));  // the interactive program did not start
 
-    const auto unknown = test::run_with_pipe({TRELVIK_PROGRAM, "exprot", "B"},
-                                             directory().string(), "");
+    const auto unknown =
+        test::run_with_pipe({TRELVIK_PROGRAM, "exprot", "B"}, directory().string(), "");
     ASSERT_TRUE(unknown);
     EXPECT_TRUE(WIFEXITED(unknown->status) && WEXITSTATUS(unknown->status) == 2);
 }

@@ -23,7 +23,7 @@ struct Result {
 };
 
 class Companion : public test::ScreenTest {
-protected:
+  protected:
     static Result command(const std::string& name, const std::vector<std::string>& args) {
         std::ostringstream out;
         std::ostringstream err;
@@ -107,10 +107,10 @@ TEST_F(Companion, SkipBadImportsTheRestCountsDuplicatesAndBacksUpFirst) {
     const std::string before = dictionary({{"Dom", "House"}});
     write("Baza.dat", before);
     write("words.csv",
-          "house,dom\n"                      // the same entry once typed: a duplicate
+          "house,dom\n"  // the same entry once typed: a duplicate
           "Cat,Kot\n"
           "\"Toolongtoolongtoolongtoolongtool\",X\n"
-          "cat,kot\n"                        // a duplicate of the row above
+          "cat,kot\n"  // a duplicate of the row above
           "Dog,Pies,Kumpel\n");
     const Result result = command("import", {"words.csv", "A", "--skip-bad"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -126,7 +126,8 @@ TEST_F(Companion, ImportCreatesAndRegistersAUserDictionaryAsTheMenuWould) {
     write("w.tsv", "Cat\tKot\n");
     Result result = command("import", {"w.tsv", "Zwierzęta"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
+    EXPECT_EQ(read("FileList.ini"),
+              "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
     EXPECT_EQ(read("Moje/Zwierzęta.dat"), dictionary({{"Kot", "Cat"}}));
     EXPECT_FALSE(exists("BAK"));  // there was nothing to keep a copy of
 
@@ -139,7 +140,8 @@ TEST_F(Companion, ImportCreatesAndRegistersAUserDictionaryAsTheMenuWould) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ"), std::string::npos);
     EXPECT_FALSE(exists("Baza.dat"));
-    EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
+    EXPECT_EQ(read("FileList.ini"),
+              "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
 }
 
 TEST_F(Companion, ExportThenImportGivesTheSameEntryBytes) {
@@ -176,10 +178,11 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
     write("FileList.ini", "Moje/Brak.dat\r\n");
     const Result result = command("check", {});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out,
-              "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
-              "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
-              "Moje/Brak.dat: brak pliku\n");
+    EXPECT_EQ(
+        result.out,
+        "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
+        "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
+        "Moje/Brak.dat: brak pliku\n");
 
     // Importing into a damaged dictionary is refused; exporting saves what comes before the
     // damage and says so.

@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(DictdHeadword, IsTheVariantOfTheFirstLineThatTheIndexKeyStandsFor) {
-    EXPECT_EQ(exchange::dictd_headword("favourable, favorable /x/ <Adj>\n  korzystny\n",
-                                       "favorable"),
-              "favorable");
+    EXPECT_EQ(
+        exchange::dictd_headword("favourable, favorable /x/ <Adj>\n  korzystny\n", "favorable"),
+        "favorable");
     EXPECT_EQ(exchange::dictd_headword("make-up /x/ <N>\n  makijaż\n", "makeup"), "make-up");
     EXPECT_EQ(exchange::dictd_headword("Mr.\n  Pan\n", "mr"), "Mr.");
     EXPECT_EQ(exchange::dictd_headword("\n  nic\n", "key"), "key");

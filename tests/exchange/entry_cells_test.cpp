@@ -17,7 +17,7 @@ struct RowCase {
     std::vector<std::string> cells;  // UTF-8
     const char* english;             // UTF-8 of the entry, or nullptr when refused
     const char* polish;
-    const char* reason = "";         // part of the refusal's reason
+    const char* reason = "";  // part of the refusal's reason
 };
 
 class EntryFromCells : public ::testing::TestWithParam<RowCase> {};
@@ -44,11 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EntryFromCells,
     ::testing::Values(
         RowCase{"Good", {"House", "Dom", "Budynek"}, "House", "Dom Budynek"},
-        RowCase{"CapitalFirstSmallRest", {"hOUSE", "żABA", "ŁÓDŹ podwodna"}, "House",
+        RowCase{"CapitalFirstSmallRest",
+                {"hOUSE", "żABA", "ŁÓDŹ podwodna"},
+                "House",
                 "Żaba Łódź podwodna"},
         RowCase{"TwoWordsStayOneMeaning", {"new york", "Nowy Jork"}, "New york", "Nowy jork"},
         RowCase{"TrailingEmptyCellsLeftOut", {"Cat", "Kot", "", ""}, "Cat", "Kot"},
-        RowCase{"LongestTexts", {word_31, text_254}, "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        RowCase{"LongestTexts",
+                {word_31, text_254},
+                "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
                 text_254.c_str()},
         RowCase{"EnglishTooLong", {word_32, "Dom"}, nullptr, nullptr, "32 znaki"},
         RowCase{"PolishTooLong", {"House", text_254, "X"}, nullptr, nullptr, "256 znaków"},

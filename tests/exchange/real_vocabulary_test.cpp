@@ -22,7 +22,7 @@ namespace {
 const char* const freedict_index = "/usr/share/dictd/freedict-eng-pol.index";
 
 class RealVocabulary : public test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         test::ScreenTest::SetUp();
         if (!std::filesystem::exists(freedict_index)) {
@@ -68,7 +68,8 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     ASSERT_EQ(command("import", {freedict_index, "A"}, &summary), 0);
     const auto entries = entries_of("Baza.dat");
     EXPECT_GE(entries.size(), 15000u);
-    const std::string imported_part = "Zaimportowano " + std::to_string(entries.size()) + " wpisów, pominięto ";
+    const std::string imported_part =
+        "Zaimportowano " + std::to_string(entries.size()) + " wpisów, pominięto ";
     ASSERT_EQ(summary.substr(0, imported_part.size()), imported_part);
     const std::size_t skipped = std::stoul(summary.substr(imported_part.size()));
 
@@ -92,7 +93,8 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     // The same import again finds every entry present and changes nothing.
     const std::string imported = read("Baza.dat");
     ASSERT_EQ(command("import", {freedict_index, "A"}, &summary), 0);
-    EXPECT_EQ(summary, "Zaimportowano 0 wpisów, pominięto " + std::to_string(entries.size() + skipped) + "\n");
+    EXPECT_EQ(summary, "Zaimportowano 0 wpisów, pominięto " +
+                           std::to_string(entries.size() + skipped) + "\n");
     EXPECT_EQ(read("Baza.dat"), imported);
 
     // A quiz in file order asks the first entry: its English word is shown and one of its
