@@ -45,6 +45,22 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
+// The TAB-separated fields of an index line.
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const auto tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+// A code page 852 path as UTF-8, for a message.
+std::string shown(const std::string& path) {
+    return platform::utf8_from_cp852(path);
+}
+
 bool is_ascii_lower(char c) {
     return c >= 'a' && c <= 'z';
 }
@@ -179,7 +195,6 @@ std::optional<std::string> gunzipped(const std::string& packed) {
 // The definitions file beside the index: .dict, or .dict.dz unpacked. Nothing, with `fault`
 // set, when neither can be read.
 std::optional<std::string> definitions_beside(const std::string& stem, std::string& fault) {
-    const auto shown = [](const std::string& path) { return platform::utf8_from_cp852(path); };
     if (auto plain = platform::read_file(stem + ".dict")) return plain;
     const std::string packed_path = stem + ".dict.dz";
     const auto packed = platform::read_file(packed_path);
@@ -217,9 +232,7 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         return Result(std::in_place_index<1>, "plik słownika dictd musi mieć rozszerzenie .index");
     }
     const auto index = platform::read_file(path);
-    if (!index)
-        return Result(std::in_place_index<1>,
-                      "nie można odczytać pliku " + platform::utf8_from_cp852(path));
+    if (!index) return Result(std::in_place_index<1>, "nie można odczytać pliku " + shown(path));
     std::string fault;
     const auto definitions =
         definitions_beside(path.substr(0, path.size() - index_extension.size()), fault);
@@ -231,24 +244,14 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
     for (const std::string_view line : lines_of(*index)) {
         ++number;
         if (trimmed(line).empty()) continue;
-        const auto first_tab = line.find('\t');
-        const auto second_tab =
-            line.find('\t', first_tab == std::string_view::npos ? first_tab : first_tab + 1);
-        const auto offset =
-            first_tab == std::string_view::npos
-                ? std::nullopt
-                : dictd_number(line.substr(first_tab + 1, second_tab - first_tab - 1));
-        const auto length =
-            second_tab == std::string_view::npos
-                ? std::nullopt
-                : dictd_number(trimmed(line.substr(
-                      second_tab + 1, line.find('\t', second_tab + 1) - second_tab - 1)));
+        const auto fields = fields_of(line);
+        const auto offset = fields.size() >= 3 ? dictd_number(fields[1]) : std::nullopt;
+        const auto length = fields.size() >= 3 ? dictd_number(trimmed(fields[2])) : std::nullopt;
         if (!offset || !length || *offset > text.size() || *length > text.size() - *offset) {
             return Result(std::in_place_index<1>, "wiersz " + std::to_string(number) + " indeksu " +
-                                                      platform::utf8_from_cp852(path) +
-                                                      " jest uszkodzony");
+                                                      shown(path) + " jest uszkodzony");
         }
-        const std::string_view key = line.substr(0, first_tab);
+        const std::string_view key = fields[0];
         if (key.starts_with("00database") || key.starts_with("00-database")) continue;
         result.push_back({std::string(key), text.substr(*offset, *length)});
     }

@@ -37,8 +37,8 @@ struct DictdDefinition {
 std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_view index_path);
 
 // The headword of a definition as its first line writes it ("make-up", "Mr."): of the
-// variants listed there, the one the index key stands for; the key itself when the line names
-// none.
+// variants listed there, the one the index key stands for, else the first; the key itself
+// when the line names none.
 std::string dictd_headword(std::string_view definition, std::string_view key);
 
 // The Polish translations of a definition, in order, as written (UTF-8): without the

@@ -25,12 +25,17 @@ std::string shown_character(char32_t c) {
     return shown + "” (" + code_point_name(c) + ")";
 }
 
+// "1 znak", "3 znaki", "12 znaków", "254 znaki": a count of characters in Polish.
 std::string characters(std::size_t count) {
-    return std::to_string(count) +
-           (count == 1 ? " znak"
-            : count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14)
-                ? " znaki"
-                : " znaków");
+    const std::size_t ones = count % 10;
+    const std::size_t tens = count % 100;
+    const char* word = " znaków";
+    if (count == 1) {
+        word = " znak";
+    } else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
+        word = " znaki";
+    }
+    return std::to_string(count) + word;
 }
 
 }  // namespace
