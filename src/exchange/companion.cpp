@@ -127,8 +127,7 @@ int export_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     if (!dictionary) return fail(err, "nie ma słownika „" + arguments.words[0] + "”");
 
     const Contents contents = read_dictionary(dictionary->path);
-    if (!contents.exists && dictionary->path != main_dictionary &&
-        dictionary->path != important_words_dictionary) {
+    if (!contents.exists && !dictionary->built_in()) {
         return fail(err, "plik " + shown(dictionary->path) + " nie istnieje");
     }
     std::string text;
@@ -214,8 +213,9 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         if (!text) return fail(err, "nie można odczytać pliku " + file);
         ReadRows read = entries_of_rows(*text, row_format(*format), err);
         if (read.refused > 0 && !arguments.skip_bad) {
-            return fail(err, "nic nie zaimportowano, bo " + std::to_string(read.refused) +
-                                 " wiersz(y) odrzucono (--skip-bad importuje pozostałe)");
+            return fail(
+                err, "nic nie zaimportowano; odrzucone wiersze: " + std::to_string(read.refused) +
+                         " (--skip-bad importuje pozostałe)");
         }
         entries = std::move(read.entries);
         skipped = read.refused;
@@ -271,12 +271,15 @@ const char* entry_fault(Wpis& entry) {
 // Checks one dictionary; true when it is sound.
 bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     const std::string name = shown(dictionary.path);
+    if (!dictionary.built_in() && !inside_user_folder(dictionary.path)) {
+        out << name << ": ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n";
+        return false;
+    }
     Contents contents = read_dictionary(dictionary.path);
     if (!contents.exists) {
-        const bool built_in =
-            dictionary.path == main_dictionary || dictionary.path == important_words_dictionary;
-        out << name << (built_in ? ": brak pliku, słownik jest pusty\n" : ": brak pliku\n");
-        return built_in;
+        out << name
+            << (dictionary.built_in() ? ": brak pliku, słownik jest pusty\n" : ": brak pliku\n");
+        return dictionary.built_in();
     }
     bool sound = true;
     for (std::size_t i = 0; i < contents.entries.size(); ++i) {

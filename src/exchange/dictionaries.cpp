@@ -24,6 +24,17 @@ std::optional<std::string> code_page_text(std::string_view utf8) {
     return text;
 }
 
+}  // namespace
+
+bool inside_user_folder(std::string_view path) {
+    if (!path.starts_with(user_folder)) return false;
+    const std::string_view name = path.substr(user_folder.size());
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
+namespace {
+
 std::vector<std::string> listed_paths() {
     std::vector<std::string> paths;
     const auto catalogue = platform::read_file(catalogue_file);
@@ -44,6 +55,7 @@ std::optional<Dictionary> find_dictionary(std::string_view name) {
     const auto wanted = code_page_text(name);
     if (!wanted) return std::nullopt;
     for (const auto& path : listed_paths()) {
+        if (!inside_user_folder(path)) continue;
         std::string_view listed = shown_name(path);
         if (listed == *wanted) return Dictionary{path};
         if (listed.ends_with(dictionary_extension))

@@ -17,16 +17,24 @@ namespace exchange {
 struct Dictionary {
     std::string path;    // file form, code page 852: Baza.dat, Word_Base.dat, Moje/name.dat
     bool listed = true;  // false for a user dictionary the catalogue does not list yet
+
+    // A or B, which need no file: a missing one is a dictionary without entries.
+    bool built_in() const { return path == main_dictionary || path == important_words_dictionary; }
 };
 
 // The dictionary `name` (UTF-8) names: "A" the main dictionary, "B" the dictionary of the most
 // important words, otherwise a listed user dictionary by its name as the choice screen shows
-// it, without or with ".dat". Nothing when no dictionary has that name.
+// it, without or with ".dat". Nothing when no dictionary has that name (lines that name no
+// file inside Moje are passed over).
 std::optional<Dictionary> find_dictionary(std::string_view name);
 
 // A user dictionary named `name` (UTF-8) that is not listed yet, as the dictionary menu would
 // create it; or why that name cannot be used (Polish, UTF-8).
 std::variant<Dictionary, std::string> new_user_dictionary(std::string_view name);
+
+// Whether a catalogue line names a file right inside Moje. A line written by something else
+// may name any path; the commands neither read nor write such a path.
+bool inside_user_folder(std::string_view path);
 
 // Every dictionary the program knows: A, B, then the listed user dictionaries in order.
 std::vector<Dictionary> known_dictionaries();
