@@ -175,14 +175,17 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
     damaged.resize(damaged.size() - 3);  // the last English word is cut off
     write("Baza.dat", damaged);
     write("Word_Base.dat", dictionary({{"Kot", "cat"}}));
-    write("FileList.ini", "Moje/Brak.dat\r\n");
+    write("FileList.ini", "Moje/Brak.dat\r\nMoje/../Baza.dat\r\n");
     const Result result = command("check", {});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(
         result.out,
         "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
         "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
-        "Moje/Brak.dat: brak pliku\n");
+        "Moje/Brak.dat: brak pliku\n"
+        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n");
+    // A catalogue line that leads out of Moje names no dictionary for the commands.
+    EXPECT_EQ(command("export", {"../Baza"}).status, 1);
 
     // Importing into a damaged dictionary is refused; exporting saves what comes before the
     // damage and says so.
