@@ -171,6 +171,67 @@ ReadRows entries_of_rows(std::string_view text, Format format, std::ostream& err
     return result;
 }
 
+// The entries a file brings and how many of its rows or headwords were skipped; nothing when
+// the file cannot be read, or rows were refused without --skip-bad (reported on `err`).
+struct Incoming {
+    std::vector<NewEntry> entries;
+    std::size_t skipped = 0;
+};
+
+std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat format,
+                                         const std::string& file, const std::string& path,
+                                         std::ostream& err) {
+    if (format == InputFormat::dictd) {
+        auto definitions = read_dictd(path);
+        if (const auto* fault = std::get_if<std::string>(&definitions)) {
+            fail(err, *fault);
+            return std::nullopt;
+        }
+        DictdEntries read = dictd_entries(std::get<0>(definitions));
+        return Incoming{std::move(read.entries), read.skipped};
+    }
+    const auto text = file == "-" ? platform::read_standard_input() : platform::read_file(path);
+    if (!text) {
+        fail(err, "nie można odczytać pliku " + file);
+        return std::nullopt;
+    }
+    ReadRows read = entries_of_rows(*text, row_format(format), err);
+    if (read.refused > 0 && !arguments.skip_bad) {
+        fail(err, "nic nie zaimportowano; odrzucone wiersze: " + std::to_string(read.refused) +
+                      " (--skip-bad importuje pozostałe)");
+        return std::nullopt;
+    }
+    return Incoming{std::move(read.entries), read.refused};
+}
+
+// Replaces the dictionary's file with `bytes`: its old file copied to BAK first, a new user
+// dictionary registered in the catalogue after. False, with the files as they were and the
+// failure reported on `err`, when a step fails.
+bool store_dictionary(const Dictionary& dictionary, const Contents& contents,
+                      const std::string& bytes, std::ostream& err) {
+    if (contents.exists && !back_up_dictionary(dictionary.path)) {
+        fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
+                      " w BAK; nic nie zaimportowano");
+        return false;
+    }
+    if (!dictionary.listed) platform::make_folder("Moje");
+    if (!platform::replace_file(dictionary.path, bytes)) {
+        fail(err, "nie można zapisać pliku " + shown(dictionary.path) + "; nic nie zaimportowano");
+        return false;
+    }
+    if (!dictionary.listed && !register_user_dictionary(dictionary.path)) {
+        // Without its catalogue line the new dictionary would be out of reach: undo it.
+        if (contents.exists) {
+            platform::replace_file(dictionary.path, contents.bytes);
+        } else {
+            platform::delete_file(dictionary.path);
+        }
+        fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
+        return false;
+    }
+    return true;
+}
+
 int import_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.words.size() != 2) {
         return usage_error(err, "import potrzebuje nazwy pliku i nazwy słownika");
@@ -178,12 +239,12 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     const std::string& file = arguments.words[0];
     const auto format = format_of(arguments, file);
     if (!format) return usage_error(err, "nieznany format " + *arguments.format);
-    const auto path = file == "-" ? std::optional<std::string>("-") : file_path(file);
-    if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
     if (file == "-" && *format == InputFormat::dictd) {
         return usage_error(err,
                            "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
     }
+    const auto path = file == "-" ? std::optional<std::string>("-") : file_path(file);
+    if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
 
     Dictionary dictionary;
     if (auto found = find_dictionary(arguments.words[1])) {
@@ -198,64 +259,24 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         return fail(err, damage_message(dictionary.path, contents) +
                              "; nic nie zaimportowano (sprawdź: trelvik check)");
     }
-
-    std::vector<NewEntry> entries;
-    std::size_t skipped = 0;
-    if (*format == InputFormat::dictd) {
-        auto definitions = read_dictd(*path);
-        if (const auto* fault = std::get_if<std::string>(&definitions)) return fail(err, *fault);
-        DictdEntries read = dictd_entries(std::get<0>(definitions));
-        entries = std::move(read.entries);
-        skipped = read.skipped;
-    } else {
-        const auto text =
-            file == "-" ? platform::read_standard_input() : platform::read_file(*path);
-        if (!text) return fail(err, "nie można odczytać pliku " + file);
-        ReadRows read = entries_of_rows(*text, row_format(*format), err);
-        if (read.refused > 0 && !arguments.skip_bad) {
-            return fail(
-                err, "nic nie zaimportowano; odrzucone wiersze: " + std::to_string(read.refused) +
-                         " (--skip-bad importuje pozostałe)");
-        }
-        entries = std::move(read.entries);
-        skipped = read.refused;
-    }
+    auto incoming = incoming_entries(arguments, *format, file, *path, err);
+    if (!incoming) return failure;
 
     // Entries the dictionary holds already, or that came earlier in the file, are skipped.
     std::set<std::pair<std::string, std::string>> present;
     for (const auto& entry : contents.entries) present.emplace(entry.english, entry.polish);
     std::string bytes = contents.bytes.empty() ? std::string(dictionary_header) : contents.bytes;
     std::size_t imported = 0;
-    for (const auto& entry : entries) {
+    for (const auto& entry : incoming->entries) {
         if (!present.emplace(entry.english, entry.polish).second) {
-            ++skipped;
+            ++incoming->skipped;
             continue;
         }
         bytes += entry_record(entry.polish, entry.english);
         ++imported;
     }
-
-    if (imported > 0) {
-        if (contents.exists && !back_up_dictionary(dictionary.path)) {
-            return fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
-                                 " w BAK; nic nie zaimportowano");
-        }
-        if (!dictionary.listed) platform::make_folder("Moje");
-        if (!platform::replace_file(dictionary.path, bytes)) {
-            return fail(err, "nie można zapisać pliku " + shown(dictionary.path) +
-                                 "; nic nie zaimportowano");
-        }
-        if (!dictionary.listed && !register_user_dictionary(dictionary.path)) {
-            // Without its catalogue line the new dictionary would be out of reach: undo it.
-            if (contents.exists) {
-                platform::replace_file(dictionary.path, contents.bytes);
-            } else {
-                platform::delete_file(dictionary.path);
-            }
-            return fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
-        }
-    }
-    out << "Zaimportowano " << imported << " wpisów, pominięto " << skipped << "\n";
+    if (imported > 0 && !store_dictionary(dictionary, contents, bytes, err)) return failure;
+    out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped << "\n";
     return success;
 }
 
