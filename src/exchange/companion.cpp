@@ -74,13 +74,6 @@ int fail(std::ostream& err, const std::string& message) {
     return failure;
 }
 
-// A file name from the command line as the platform layer takes paths: code page 852.
-std::optional<std::string> file_path(std::string_view utf8) {
-    std::string path = platform::cp852_from_utf8(utf8);
-    if (path.empty() || platform::utf8_from_cp852(path) != utf8) return std::nullopt;
-    return path;
-}
-
 bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
     if (text.size() < ending.size()) return false;
     text.remove_prefix(text.size() - ending.size());
@@ -137,7 +130,7 @@ int export_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     if (file == "-") {
         out << text;
     } else {
-        const auto path = file_path(file);
+        const auto path = code_page_text(file);
         if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
         if (!platform::replace_file(*path, text))
             return fail(err, "nie można zapisać pliku " + file);
@@ -243,7 +236,7 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         return usage_error(err,
                            "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
     }
-    const auto path = file == "-" ? std::optional<std::string>("-") : file_path(file);
+    const auto path = file == "-" ? std::optional<std::string>("-") : code_page_text(file);
     if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
 
     Dictionary dictionary;

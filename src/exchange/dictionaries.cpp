@@ -17,11 +17,12 @@ std::string_view shown_name(std::string_view line) {
     return slash == std::string_view::npos ? line : line.substr(slash + 1);
 }
 
-// UTF-8 to code page 852, or nothing when a character has no code page 852 byte.
-std::optional<std::string> code_page_text(std::string_view utf8) {
-    std::string text = platform::cp852_from_utf8(utf8);
-    if (platform::utf8_from_cp852(text) != utf8) return std::nullopt;
-    return text;
+std::vector<std::string> listed_paths() {
+    std::vector<std::string> paths;
+    const auto catalogue = platform::read_file(catalogue_file);
+    if (!catalogue) return paths;
+    for (const auto& line : catalogue_lines(*catalogue)) paths.emplace_back(line.text);
+    return paths;
 }
 
 }  // namespace
@@ -33,17 +34,11 @@ bool inside_user_folder(std::string_view path) {
            name.find_first_of("/\\") == std::string_view::npos;
 }
 
-namespace {
-
-std::vector<std::string> listed_paths() {
-    std::vector<std::string> paths;
-    const auto catalogue = platform::read_file(catalogue_file);
-    if (!catalogue) return paths;
-    for (const auto& line : catalogue_lines(*catalogue)) paths.emplace_back(line.text);
-    return paths;
+std::optional<std::string> code_page_text(std::string_view utf8) {
+    std::string text = platform::cp852_from_utf8(utf8);
+    if (platform::utf8_from_cp852(text) != utf8) return std::nullopt;
+    return text;
 }
-
-}  // namespace
 
 std::string shown(std::string_view cp852) {
     return platform::utf8_from_cp852(cp852);

@@ -60,6 +60,10 @@ bool register_user_dictionary(std::string_view path);
 // a modification does before it rewrites a dictionary. False when the copy failed.
 bool back_up_dictionary(std::string_view path);
 
+// A UTF-8 text (a path, a name from the command line) in code page 852, or nothing when it is
+// not valid UTF-8 or has a character the code page lacks.
+std::optional<std::string> code_page_text(std::string_view utf8);
+
 // A code page 852 text (a path, a name) as UTF-8 for a message.
 std::string shown(std::string_view cp852);
 
