@@ -4,16 +4,18 @@
 
 #include "exchange/companion.hpp"
 #include "platform/console.hpp"
+#include "platform/program_arguments.hpp"
 #include "platform/terminal.hpp"
 #include "shell/program.hpp"
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    const std::vector<std::string> arguments = platform::program_arguments(argc, argv);
+    if (!arguments.empty()) {
         // A companion command runs without the terminal's screens.
-        const std::vector<std::string> args(argv + 2, argv + argc);
-        if (auto status = run_companion_command(argv[1], args, std::cout, std::cerr))
+        const std::vector<std::string> args(arguments.begin() + 1, arguments.end());
+        if (auto status = run_companion_command(arguments[0], args, std::cout, std::cerr))
             return *status;
-        std::cerr << "trelvik: nieznane polecenie " << argv[1] << "\n";
+        std::cerr << "trelvik: nieznane polecenie " << arguments[0] << "\n";
         return 2;
     }
     platform::Terminal terminal;
