@@ -1,7 +1,7 @@
 // The console as the screens see it: a window of code page 852 text, keys read one byte at a
 // time without echo, and the console commands (clear, colour, title, wait for a key).
 //
-// Screens print code page 852 bytes and read key codes (see key_decoder.hpp); they never see
+// Screens print code page 852 bytes and read key codes (see keys.hpp); they never see
 // an escape sequence, a file descriptor or UTF-8. Whatever is printed is kept in the screen
 // model; output is buffered and reaches the terminal before every key read.
 #pragma once
