@@ -12,6 +12,7 @@
 // and a line that wraps gets an explicit CR LF, so the terminal and the model always agree.
 #include "platform/console.hpp"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -21,6 +22,10 @@
 
 namespace platform {
 namespace {
+
+// Rendered output is written once this much of it is pending, so that a long listing streams
+// to the terminal and memory stays flat; otherwise it waits for the next key read.
+constexpr std::size_t pending_limit = 64 * 1024;
 
 struct Console {
     ScreenModel model;
@@ -53,8 +58,27 @@ const char* colour_sequence(Colour colour) {
     return "\x1b[0m";
 }
 
+// The UTF-8 form of every code page 852 glyph, made once.
+struct GlyphBytes {
+    char bytes[4];
+    unsigned char size;
+};
+const std::array<GlyphBytes, 256>& glyph_bytes() {
+    static const std::array<GlyphBytes, 256> table = [] {
+        std::array<GlyphBytes, 256> made{};
+        for (std::size_t byte = 0; byte < made.size(); ++byte) {
+            std::string utf8;
+            append_utf8(utf8, cp852_glyphs[byte]);
+            made[byte].size = static_cast<unsigned char>(utf8.copy(made[byte].bytes, 4));
+        }
+        return made;
+    }();
+    return table;
+}
+
 void render_glyph(std::string& out, unsigned char byte) {
-    append_utf8(out, cp852_glyphs[byte]);
+    const GlyphBytes& glyph = glyph_bytes()[byte];
+    out.append(glyph.bytes, glyph.size);
 }
 
 // The whole window from the model: colour, every row, the cursor.
@@ -105,23 +129,40 @@ void render_change(std::string& out, ScreenModel::Change change, unsigned char b
 void print(std::string_view text) {
     Console& c = console();
     const auto kind = output_kind();
-    for (const char byte : text) {
-        const auto change = c.model.put(static_cast<unsigned char>(byte));
-        if (kind != ConsoleDevice::Output::none) {
-            render_change(c.pending, change, static_cast<unsigned char>(byte),
-                          kind == ConsoleDevice::Output::terminal);
+    while (!text.empty()) {
+        // Glyphs that fit on the row go in as one run; control bytes and wraps one by one.
+        const std::size_t run = c.model.put_glyphs(text);
+        if (run > 0) {
+            if (kind != ConsoleDevice::Output::none) {
+                for (std::size_t i = 0; i < run; ++i) {
+                    render_glyph(c.pending, static_cast<unsigned char>(text[i]));
+                }
+            }
+            text.remove_prefix(run);
+            continue;
         }
+        const auto byte = static_cast<unsigned char>(text.front());
+        const auto change = c.model.put(byte);
+        if (kind != ConsoleDevice::Output::none) {
+            render_change(c.pending, change, byte, kind == ConsoleDevice::Output::terminal);
+        }
+        text.remove_prefix(1);
     }
+    if (c.pending.size() >= pending_limit) flush_console();
 }
 
 void print_format(const char* format, ...) {
+    // Most texts fit the buffer on the stack; a longer one is formatted again in its size.
+    char buffer[1024];
     std::va_list arguments;
     va_start(arguments, format);
     std::va_list copy;
     va_copy(copy, arguments);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    const int size = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    if (size > 0) {
+    if (size > 0 && static_cast<std::size_t>(size) < sizeof buffer) {
+        print(std::string_view(buffer, static_cast<std::size_t>(size)));
+    } else if (size > 0) {
         std::vector<char> text(static_cast<std::size_t>(size) + 1);
         std::vsnprintf(text.data(), text.size(), format, arguments);
         print(std::string_view(text.data(), static_cast<std::size_t>(size)));
@@ -167,11 +208,12 @@ void set_title(std::string_view text) {
 
 const ScreenModel& screen() { return console().model; }
 
-void attach_console(ConsoleDevice* device, int width, int height) {
+void attach_console(ConsoleDevice* device, int width, int height, bool keep_transcript) {
     Console& c = console();
     c.pending.clear();
     c.device = device;
     c.model = ScreenModel(width, height);
+    c.model.keep_transcript(keep_transcript);
 }
 
 void resize_console(int width, int height) {

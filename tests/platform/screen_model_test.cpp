@@ -54,6 +54,7 @@ TEST(ScreenModel, ScrollsAtTheBottom) {
 
 TEST(ScreenModel, ClearEmptiesTheWindowButNotTheTranscriptOrColour) {
     platform::ScreenModel model;
+    model.keep_transcript(true);
     model.set_colour(platform::Colour::red);
     print(model, "one\ntwo");
     model.clear();

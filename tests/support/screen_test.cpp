@@ -77,7 +77,7 @@ void ScreenTest::SetUp() {
     std::filesystem::current_path(directory_);
     reset_program_state();
     scripted_keys() = ScriptedKeys{};
-    platform::attach_console(&scripted_keys(), width, height);
+    platform::attach_console(&scripted_keys(), width, height, true);
 }
 
 void ScreenTest::TearDown() {
