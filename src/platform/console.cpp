@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,31 @@ void render_glyph(std::string& out, unsigned char byte) {
     out.append(glyph.bytes, glyph.size);
 }
 
+// Glyphs in a row: runs of bytes that are their own UTF-8 go out whole.
+void render_glyphs(std::string& out, std::string_view text) {
+    const auto& glyphs = glyph_bytes();
+    std::size_t begin = 0;
+    std::size_t i = 0;
+    // Eight bytes at a time while all of them are printable ASCII, which is its own UTF-8.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        if ((word & ones * 0x80) != 0 || has_byte_below(word, 0x20) ||
+            has_byte_below(word ^ ones * 0x7F, 1)) {
+            break;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const GlyphBytes& glyph = glyphs[static_cast<unsigned char>(text[i])];
+        if (glyph.size == 1 && glyph.bytes[0] == text[i]) continue;
+        out.append(text.data() + begin, i - begin);
+        out.append(glyph.bytes, glyph.size);
+        begin = i + 1;
+    }
+    out.append(text.data() + begin, text.size() - begin);
+}
+
 // The whole window from the model: colour, every row, the cursor.
 void render_repaint(std::string& out, const ScreenModel& model) {
     out += colour_sequence(model.colour());
@@ -133,11 +160,7 @@ void print(std::string_view text) {
         // Glyphs that fit on the row go in as one run; control bytes and wraps one by one.
         const std::size_t run = c.model.put_glyphs(text);
         if (run > 0) {
-            if (kind != ConsoleDevice::Output::none) {
-                for (std::size_t i = 0; i < run; ++i) {
-                    render_glyph(c.pending, static_cast<unsigned char>(text[i]));
-                }
-            }
+            if (kind != ConsoleDevice::Output::none) render_glyphs(c.pending, text.substr(0, run));
             text.remove_prefix(run);
             continue;
         }

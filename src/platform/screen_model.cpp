@@ -1,8 +1,15 @@
 #include "platform/screen_model.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
+
+bool has_byte_below(std::uint64_t word, unsigned char limit) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    return ((word - ones * limit) & ~word & ones * 0x80) != 0;
+}
 
 ScreenModel::ScreenModel(int width, int height)
     : width_(std::max(width, 1)),
@@ -97,9 +104,17 @@ ScreenModel::Change ScreenModel::put(unsigned char byte) {
 std::size_t ScreenModel::put_glyphs(std::string_view text) {
     if (wrap_pending_) return 0;
     std::size_t count = std::min(text.size(), static_cast<std::size_t>(width_ - column_));
-    for (std::size_t i = 0; i < count; ++i) {
-        const char byte = text[i];
-        if (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t') {
+    std::size_t i = 0;
+    // Eight bytes at a time while none of them is below 14.
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (has_byte_below(word, 14)) break;
+    }
+    for (; i < count; ++i) {
+        // Every control byte that put() acts on lies below 14.
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 14 && (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t')) {
             count = i;
             break;
         }
