@@ -7,9 +7,12 @@
 //   modify, delete, add      a copy of it with fsync (as cp and sync do)
 //   start-up                 starting /bin/true
 //
-// Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms, and
-// peak_MB, the peak resident memory of a fresh process of this program doing the operation
-// once (idle_MB: the same process doing nothing). The dictionaries are generated once per
+// Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
+// tool_ms and tool_ratio, the same against the tools themselves started as processes (cat,
+// grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the terminal
+// gets; max_ms, the slowest single run (of the later quiz questions: the slowest question);
+// and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing the
+// operation once (idle_MB: the same process doing nothing). The dictionaries are generated once per
 // size, deterministically: syllable-built English words and Polish meanings with Polish
 // letters. The sizes are 10k, 100k and 1M entries; run one with a filter:
 //
@@ -359,25 +362,72 @@ std::string work_folder() {
 
 std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
 
-// Runs `arguments` as a child process, input and output /dev/null; its peak resident memory
-// in MB and how long it ran in ms.
-std::pair<double, double> run_child(const std::vector<std::string>& arguments) {
+// Runs `arguments` as a child process, input /dev/null, output kept; how long it ran in ms
+// and what it printed.
+std::pair<double, std::string> run_child(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    int output[2];
+    if (pipe(output) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
     const auto begin = Clock::now();
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) return {};
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::close(output[1]);
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t got; spawned == 0 && (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
     int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
+    if (spawned == 0) waitpid(child, &status, 0);
     const double took = milliseconds(Clock::now() - begin);
     posix_spawn_file_actions_destroy(&actions);
-    return {static_cast<double>(usage.ru_maxrss) / 1024.0, took};
+    return {took, printed};
+}
+
+// This process's peak resident memory in MB.
+double peak_memory() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kilobytes = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kilobytes = std::atof(line + 6);
+    }
+    if (status) std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+// The peak memory of a fresh process of this program doing `operation` once.
+double peak_memory_of(const std::string& operation, long entries, const std::string& folder) {
+    return std::atof(run_child({self_path(), "--peak-memory", operation, std::to_string(entries), folder})
+                         .second.c_str());
+}
+
+// The tools the figures were first measured against: cat, grep -c, cp and sync.
+double tool_anchor(Anchor anchor, const std::string& path) {
+    switch (anchor) {
+        case Anchor::read:
+            return run_child({"cat", path}).first;
+        case Anchor::scan_few:
+            return run_child({"grep", "-c", few_english, path}).first;
+        case Anchor::scan_many:
+            return run_child({"grep", "-c", platform::cp852_from_utf8(many_polish), path}).first;
+        case Anchor::copy: {
+            const std::string copy = path + ".copy";
+            const double took =
+                run_child({"cp", path, copy}).first + run_child({"sync", copy}).first;
+            ::unlink(copy.c_str());
+            return took;
+        }
+    }
+    return 0;
 }
 
 void time_operation(benchmark::State& state, const Operation& operation) {
@@ -390,7 +440,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const auto saved_order = Losownie_po_kolei;
     Losownie_po_kolei = false;  // the quiz picks at random
 
-    double work = 0, first_write = 0, anchor = 0, worst = 0;
+    double work = 0, first_write = 0, anchor = 0, tool = 0, worst = 0;
     std::size_t samples = 0;
     for (auto _ : state) {
         if (operation.restores) restore(master, baza);
@@ -404,6 +454,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
         }
         work += this_run;
         state.SetIterationTime(this_run / 1000.0 / std::max<std::size_t>(run.work_ms.size(), 1));
+        tool += tool_anchor(operation.anchor, baza);
         switch (operation.anchor) {
             case Anchor::read:
                 anchor += read_anchor(baza);
@@ -428,11 +479,13 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     state.counters["first_out_ms"] = first_write / static_cast<double>(std::max<std::size_t>(samples, 1));
     state.counters["anchor_ms"] = anchor_ms;
     state.counters["ratio"] = op_ms / anchor_ms;
+    const double tool_ms = tool / static_cast<double>(state.iterations());
+    state.counters["tool_ms"] = tool_ms;
+    state.counters["tool_ratio"] = op_ms / tool_ms;
 
     if (operation.restores) restore(master, baza);
-    state.counters["peak_MB"] =
-        run_child({self_path(), "--peak-memory", operation.name, std::to_string(entries), folder}).first;
-    state.counters["idle_MB"] = run_child({self_path(), "--peak-memory", "none", "0", folder}).first;
+    state.counters["peak_MB"] = peak_memory_of(operation.name, entries, folder);
+    state.counters["idle_MB"] = peak_memory_of("none", entries, folder);
     restore(master, baza);
 }
 
@@ -441,28 +494,27 @@ void time_operation(benchmark::State& state, const Operation& operation) {
 void StartUp(benchmark::State& state) {
     const std::string folder = work_folder();
     fs::current_path(folder);
-    double program = 0, anchor = 0, peak = 0;
+    double program = 0, anchor = 0;
     for (auto _ : state) {
-        const auto [memory, took] = run_child({TRELVIK_PROGRAM});
+        const double took = run_child({TRELVIK_PROGRAM}).first;
         program += took;
-        peak = std::max(peak, memory);
-        anchor += run_child({"/bin/true"}).second;
+        anchor += run_child({"/bin/true"}).first;
         state.SetIterationTime(took / 1000.0);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["op_ms"] = program / n;
     state.counters["anchor_ms"] = anchor / n;
     state.counters["ratio"] = program / anchor;
-    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(StartUp)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Runs one operation once in this process (a fresh one), for its peak memory.
+// Runs one operation once in this process (a fresh one) and prints its peak memory in MB.
 int measure_once(const std::string& name, const std::string& folder) {
     fs::current_path(folder);
     for (const Operation& operation : operations()) {
         if (operation.name == name) run_screen(operation.screen, operation.script());
     }
+    std::printf("%.2f\n", peak_memory());
     return 0;
 }
 
