@@ -119,8 +119,10 @@ constexpr const char* few_english = "Quillbrook";
 constexpr const char* unique_english = "Lanternfish";
 constexpr const char* many_polish = "Zamek";
 
+// The generated dictionaries stay in the temporary folder for later runs; the name changes
+// with the generator.
 std::string dictionary_path(long entries) {
-    return (fs::temp_directory_path() / ("trelvik-bench-" + std::to_string(entries) + ".dat"))
+    return (fs::temp_directory_path() / ("trelvik-bench-v1-" + std::to_string(entries) + ".dat"))
         .string();
 }
 
@@ -130,6 +132,8 @@ const std::string& dictionary(long entries) {
     auto found = made.find(entries);
     if (found != made.end()) return found->second;
     const std::string path = dictionary_path(entries);
+    std::error_code missing;
+    if (fs::file_size(path, missing) > 0 && !missing) return made.emplace(entries, path).first->second;
     std::vector<std::string> syllables;
     for (const char* syllable : polish_syllables_utf8) {
         syllables.push_back(platform::cp852_from_utf8(syllable));
@@ -348,16 +352,29 @@ const std::vector<Operation>& operations() {
     return all;
 }
 
-// The folder where the screens run: Baza.dat and the folders the program keeps.
-std::string work_folder() {
-    static const std::string folder = [] {
+// The folder where the screens run: Baza.dat and the folders the program keeps. It is
+// removed when the benchmarks end.
+class WorkFolder {
+public:
+    WorkFolder() {
         std::string pattern = (fs::temp_directory_path() / "trelvik-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        fs::create_directory(fs::path(made) / "BAK");
-        fs::create_directory(fs::path(made) / "Moje");
-        return std::string(made);
-    }();
-    return folder;
+        path = mkdtemp(pattern.data());
+        fs::create_directory(fs::path(path) / "BAK");
+        fs::create_directory(fs::path(path) / "Moje");
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::current_path(fs::temp_directory_path(), ignored);
+        fs::remove_all(path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    std::string path;
+};
+
+std::string work_folder() {
+    static const WorkFolder folder;
+    return folder.path;
 }
 
 std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
 namespace platform {
@@ -93,8 +94,7 @@ void render_glyphs(std::string& out, std::string_view text) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, sizeof word);
         constexpr std::uint64_t ones = 0x0101010101010101ull;
-        if ((word & ones * 0x80) != 0 || has_byte_below(word, 0x20) ||
-            has_byte_below(word ^ ones * 0x7F, 1)) {
+        if ((word & ones * 0x80) != 0 || has_byte_below(word, 0x20) || has_byte(word, 0x7F)) {
             break;
         }
     }

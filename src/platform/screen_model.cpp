@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+#include "platform/byte_scan.hpp"
 
-bool has_byte_below(std::uint64_t word, unsigned char limit) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    return ((word - ones * limit) & ~word & ones * 0x80) != 0;
-}
+namespace platform {
 
 ScreenModel::ScreenModel(int width, int height)
     : width_(std::max(width, 1)),

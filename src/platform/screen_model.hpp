@@ -9,15 +9,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
-
-// True when one of the eight bytes of `word` is below `limit` (at most 128).
-bool has_byte_below(std::uint64_t word, unsigned char limit);
 
 // The window's colours. Each colour command recolours the whole window.
 enum class Colour {
