@@ -12,7 +12,6 @@
 #include "console/meanings.hpp"
 #include "console/polish_letters.hpp"
 #include "maintenance/edytuj.hpp"
-#include "platform/byte_scan.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
@@ -48,23 +47,16 @@ bool begins_meaning(char byte) {
     return !big_space(text);
 }
 
-// The first blank or line feed of `text` at `from` or behind it; the text's size if none.
-std::size_t next_break(std::string_view text, std::size_t from) {
-    for (; from + 8 <= text.size(); from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + from, sizeof word);
-        if (platform::has_byte(word, ' ') || platform::has_byte(word, '\n')) break;
-    }
-    while (from < text.size() && text[from] != ' ' && text[from] != '\n') ++from;
-    return from;
-}
-
 // What Szukaj(meaning list of `polish`, phrase, no inflection) gives, found in place: the
 // meanings are the pieces between the line feeds and the blanks in front of a capital.
 bool has_meaning(std::string_view polish, std::string_view phrase) {
     if (polish.size() < phrase.size()) return false;
+    // The breaks lie at blanks (memchr finds them fast) and, in odd files, at line feeds.
+    const bool line_feeds = polish.find('\n') != std::string_view::npos;
     std::size_t begin = 0;
-    for (std::size_t i = next_break(polish, 0); i < polish.size(); i = next_break(polish, i + 1)) {
+    for (std::size_t i = 0;; ++i) {
+        i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
+        if (i == std::string_view::npos) break;
         if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1]))) continue;
         if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
         begin = i + 1;
