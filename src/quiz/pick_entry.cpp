@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 std::uint64_t uniform_index(std::uint64_t count) {
     constexpr std::uint64_t range = std::uint64_t{RAND_MAX} + 1;
     if (count <= range) {

@@ -14,13 +14,13 @@ namespace {
 constexpr std::size_t block_size = 256 * 1024;
 
 // One bit (the top bit of its byte) set for every 0x00 byte of the word.
-[[maybe_unused]] std::uint64_t zero_bytes(std::uint64_t word) {
+std::uint64_t zero_bytes(std::uint64_t word) {
     constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
     return ~(((word & low_bits) + low_bits) | word | low_bits);
 }
 
 // Bit i set when byte i of the 8 bytes at `bytes` is 0x00.
-[[maybe_unused]] std::uint64_t zero_mask_of_8(const char* bytes) {
+std::uint64_t zero_mask_of_8(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
@@ -28,7 +28,16 @@ constexpr std::size_t block_size = 256 * 1024;
     return ((zero_bytes(word) >> 7) * 0x0102040810204080ull) >> 56;
 }
 
-// Bit i set when byte i of the 64 bytes at `bytes` is 0x00.
+}  // namespace
+
+namespace entry_index_detail {
+
+std::uint64_t zero_mask_of_64_portable(const char* bytes) {
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 8; ++i) mask |= zero_mask_of_8(bytes + 8 * i) << (8 * i);
+    return mask;
+}
+
 std::uint64_t zero_mask_of_64(const char* bytes) {
 #if defined(__SSE2__)
     // Sixteen bytes to a compare where the processor has it.
@@ -41,11 +50,15 @@ std::uint64_t zero_mask_of_64(const char* bytes) {
     }
     return mask;
 #else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 8; ++i) mask |= zero_mask_of_8(bytes + 8 * i) << (8 * i);
-    return mask;
+    return zero_mask_of_64_portable(bytes);
 #endif
 }
+
+}  // namespace entry_index_detail
+
+namespace {
+
+using entry_index_detail::zero_mask_of_64;
 
 // Bit i set when bits 0 to i of `mask` hold an odd number of ones.
 std::uint64_t prefix_parity(std::uint64_t mask) {

@@ -133,4 +133,17 @@ TEST_F(FastReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
     EXPECT_STREQ(english, "");
 }
 
+TEST_F(FastReadersTest, BothWaysOfFindingZeroBytesMarkEveryZeroByte) {
+    for (int round = 0; round < 2000; ++round) {
+        char bytes[64];
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 64; ++i) {
+            bytes[i] = static_cast<char>(number(0, 2) == 0 ? 0 : number(0, 255));
+            if (bytes[i] == '\0') expected |= std::uint64_t{1} << i;
+        }
+        ASSERT_EQ(entry_index_detail::zero_mask_of_64(bytes), expected);
+        ASSERT_EQ(entry_index_detail::zero_mask_of_64_portable(bytes), expected);
+    }
+}
+
 }  // namespace
