@@ -8,12 +8,11 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <cstdint>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -315,10 +314,13 @@ std::optional<std::uint64_t> file_size(std::string_view path) {
 
 bool file_exists(std::string_view path) { return file_size(path).has_value(); }
 
-bool replace_file(std::string_view path, std::string_view bytes) {
+namespace {
+
+// Writes a new file for `path` with `write` (given the temporary file's handle) and moves it
+// over the old one. The new file takes over the old one's attributes; a read-only file is
+// replaced and stays read-only, as its permission bits stay on POSIX systems.
+bool replace_with(std::string_view path, const std::function<bool(HANDLE)>& write) {
     const std::wstring target = api_path(path);
-    // The new file takes over the old one's attributes; a read-only file is replaced and
-    // stays read-only, as its permission bits stay on POSIX systems.
     const DWORD old_attributes = GetFileAttributesW(target.c_str());
     constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -332,9 +334,7 @@ bool replace_file(std::string_view path, std::string_view bytes) {
     TemporaryFile temporary(temporary_path);  // removed after the handle is closed
     Handle file(handle);
 
-    if (!step_allowed(WriteStep::write_temporary, path) || !write_all(file.get(), bytes)) {
-        return false;
-    }
+    if (!step_allowed(WriteStep::write_temporary, path) || !write(file.get())) return false;
     if (!step_allowed(WriteStep::sync_temporary, path) || !FlushFileBuffers(file.get())) {
         return false;
     }
@@ -353,6 +353,67 @@ bool replace_file(std::string_view path, std::string_view bytes) {
     // The write-through move is on the disk when it returns; there is no folder to sync.
     step_allowed(WriteStep::sync_folder, path);
     return true;
+}
+
+// Copies `count` bytes of `from`, starting at `offset`, to the end of what `to` holds.
+bool copy_range(HANDLE from, HANDLE to, std::uint64_t offset, std::uint64_t count) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(count, buffer.size()));
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.data(), wanted, &got, &at) || got == 0) return false;
+        if (!write_all(to, std::string_view(buffer.data(), got))) return false;
+        offset += got;
+        count -= got;
+    }
+    return true;
+}
+
+// Opens a file for reading only its attributes and identity, sharing everything.
+HANDLE open_for_query(const std::wstring& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool replace_file(std::string_view path, std::string_view bytes) {
+    return replace_with(path, [bytes](HANDLE file) { return write_all(file, bytes); });
+}
+
+std::optional<FileStamp> file_stamp(std::string_view path) {
+    Handle file(open_for_query(api_path(path), 0));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    const auto modified = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime;  // 100 ns steps since 1601
+    return FileStamp{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                     static_cast<std::int64_t>(modified) * 100,
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                     info.dwVolumeSerialNumber};
+}
+
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes) {
+    Handle source(open_for_query(api_path(path), GENERIC_READ));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!source.valid() || !GetFileInformationByHandle(source.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (cut_start > cut_end || cut_end > size) return false;
+    return replace_with(path, [&](HANDLE file) {
+        const bool written = copy_range(source.get(), file, 0, cut_start) &&
+                             write_all(file, bytes) &&
+                             copy_range(source.get(), file, cut_end, size - cut_end);
+        source.close();  // before the move: an open file may not be replaced
+        return written;
+    });
 }
 
 bool copy_file(std::string_view from, std::string_view to) {

@@ -85,13 +85,35 @@ TEST_F(WindowsFilesTest, AReplacedFileKeepsItsAttributes) {
     EXPECT_EQ(read("Settings.stg"), "new");
     EXPECT_TRUE(GetFileAttributesW(L"Settings.stg") & FILE_ATTRIBUTE_HIDDEN);
 
+    ASSERT_TRUE(platform::replace_file_range("Settings.stg", 1, 2, "EW"));
+    EXPECT_EQ(read("Settings.stg"), "nEWw");
+    EXPECT_TRUE(GetFileAttributesW(L"Settings.stg") & FILE_ATTRIBUTE_HIDDEN);
+
     write("locked", "old");
     ASSERT_TRUE(SetFileAttributesW(L"locked", FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(platform::replace_file("locked", "new"));
     EXPECT_EQ(read("locked"), "new");
     EXPECT_TRUE(GetFileAttributesW(L"locked") & FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(platform::replace_file_range("locked", 0, 1, "N"));
+    EXPECT_EQ(read("locked"), "New");
+    EXPECT_TRUE(GetFileAttributesW(L"locked") & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesW(L"locked", FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(names_in(".").size(), 2u);  // no temporary file is left behind
+}
+
+TEST_F(WindowsFilesTest, AStampTellsAReplacedFileFromTheOldOne) {
+    EXPECT_FALSE(platform::file_stamp("Baza.dat"));
+    write("Baza.dat", "same");
+    const auto before = platform::file_stamp("Baza.dat");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->size, 4u);
+    EXPECT_EQ(platform::file_stamp("Baza.dat"), before);
+    ASSERT_TRUE(platform::replace_file("Baza.dat", "same"));  // same size, another file
+    const auto after = platform::file_stamp("Baza.dat");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(platform::File::open("Baza.dat", platform::File::Mode::append)->append("!"));
+    EXPECT_EQ(platform::file_stamp("Baza.dat")->size, 5u);
 }
 
 TEST_F(WindowsFilesTest, AFailureAtAnyStepOfAReplaceLeavesTheOldFileAndNoLeftovers) {
