@@ -47,11 +47,10 @@ inline constexpr Extended page_down{cursor_prefix, 81};
 
 // Every function and cursor key the program knows.
 inline constexpr Extended extended_keys[] = {
-    function(1), function(2), function(3), function(4), function(5),
-    function(6), function(7), function(8), function(9), function(10),
-    f11,         f12,         up,          down,        left,
-    right,       home,        end,         insert,      delete_key,
-    page_up,     page_down,
+    function(1), function(2), function(3), function(4),  function(5), function(6),
+    function(7), function(8), function(9), function(10), f11,         f12,
+    up,          down,        left,        right,        home,        end,
+    insert,      delete_key,  page_up,     page_down,
 };
 
 // Two more second bytes that the line editor drops after a prefix, though no key above

@@ -6,8 +6,7 @@ namespace platform {
 // as every common POSIX file system counts it.
 FileNameCheck check_file_name(std::string_view name) {
     constexpr std::size_t name_limit = 255;
-    return native_path(name).size() <= name_limit ? FileNameCheck::usable
-                                                  : FileNameCheck::too_long;
+    return native_path(name).size() <= name_limit ? FileNameCheck::usable : FileNameCheck::too_long;
 }
 
 }  // namespace platform

@@ -38,7 +38,7 @@ bool step_allowed(WriteStep step, std::string_view path) {
 
 // Closes a handle on every path out of a function.
 class Handle {
-public:
+  public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
     ~Handle() { close(); }
     Handle(const Handle&) = delete;
@@ -51,7 +51,7 @@ public:
         return handle == INVALID_HANDLE_VALUE || CloseHandle(handle) != 0;
     }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -112,7 +112,7 @@ std::wstring temporary_stem(const std::wstring& name) {
 
 // Removes a temporary file unless the write it belongs to succeeded.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!kept_) DeleteFileW(path_.c_str());
@@ -122,7 +122,7 @@ public:
     const std::wstring& path() const { return path_; }
     void keep() { kept_ = true; }
 
-private:
+  private:
     std::wstring path_;
     bool kept_ = false;
 };
@@ -132,7 +132,8 @@ std::pair<HANDLE, std::wstring> create_temporary_next_to(const std::wstring& tar
     const auto separator = target.find_last_of(L'\\');
     const std::wstring folder =
         separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
-    const std::wstring name = separator == std::wstring::npos ? target : target.substr(separator + 1);
+    const std::wstring name =
+        separator == std::wstring::npos ? target : target.substr(separator + 1);
     static std::minstd_rand random(static_cast<unsigned>(GetTickCount()) ^ GetCurrentProcessId());
     constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -176,8 +177,9 @@ FileNameCheck check_file_name(std::string_view name) {
     std::string base(name.substr(0, name.find('.')));
     while (!base.empty() && base.back() == ' ') base.pop_back();
     for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    const bool numbered = base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-                          base[3] >= '0' && base[3] <= '9';
+    const bool numbered = base.size() == 4 &&
+                          (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+                          base[3] <= '9';
     if (numbered || base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" ||
         base == "CONIN$" || base == "CONOUT$") {
         return FileNameCheck::not_allowed;
@@ -219,10 +221,9 @@ std::optional<File> File::open(std::string_view path, Mode mode) {
     if (mode == Mode::append) access = GENERIC_WRITE, flags = _O_WRONLY | _O_APPEND;
     if (mode == Mode::read_append) access |= GENERIC_WRITE, flags = _O_RDWR | _O_APPEND;
     if (mode != Mode::read) disposition = OPEN_ALWAYS;
-    const HANDLE handle =
-        CreateFileW(api_path(path).c_str(), access,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(api_path(path).c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
@@ -312,7 +313,9 @@ std::optional<std::uint64_t> file_size(std::string_view path) {
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 }
 
-bool file_exists(std::string_view path) { return file_size(path).has_value(); }
+bool file_exists(std::string_view path) {
+    return file_size(path).has_value();
+}
 
 namespace {
 

@@ -17,8 +17,8 @@ struct VirtualKey {
     key::Extended key;
 };
 constexpr VirtualKey virtual_keys[] = {
-    {0x7A, key::f11},  {0x7B, key::f12},         {0x26, key::up},      {0x28, key::down},
-    {0x25, key::left}, {0x27, key::right},       {0x24, key::home},    {0x23, key::end},
+    {0x7A, key::f11},    {0x7B, key::f12},        {0x26, key::up},      {0x28, key::down},
+    {0x25, key::left},   {0x27, key::right},      {0x24, key::home},    {0x23, key::end},
     {0x2D, key::insert}, {0x2E, key::delete_key}, {0x21, key::page_up}, {0x22, key::page_down},
 };
 
@@ -57,9 +57,9 @@ void append_console_key(const ConsoleKeyEvent& event, std::string& keys) {
         const int code = code_of_character(event.character);
         if (code < 0) return;
         codes += static_cast<char>(code);
-    } else if (const auto control = std::find_if(
-                   std::begin(control_keys), std::end(control_keys),
-                   [&](const ControlKey& c) { return c.code == event.virtual_key; });
+    } else if (const auto control =
+                   std::find_if(std::begin(control_keys), std::end(control_keys),
+                                [&](const ControlKey& c) { return c.code == event.virtual_key; });
                control != std::end(control_keys)) {
         codes += static_cast<char>(control->key);
     } else if (event.virtual_key >= vk_f1 && event.virtual_key < vk_f1 + 10) {

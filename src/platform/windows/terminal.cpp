@@ -12,7 +12,6 @@
 // POSIX systems; with stdout not a console, plain UTF-8 text is written.
 #include "platform/terminal.hpp"
 
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -175,7 +174,9 @@ void carry_out(HANDLE output, const OutputPiece& piece) {
     }
 }
 
-long long milliseconds_now() { return static_cast<long long>(GetTickCount64()); }
+long long milliseconds_now() {
+    return static_cast<long long>(GetTickCount64());
+}
 
 // Bytes waiting in a pipe on stdin; 0 when there are none or stdin is no pipe.
 DWORD bytes_waiting(HANDLE input) {
@@ -232,10 +233,10 @@ void Terminal::enter() {
     if (input_is_terminal_ && GetConsoleMode(saved.input, &saved.input_mode)) {
         saved.has_input_mode = true;
         // Keys one at a time without echo; CTRL+C still reaches the control handler.
-        const DWORD raw = (saved.input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT |
-                                                                   ENABLE_ECHO_INPUT |
-                                                                   ENABLE_MOUSE_INPUT)) |
-                          ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+        const DWORD raw =
+            (saved.input_mode &
+             ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT)) |
+            ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
         SetConsoleMode(saved.input, raw);
     }
     if (output_is_terminal_ && GetConsoleMode(saved.output, &saved.output_mode)) {
@@ -243,8 +244,7 @@ void Terminal::enter() {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (GetConsoleScreenBufferInfo(saved.output, &info)) saved.attributes = info.wAttributes;
         const DWORD base = saved.output_mode | ENABLE_PROCESSED_OUTPUT;
-        virtual_terminal = SetConsoleMode(saved.output, base |
-                                                            ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+        virtual_terminal = SetConsoleMode(saved.output, base | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
                                                             DISABLE_NEWLINE_AUTO_RETURN) != 0;
         // Without escape sequences, a line that reaches the last column keeps the cursor
         // there, as a terminal does, until console.cpp's own line end follows.
@@ -310,9 +310,9 @@ unsigned char Terminal::next_key() {
             for (DWORD i = 0; i < count; ++i) {
                 if (records[i].EventType == KEY_EVENT) {
                     const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
-                    append_console_key({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode,
-                                        k.uChar.UnicodeChar},
-                                       keys_);
+                    append_console_key(
+                        {k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.uChar.UnicodeChar},
+                        keys_);
                 } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     handle_signals();
                 }

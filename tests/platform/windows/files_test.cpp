@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using platform::WriteStep;
 
 class WindowsFilesTest : public test::ScreenTest {
-protected:
+  protected:
     // Names in a folder, as the system spells them.
     static std::vector<std::wstring> names_in(const fs::path& folder) {
         std::vector<std::wstring> names;
@@ -54,7 +54,8 @@ TEST_F(WindowsFilesTest, AnAppendIsWholeOrCutBackAndReadsSeeIt) {
     EXPECT_EQ(std::string(part, 3), "irs");
     ASSERT_TRUE(file->append("+more"));  // after a read, the write still goes to the end
     EXPECT_EQ(file->size(), 10u);
-    platform::set_write_fault_hook([](WriteStep step, std::string_view) { return step != WriteStep::append; });
+    platform::set_write_fault_hook(
+        [](WriteStep step, std::string_view) { return step != WriteStep::append; });
     EXPECT_FALSE(file->append("second"));
     EXPECT_EQ(read("dict"), "first+more");
     EXPECT_EQ(file->size(), 10u);
@@ -80,7 +81,8 @@ TEST_F(WindowsFilesTest, AFileOpenElsewhereIsReplacedOrLeftWhole) {
 
 TEST_F(WindowsFilesTest, AReplacedFileKeepsItsAttributes) {
     write("Settings.stg", "old");
-    ASSERT_TRUE(SetFileAttributesW(L"Settings.stg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(
+        SetFileAttributesW(L"Settings.stg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     ASSERT_TRUE(platform::replace_file("Settings.stg", "new"));
     EXPECT_EQ(read("Settings.stg"), "new");
     EXPECT_TRUE(GetFileAttributesW(L"Settings.stg") & FILE_ATTRIBUTE_HIDDEN);
@@ -117,12 +119,13 @@ TEST_F(WindowsFilesTest, AStampTellsAReplacedFileFromTheOldOne) {
 }
 
 TEST_F(WindowsFilesTest, AFailureAtAnyStepOfAReplaceLeavesTheOldFileAndNoLeftovers) {
-    for (const WriteStep failing : {WriteStep::create_temporary, WriteStep::write_temporary,
-                                    WriteStep::sync_temporary, WriteStep::close_temporary,
-                                    WriteStep::rename}) {
+    for (const WriteStep failing :
+         {WriteStep::create_temporary, WriteStep::write_temporary, WriteStep::sync_temporary,
+          WriteStep::close_temporary, WriteStep::rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
         write("Settings.stg", "old content");
-        platform::set_write_fault_hook([failing](WriteStep step, std::string_view) { return step != failing; });
+        platform::set_write_fault_hook(
+            [failing](WriteStep step, std::string_view) { return step != failing; });
         EXPECT_FALSE(platform::replace_file("Settings.stg", "new content"));
         EXPECT_EQ(read("Settings.stg"), "old content");
         EXPECT_EQ(names_in("."), std::vector<std::wstring>{L"Settings.stg"});
@@ -186,7 +189,8 @@ TEST_F(WindowsFilesTest, NamesWindowsDoesNotTakeAreRefused) {
         {"name ", Check::not_allowed},
         {std::string(255, 'x'), Check::usable},
         {std::string(256, 'x'), Check::too_long},
-        {std::string(200, '\xBE'), Check::usable},  // ż: one unit in UTF-16, though 2 bytes in UTF-8
+        {std::string(200, '\xBE'),
+         Check::usable},  // ż: one unit in UTF-16, though 2 bytes in UTF-8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::utf8(c.name));

@@ -68,8 +68,8 @@ TEST(ConsoleKeyEvents, TypedCharactersGiveTheirCodePage852Bytes) {
         {L'ó', test::typed("ó")},
         {L'Ó', test::typed("Ó")},
         {L'é', test::typed("é")},
-        {L'€', ""},      // not in code page 852
-        {0xD83D, ""},    // half of an emoji
+        {L'€', ""},    // not in code page 852
+        {0xD83D, ""},  // half of an emoji
         {0xDE00, ""},
     };
     for (const auto& c : cases) {
@@ -88,14 +88,14 @@ TEST(ConsoleKeyEvents, ControlKeysReportedWithoutTheirCharacterStillCount) {
 }
 
 TEST(ConsoleKeyEvents, ReleasesModifiersAndUnknownKeysGiveNothing) {
-    EXPECT_EQ(keys_of({false, 1, 0x41, L'a'}), "");   // the release of a letter
-    EXPECT_EQ(keys_of({false, 1, 0x26, 0}), "");      // the release of Up
-    EXPECT_EQ(keys_of({true, 1, 0x10, 0}), "");       // Shift
-    EXPECT_EQ(keys_of({true, 1, 0x11, 0}), "");       // Ctrl
-    EXPECT_EQ(keys_of({true, 1, 0x12, 0}), "");       // Alt
-    EXPECT_EQ(keys_of({true, 1, 0x14, 0}), "");       // Caps Lock
-    EXPECT_EQ(keys_of({true, 1, 0x5D, 0}), "");       // the menu key
-    EXPECT_EQ(keys_of({true, 1, 0x7C, 0}), "");       // F13
+    EXPECT_EQ(keys_of({false, 1, 0x41, L'a'}), "");  // the release of a letter
+    EXPECT_EQ(keys_of({false, 1, 0x26, 0}), "");     // the release of Up
+    EXPECT_EQ(keys_of({true, 1, 0x10, 0}), "");      // Shift
+    EXPECT_EQ(keys_of({true, 1, 0x11, 0}), "");      // Ctrl
+    EXPECT_EQ(keys_of({true, 1, 0x12, 0}), "");      // Alt
+    EXPECT_EQ(keys_of({true, 1, 0x14, 0}), "");      // Caps Lock
+    EXPECT_EQ(keys_of({true, 1, 0x5D, 0}), "");      // the menu key
+    EXPECT_EQ(keys_of({true, 1, 0x7C, 0}), "");      // F13
 }
 
 TEST(ConsoleKeyEvents, RepeatsAndAltNumberPadCharacters) {
