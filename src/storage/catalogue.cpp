@@ -29,7 +29,9 @@ void report_catalogue_failure(const char* message) {
 // catalogue, on ESC, or when the number names no line (after the message where there is one).
 struct Chosen {
     std::string catalogue;
-    CatalogueLine line;
+    std::size_t index = 0;  // of the chosen line in catalogue_lines(catalogue)
+
+    CatalogueLine line() const { return catalogue_lines(catalogue)[index]; }
 };
 std::optional<Chosen> choose_line(bool remove) {
     Chosen chosen;
@@ -54,7 +56,7 @@ std::optional<Chosen> choose_line(bool remove) {
         platform::wait_for_key();
         return std::nullopt;
     }
-    chosen.line = *line;
+    chosen.index = number - 1;
     return chosen;
 }
 
@@ -105,18 +107,19 @@ bool dodaj_case4(char* path, bool remove, Deletion& deletion) {
     const auto chosen = choose_line(remove);
     if (!chosen) return false;
     tidy_catalogue(10);
-    if (!remove && !usable_dictionary_path(chosen->line.text)) {
+    const CatalogueLine line = chosen->line();
+    if (!remove && !usable_dictionary_path(line.text)) {
         show_unusable_line();
         return false;
     }
     if (remove) {
-        deletion = delete_dictionary(chosen->catalogue, chosen->line);
+        deletion = delete_dictionary(chosen->catalogue, line);
         if (deletion.outcome == Deletion::Outcome::catalogue_failed) {
             report_catalogue_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
             return false;
         }
     }
-    copy_text(path, path_buffer_size, chosen->line.text);
+    copy_text(path, path_buffer_size, line.text);
     return true;
 }
 

@@ -319,10 +319,10 @@ TEST_F(DodajSlowoTest, ADictionaryThatCannotBeOpenedEndsTheScreenAfterAMessage) 
     EXPECT_EQ(row(3), std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 2 + 8 + 1u);
     EXPECT_TRUE(fs::is_directory("Moje"));
-    // The dictionary stays listed; adding to it now works.
+    // Nothing of the dictionary is left half made; creating it now works.
+    EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
+    EXPECT_TRUE(add(2, "a" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
-    EXPECT_FALSE(exists("Moje/a.dat"));
-    EXPECT_TRUE(add(3, "1" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("Moje/a.dat"), header + record("Kot", "Cat"));
 }
 

@@ -78,16 +78,18 @@ TEST_F(KopieBakTest, TheScreenGetsTwentySixLineEndsAndNoReportOnSuccess) {
     EXPECT_EQ(transcript(), std::string(26, '\n'));
 }
 
-TEST_F(KopieBakTest, AFailedCopyIsReportedInOneLineAboveTheLineEnds) {
+TEST_F(KopieBakTest, AFailedCopyIsReportedUntilAKeyIsPressed) {
     write("Baza.dat", dictionary);
     std::filesystem::remove_all("BAK");
-    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(backup("Baza.dat", "x"), true);
+    EXPECT_EQ(keys_read(), 1u);
+    EXPECT_EQ(snapshots().back().text(), "Nie można skopiować pliku Baza.dat");
     EXPECT_EQ(transcript(), "Nie można skopiować pliku Baza.dat\n" + std::string(26, '\n'));
 
     std::filesystem::create_directory("BAK");
     write("BAK/a.dat.BAK", "old copy");
     platform::clear_screen();
-    EXPECT_EQ(backup("Moje\\a.dat"), true);
+    EXPECT_EQ(backup("Moje\\a.dat", "x"), true);
     EXPECT_NE(transcript().find("Nie można odnaleźć pliku Moje\\a.dat\n" + std::string(26, '\n')),
               std::string::npos);
     EXPECT_EQ(read("BAK/a.dat.BAK"), "old copy");
