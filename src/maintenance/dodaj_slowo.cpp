@@ -76,6 +76,7 @@ void delete_chosen_dictionary(char* path) {
             break;
         case Deletion::Outcome::file_missing:
         case Deletion::Outcome::file_kept:
+        case Deletion::Outcome::not_a_file:
             platform::report_failed_deletion(path, deletion.error);
             break;
         case Deletion::Outcome::unusable_line:

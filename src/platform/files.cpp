@@ -498,6 +498,12 @@ bool name_taken(std::string_view path) {
     return lstat(native_path(path).c_str(), &info) == 0;
 }
 
+bool is_special_file(std::string_view path) {
+    struct stat info {};
+    return lstat(native_path(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+           !S_ISLNK(info.st_mode);
+}
+
 bool replace_file(std::string_view path, std::string_view bytes) {
     FileError error = FileError::none;
     return replace_file(path, bytes, error);

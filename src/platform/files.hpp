@@ -131,6 +131,10 @@ bool rename_file(std::string_view from, std::string_view to, FileError& error);
 // nowhere.
 bool name_taken(std::string_view path);
 
+// Whether `path` names something that is neither a regular file nor a symbolic link: a
+// folder, a device, a FIFO or a socket.
+bool is_special_file(std::string_view path);
+
 // The names of the regular files in `folder` (links left out), in code page 852; names
 // that code page 852 cannot spell are left out.
 std::vector<std::string> regular_files_in(std::string_view folder);

@@ -88,12 +88,20 @@ Creation create_dictionary(std::string_view path, std::string_view content) {
 
 Deletion delete_dictionary(std::string_view catalogue, const CatalogueLine& line) {
     Deletion deletion;
-    if (!usable_dictionary_path(line.text)) {
-        deletion.outcome = remove_catalogue_line(catalogue, line) ? Deletion::Outcome::unusable_line
-                                                                  : Deletion::Outcome::catalogue_failed;
+    const std::string path(line.text);
+    const bool usable = usable_dictionary_path(path);
+    if (!usable || platform::is_special_file(path)) {
+        // Only the line goes: nothing is deleted through a line that names no dictionary file.
+        if (!remove_catalogue_line(catalogue, line)) {
+            deletion.outcome = Deletion::Outcome::catalogue_failed;
+        } else if (usable) {
+            deletion.outcome = Deletion::Outcome::not_a_file;
+            deletion.error = platform::FileError::not_regular;
+        } else {
+            deletion.outcome = Deletion::Outcome::unusable_line;
+        }
         return deletion;
     }
-    const std::string path(line.text);
     const std::string set_aside = set_aside_path(path);
     bool moved = true;
     if (!platform::rename_file(path, set_aside, deletion.error)) {

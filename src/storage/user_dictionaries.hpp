@@ -46,6 +46,8 @@ struct Deletion {
         file_kept,         // the file could not be removed (see `error`); what changed, if
                            // anything, is put right at the next start
         unusable_line,     // the line is gone; it named no dictionary, so nothing was deleted
+        not_a_file,        // the line is gone; it named a folder, device, FIFO or socket,
+                           // which stays
         catalogue_failed,  // the catalogue could not be written: nothing changed
     };
     Outcome outcome = Outcome::deleted;
