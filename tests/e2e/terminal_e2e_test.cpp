@@ -83,6 +83,9 @@ TEST_F(TerminalEndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
         {"CTRL+\\", "\x1c", SIGQUIT},
         {"kill", nullptr, SIGTERM},
         {"hang-up signal", nullptr, SIGHUP},
+        {"user signal", nullptr, SIGUSR1},
+        {"alarm", nullptr, SIGALRM},
+        {"real-time signal", nullptr, SIGRTMIN + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +101,19 @@ TEST_F(TerminalEndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
         EXPECT_EQ(WTERMSIG(*status), c.signal_number);
         expect_restored(*program);
     }
+}
+
+TEST_F(TerminalEndToEnd, AFileSizeLimitSignalIsIgnoredSoTheWriteFailsInstead) {
+    auto program = start_at_menu();
+    kill(program->pid(), SIGXFSZ);
+    program->mark();
+    program->send("4");
+    ASSERT_TRUE(program->wait_for("1 - "));  // the options screen: still running
+    program->send("\x1b\x1b");
+    const auto status = program->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    expect_restored(*program);
 }
 
 TEST_F(TerminalEndToEnd, ACrashRestoresTheTerminalBeforeTheProgramDies) {
