@@ -86,13 +86,17 @@ bool is_listed(std::string_view catalogue, std::string_view line) {
 }
 
 bool append_catalogue_lines(const std::vector<std::string>& paths) {
+    std::string lines;
+    for (const std::string& path : paths) lines += path + "\r\n";
+    // A new catalogue appears whole: never empty, never with half a line.
+    platform::FileError error = platform::FileError::none;
+    if (platform::create_file(catalogue_file, lines, error)) return true;
+    if (error != platform::FileError::exists) return false;
     auto file = platform::File::open(catalogue_file, platform::File::Mode::read_append);
     if (!file) return false;
     std::string catalogue(static_cast<std::size_t>(file->size()), '\0');
     catalogue.resize(file->read(catalogue.data(), catalogue.size()));
-    std::string bytes(line_end_missing(catalogue));
-    for (const std::string& path : paths) bytes += path + "\r\n";
-    return file->append(bytes);
+    return file->append(std::string(line_end_missing(catalogue)) + lines);
 }
 
 bool remove_catalogue_line(std::string_view catalogue, const CatalogueLine& line) {

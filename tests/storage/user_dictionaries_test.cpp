@@ -66,8 +66,7 @@ TEST_F(UserDictionariesTest, ACreationThatFailsLeavesNothingBehind) {
     fs::remove("FileList.ini");
 
     for (const WriteStep failing : {WriteStep::create_temporary, WriteStep::write_temporary,
-                                    WriteStep::sync_temporary, WriteStep::rename,
-                                    WriteStep::append}) {
+                                    WriteStep::sync_temporary, WriteStep::rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
         platform::set_write_fault_hook(
             [failing](WriteStep step, std::string_view) { return step != failing; });
@@ -75,6 +74,14 @@ TEST_F(UserDictionariesTest, ACreationThatFailsLeavesNothingBehind) {
         EXPECT_TRUE(files_in_moje().empty());
         EXPECT_FALSE(exists("FileList.ini"));
     }
+    // A line that cannot be appended to a catalogue: the new file goes again.
+    write("FileList.ini", "Moje/b.dat\r\n");
+    platform::set_write_fault_hook(
+        [](WriteStep step, std::string_view) { return step != WriteStep::append; });
+    EXPECT_EQ(create_dictionary("Moje/a.dat", kot), Creation::catalogue_failed);
+    EXPECT_TRUE(files_in_moje().empty());
+    EXPECT_EQ(read("FileList.ini"), "Moje/b.dat\r\n");
+    fs::remove("FileList.ini");
     fs::remove("Moje");
     platform::set_write_fault_hook(nullptr);
     EXPECT_EQ(create_dictionary("Moje/a.dat", kot), Creation::file_failed);
