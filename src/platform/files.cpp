@@ -303,10 +303,17 @@ bool write_whole_file(std::string_view path, const std::string& target, mode_t m
     if (!publish(temporary.path(), target, replace)) return fail(error);
     temporary.keep();
 
-    // The file is in place; syncing the folder makes that survive a power cut.
-    if (!step_allowed(WriteStep::sync_folder, path)) return fail(error, FileError::failed);
-    if (!sync_folder(folder_of(target))) return fail(error);
-    return true;
+    // The file is in place; syncing the folder makes that survive a power cut. A new file
+    // whose folder cannot be synced is taken back, so that a failure leaves nothing made.
+    if (!step_allowed(WriteStep::sync_folder, path)) {
+        fail(error, FileError::failed);
+    } else if (sync_folder(folder_of(target))) {
+        return true;
+    } else {
+        fail(error);
+    }
+    if (!replace) ::unlink(target.c_str());
+    return false;
 }
 
 // What a replaced or copied file is written to: the file `path` leads to, which must be a

@@ -140,8 +140,9 @@ bool is_special_file(std::string_view path);
 std::vector<std::string> regular_files_in(std::string_view folder);
 
 // Removes what an interrupted write left in `folder`: temporary files whose stem (the name
-// between the leading "." and the last ".") `ours` accepts, or which was cut to fit a long
-// name. A temporary file that a running writer still holds locked is left alone.
+// between the leading "." and the last ".", as it stands on disk) `ours` accepts, or which
+// was cut to fit a long name. A temporary file that a running writer still holds locked is
+// left alone.
 void remove_leftover_temporaries(std::string_view folder,
                                  const std::function<bool(std::string_view stem)>& ours);
 

@@ -104,7 +104,9 @@ Deletion delete_dictionary(std::string_view catalogue, const CatalogueLine& line
     }
     const std::string set_aside = set_aside_path(path);
     bool moved = true;
-    if (!platform::rename_file(path, set_aside, deletion.error)) {
+    // A rename whose folder could not be synced has still moved the file.
+    if (!platform::rename_file(path, set_aside, deletion.error) &&
+        (platform::name_taken(path) || !platform::name_taken(set_aside))) {
         if (deletion.error != platform::FileError::missing) {
             deletion.outcome = Deletion::Outcome::file_kept;
             return deletion;

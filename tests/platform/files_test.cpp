@@ -330,7 +330,10 @@ TEST_F(FilesTest, ACreatedFileAppearsWholeOrNotAtAllAndNeverReplacesAnother) {
     EXPECT_EQ(error, platform::FileError::exists);
     EXPECT_FALSE(exists("nowhere"));
 
-    for (const WriteStep failing : replace_steps) {
+    // A new file whose folder cannot be synced is taken back as well.
+    for (const WriteStep failing :
+         {WriteStep::create_temporary, WriteStep::write_temporary, WriteStep::sync_temporary,
+          WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
         SCOPED_TRACE(static_cast<int>(failing));
         platform::set_write_fault_hook(
             [failing](WriteStep step, std::string_view) { return step != failing; });
