@@ -80,11 +80,15 @@ void delete_chosen_dictionary(char* path) {
             platform::report_failed_deletion(path, deletion.error);
             break;
         case Deletion::Outcome::unusable_line:
-            platform::print_format("%s%s\n", "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852, path);
+            platform::print_format(
+                "%s%s\n", "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852, path);
             break;
     }
     platform::wait_for_key();
 }
+
+// The first content of a dictionary made with the entry in `cr1` and `cr2`.
+std::string first_content() { return std::string(dictionary_header) + entry_record(cr1, cr2); }
 
 // With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's
 // copy is empty.
@@ -112,8 +116,7 @@ bool create_new_dictionary(const char* path) {
             break;
     }
     back_up(path, true);
-    const std::string content = std::string(dictionary_header) + entry_record(cr1, cr2);
-    switch (create_dictionary(path, content)) {
+    switch (create_dictionary(path, first_content())) {
         case Creation::created:
             return true;
         case Creation::taken:
@@ -140,8 +143,7 @@ bool store_entry(const char* path, bool& unregistered) {
         // A dictionary without a file yet is made whole at once: header and entry, or nothing.
         back_up(path, true);
         platform::FileError error = platform::FileError::none;
-        const std::string content = std::string(dictionary_header) + entry_record(cr1, cr2);
-        if (platform::create_file(path, content, error)) return true;
+        if (platform::create_file(path, first_content(), error)) return true;
         if (error != platform::FileError::exists) {
             report_missing_dictionary();
             return false;
@@ -176,6 +178,7 @@ const char* refused_dictionary_name(const char* name) {
     }
     return nullptr;
 }
+
 void Dodaj_slowo(unsigned type) {
     if (type >= std::size(titles)) return;
     char path[path_buffer_size] = {};
