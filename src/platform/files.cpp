@@ -555,7 +555,9 @@ bool create_file(std::string_view path, std::string_view bytes, FileError& error
 }
 
 bool remove_file(std::string_view path, FileError& error) {
-    if (::unlink(native_path(path).c_str()) != 0) return fail(error);
+    const std::string native = native_path(path);
+    if (::unlink(native.c_str()) != 0) return fail(error);
+    if (!sync_folder(folder_of(native))) return fail(error);
     return true;
 }
 

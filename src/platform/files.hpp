@@ -120,7 +120,8 @@ bool copy_file(std::string_view from, std::string_view to, FileError& error);
 // all. Fails with FileError::exists when anything of that name is there already.
 bool create_file(std::string_view path, std::string_view bytes, FileError& error);
 
-// Deletes the name `path` (a link itself, not what it points to), printing nothing.
+// Deletes the name `path` (a link itself, not what it points to), printing nothing; the
+// folder is synced.
 bool remove_file(std::string_view path, FileError& error);
 
 // Renames a file within its folder, replacing whatever has the new name; the folder is

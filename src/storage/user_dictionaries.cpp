@@ -104,16 +104,25 @@ Deletion delete_dictionary(std::string_view catalogue, const CatalogueLine& line
     }
     const std::string set_aside = set_aside_path(path);
     bool moved = true;
-    // A rename whose folder could not be synced has still moved the file.
-    if (!platform::rename_file(path, set_aside, deletion.error) &&
-        (platform::name_taken(path) || !platform::name_taken(set_aside))) {
+    if (!platform::rename_file(path, set_aside, deletion.error)) {
         if (deletion.error != platform::FileError::missing) {
+            // A rename whose folder could not be synced has moved the file all the same: it
+            // goes back, and the deletion is reported as failed.
+            if (!platform::name_taken(path) && platform::name_taken(set_aside)) {
+                platform::FileError error = platform::FileError::none;
+                platform::rename_file(set_aside, path, error);
+            }
             deletion.outcome = Deletion::Outcome::file_kept;
             return deletion;
         }
         moved = false;
     }
     if (!remove_catalogue_line(catalogue, line)) {
+        // The new catalogue may stand all the same (its folder could not be synced): the old
+        // one is put back before the file.
+        if (read_catalogue() != std::string(catalogue)) {
+            platform::replace_file(catalogue_file, catalogue);
+        }
         platform::FileError error = platform::FileError::none;
         if (moved) platform::rename_file(set_aside, path, error);
         deletion.outcome = Deletion::Outcome::catalogue_failed;
