@@ -145,6 +145,16 @@ TEST_F(UserDictionariesTest, DeletingTakesTheFileAndItsLineAndNothingElse) {
     EXPECT_EQ(files_in_moje(), std::set<std::string>{"b.dat"});
     platform::set_write_fault_hook(nullptr);
 
+    // A catalogue replaced but not synced is put back, and the file with it.
+    platform::set_write_fault_hook(
+        [](WriteStep step, std::string_view) { return step != WriteStep::sync_folder; });
+    write("Moje/x.dat", kot);
+    EXPECT_EQ(delete_line(2).outcome, Deletion::Outcome::catalogue_failed);
+    EXPECT_EQ(read("FileList.ini"), "Moje/b.dat\r\nMoje/x.dat\r\n");
+    EXPECT_EQ(files_in_moje(), (std::set<std::string>{"b.dat", "x.dat"}));
+    platform::set_write_fault_hook(nullptr);
+    fs::remove("Moje/x.dat");
+
     // The last line takes the catalogue with it.
     write("FileList.ini", "Moje/b.dat\r\n");
     EXPECT_EQ(delete_line(1).outcome, Deletion::Outcome::deleted);
