@@ -6,10 +6,9 @@
 // adds the line; deleting moves the file aside under the name path + ".del", then takes out
 // the line, then removes the moved file. A kill between two steps leaves one of two states,
 // and the start-up repair (finish_interrupted_changes) completes each in the safe direction:
-// - a dictionary file that no line lists is listed again. The file holds a whole dictionary
-//   that was either being created (so now it exists) or being deleted before its line went
-//   (so it stays, as if the deletion had not begun); no data is ever thrown away, and no
-//   dictionary's file stays unreachable;
+// - a dictionary file that no line lists is listed: a creation killed before its line was
+//   added is finished, since the file is already whole. Nothing is thrown away and no
+//   dictionary's file stays unreachable (a dictionary put into Moje by hand is listed too);
 // - a file set aside for deletion is gone for good: its line is taken out (unless a dictionary
 //   of that name exists again) and the file removed.
 // A listed line with no file is left alone (the user may have moved the file, or the folder
