@@ -447,6 +447,16 @@ std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
     while (done < count) {
         const std::uint64_t at = offset + done;
         if (at < buffer_offset_ || at >= buffer_offset_ + buffer_.size()) {
+            // A read as large as the buffer goes straight to the caller's memory.
+            if (count - done >= buffer_size) {
+                ssize_t got;
+                do {
+                    got = ::pread(descriptor_, out + done, count - done, static_cast<off_t>(at));
+                } while (got < 0 && errno == EINTR);
+                if (got <= 0) break;
+                done += static_cast<std::size_t>(got);
+                continue;
+            }
             if (!fill(at)) break;
         }
         const auto start = static_cast<std::size_t>(at - buffer_offset_);
@@ -638,6 +648,96 @@ void remove_leftover_temporaries(std::string_view folder,
 
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook) {
     fault_hook() = std::move(hook);
+}
+
+std::optional<FileStamp> file_stamp(std::string_view path) {
+    struct stat info {};
+    if (stat(native_path(path).c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                         info.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+}
+
+namespace {
+
+// Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
+bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    while (count > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        const ssize_t got = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // the file ended early
+        const auto taken = static_cast<std::size_t>(got);
+        if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
+        offset += taken;
+        count -= taken;
+    }
+    return true;
+}
+
+// Copies `count` bytes from `from` at `offset` to the position of `to`, in the kernel where
+// the file systems allow it.
+bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
+    while (count > 0) {
+        auto in = static_cast<off_t>(offset);
+        const ssize_t copied = copy_file_range(
+            from, &in, to, nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 30)), 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                           errno == EINVAL || errno == EBADF)) {
+            return copy_by_reading(from, to, offset, count);
+        }
+        if (copied <= 0) return false;  // a failure, or the file ended early
+        offset += static_cast<std::uint64_t>(copied);
+        count -= static_cast<std::uint64_t>(copied);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes) {
+    const std::string target = resolve_links(native_path(path));
+    const std::string folder = folder_of(target);
+    const auto slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    Descriptor source(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat old {};
+    if (!source.valid() || fstat(source.get(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    const auto size = static_cast<std::uint64_t>(old.st_size);
+    if (cut_start > cut_end || cut_end > size) return false;
+
+    if (!step_allowed(WriteStep::create_temporary, path)) return false;
+    std::string pattern = folder + "/." + temporary_stem(name) + ".XXXXXX";
+    Descriptor file(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!file.valid()) return false;
+    TemporaryFile temporary(pattern);
+    if (fchmod(file.get(), old.st_mode & 07777) != 0) return false;
+
+    if (!step_allowed(WriteStep::write_temporary, path) ||
+        !copy_range(source.get(), file.get(), 0, cut_start) || !write_all(file.get(), bytes) ||
+        !copy_range(source.get(), file.get(), cut_end, size - cut_end)) {
+        return false;
+    }
+    if (!step_allowed(WriteStep::sync_temporary, path) || fsync(file.get()) != 0) return false;
+    if (!step_allowed(WriteStep::close_temporary, path) || !file.close()) return false;
+    if (!step_allowed(WriteStep::rename, path) ||
+        ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    temporary.keep();
+
+    // The rename is done; syncing the folder makes it survive a power cut.
+    if (step_allowed(WriteStep::sync_folder, path)) {
+        Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directory.valid()) fsync(directory.get());
+    }
+    return true;
 }
 
 }  // namespace platform

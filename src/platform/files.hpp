@@ -173,4 +173,26 @@ enum class WriteStep {
 // false makes the step fail as a full disk would. Empty by default.
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view path)> hook);
 
+// What tells one state of a file from another: its size, its modification time and which
+// file it is (a file replaced by a rename is another file).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path`, or nothing when there is no such file.
+std::optional<FileStamp> file_stamp(std::string_view path);
+
+// Replaces the bytes from `cut_start` up to `cut_end` of the file at `path` by `bytes`,
+// every other byte kept, with the guarantees of replace_file: the new file is written to a
+// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it,
+// copied in the kernel where it can), synced and renamed over the old one. Memory does not
+// grow with the file. False, with the old file untouched, when the file is missing, the cut
+// lies outside it, or a write fails.
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes);
+
 }  // namespace platform
