@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,40 +328,41 @@ std::optional<std::string> replaceable_target(std::string_view path, FileError& 
     return target;
 }
 
-// Copies everything from `from` to `to`: in the kernel where the system can, else through a
-// small buffer, so the memory used never depends on the file's size.
-bool copy_bytes(int from, int to) {
-    constexpr std::size_t chunk = 1u << 30;
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t copied = copy_file_range(from, &offset, to, nullptr, chunk, 0);
-        if (copied > 0) continue;
-        if (copied == 0) return true;
-        if (errno == EINTR) continue;
-        if (offset != 0 || (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP &&
-                            errno != EINVAL && errno != EBADF)) {
-            return false;
+// Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
+bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    while (count > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        const ssize_t got = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // the file ended early
+        const auto taken = static_cast<std::size_t>(got);
+        if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
+        offset += taken;
+        count -= taken;
+    }
+    return true;
+}
+
+// Copies `count` bytes from `from` at `offset` to the position of `to`, in the kernel where
+// the file systems allow it, else through a small buffer: the memory used never depends on
+// the file's size.
+bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
+    while (count > 0) {
+        auto in = static_cast<off_t>(offset);
+        const ssize_t copied = copy_file_range(
+            from, &in, to, nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 30)), 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                           errno == EINVAL || errno == EBADF)) {
+            return copy_by_reading(from, to, offset, count);
         }
-        break;
+        if (copied <= 0) return false;  // a failure, or the file ended early
+        offset += static_cast<std::uint64_t>(copied);
+        count -= static_cast<std::uint64_t>(copied);
     }
-    for (;;) {
-        const ssize_t sent = sendfile(to, from, &offset, chunk);
-        if (sent > 0) continue;
-        if (sent == 0) return true;
-        if (errno == EINTR) continue;
-        if (offset != 0 || (errno != EINVAL && errno != ENOSYS)) return false;
-        break;
-    }
-    std::vector<char> buffer(buffer_size);
-    for (;;) {
-        const ssize_t count = ::read(from, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) return true;
-        if (!write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(count)))) {
-            return false;
-        }
-    }
+    return true;
 }
 
 }  // namespace
@@ -550,9 +550,11 @@ bool copy_file(std::string_view from, std::string_view to, FileError& error) {
     if (fstat(source.get(), &source_info) != 0) return fail(error);
     const auto target = replaceable_target(to, error);
     if (!target) return false;
+    const auto size = static_cast<std::uint64_t>(source_info.st_size);
     return write_whole_file(
         to, *target, source_info.st_mode & 0777,
-        [&source](int file) { return copy_bytes(source.get(), file); }, true, error);
+        [&source, size](int file) { return copy_range(source.get(), file, 0, size); }, true,
+        error);
 }
 
 bool create_file(std::string_view path, std::string_view bytes, FileError& error) {
@@ -659,85 +661,23 @@ std::optional<FileStamp> file_stamp(std::string_view path) {
                      static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
 }
 
-namespace {
-
-// Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
-bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
-    while (count > 0) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-        const ssize_t got = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;  // the file ended early
-        const auto taken = static_cast<std::size_t>(got);
-        if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
-        offset += taken;
-        count -= taken;
-    }
-    return true;
-}
-
-// Copies `count` bytes from `from` at `offset` to the position of `to`, in the kernel where
-// the file systems allow it.
-bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
-    while (count > 0) {
-        auto in = static_cast<off_t>(offset);
-        const ssize_t copied = copy_file_range(
-            from, &in, to, nullptr,
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 30)), 0);
-        if (copied < 0 && errno == EINTR) continue;
-        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
-                           errno == EINVAL || errno == EBADF)) {
-            return copy_by_reading(from, to, offset, count);
-        }
-        if (copied <= 0) return false;  // a failure, or the file ended early
-        offset += static_cast<std::uint64_t>(copied);
-        count -= static_cast<std::uint64_t>(copied);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes) {
-    const std::string target = resolve_links(native_path(path));
-    const std::string folder = folder_of(target);
-    const auto slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    Descriptor source(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    FileError error = FileError::none;
+    const auto target = replaceable_target(path, error);
+    if (!target) return false;
+    const Descriptor source = open_regular(*target, O_RDONLY, error);
     struct stat old {};
-    if (!source.valid() || fstat(source.get(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    if (!source.valid() || fstat(source.get(), &old) != 0) return false;
     const auto size = static_cast<std::uint64_t>(old.st_size);
     if (cut_start > cut_end || cut_end > size) return false;
-
-    if (!step_allowed(WriteStep::create_temporary, path)) return false;
-    std::string pattern = folder + "/." + temporary_stem(name) + ".XXXXXX";
-    Descriptor file(mkostemp(pattern.data(), O_CLOEXEC));
-    if (!file.valid()) return false;
-    TemporaryFile temporary(pattern);
-    if (fchmod(file.get(), old.st_mode & 07777) != 0) return false;
-
-    if (!step_allowed(WriteStep::write_temporary, path) ||
-        !copy_range(source.get(), file.get(), 0, cut_start) || !write_all(file.get(), bytes) ||
-        !copy_range(source.get(), file.get(), cut_end, size - cut_end)) {
-        return false;
-    }
-    if (!step_allowed(WriteStep::sync_temporary, path) || fsync(file.get()) != 0) return false;
-    if (!step_allowed(WriteStep::close_temporary, path) || !file.close()) return false;
-    if (!step_allowed(WriteStep::rename, path) ||
-        ::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        return false;
-    }
-    temporary.keep();
-
-    // The rename is done; syncing the folder makes it survive a power cut.
-    if (step_allowed(WriteStep::sync_folder, path)) {
-        Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (directory.valid()) fsync(directory.get());
-    }
-    return true;
+    return write_whole_file(
+        path, *target, old.st_mode & 07777,
+        [&](int file) {
+            return copy_range(source.get(), file, 0, cut_start) && write_all(file, bytes) &&
+                   copy_range(source.get(), file, cut_end, size - cut_end);
+        },
+        true, error);
 }
 
 }  // namespace platform
