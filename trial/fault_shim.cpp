@@ -4,13 +4,15 @@
 // writes to regular files, truncation, syncs, creating files (an open that creates or
 // truncates, a temporary file), renames, links, deletions, new folders and changed permission
 // bits. Calls that change nothing (making a folder that exists, opening an existing file
-// with O_CREAT) and everything that goes to the terminal are not counted.
+// with O_CREAT) and everything that goes to the terminal are not counted, and neither is
+// closing a file (a kill there is a kill just before the next call).
 //
 // Set by the trial harness in the environment:
 //   TRELVIK_TRIAL_EVENTS  the number of an inherited descriptor that receives one line per
 //                         event: "C <n> <call> <what>" for each counted call, "I <n>" when the
-//                         n-th call was made to fail, "W" when the program is about to wait
-//                         for a key with no key pending, "S <call> <what>" for a file written
+//                         n-th call was made to fail, "W <n>" when the program is about to
+//                         wait for a key with no key pending, having written n bytes to its
+//                         standard output so far, "S <call> <what>" for a file written
 //                         through stdio (which this library cannot see into).
 //   TRELVIK_TRIAL_AT      the number of the counted call to act on (from 1); 0 or unset: none.
 //   TRELVIK_TRIAL_ACTION  "kill": SIGKILL just before that call is made; "ENOSPC" or "EIO":
@@ -77,6 +79,7 @@ const Config& config() {
 }
 
 std::atomic<long> counted{0};
+std::atomic<long> shown{0};  // bytes written to standard output
 
 // Sends one event line; a line is short, so the pipe takes it whole.
 void send_event(const char* kind, long number, const char* call, const char* what) {
@@ -85,8 +88,7 @@ void send_event(const char* kind, long number, const char* call, const char* wha
     char line[1024];
     int length;
     if (call == nullptr) {
-        length = number > 0 ? snprintf(line, sizeof line, "%s %ld\n", kind, number)
-                            : snprintf(line, sizeof line, "%s\n", kind);
+        length = snprintf(line, sizeof line, "%s %ld\n", kind, number);
     } else if (number > 0) {
         length = snprintf(line, sizeof line, "%s %ld %s %s\n", kind, number, call, what);
     } else {
@@ -211,7 +213,7 @@ void note_key_wait(const struct pollfd* fds, nfds_t count, bool blocking) {
     if (!watches_input) return;
     struct pollfd probe {STDIN_FILENO, POLLIN, 0};
     const int saved = errno;
-    if (syscall(SYS_poll, &probe, 1, 0) == 0) send_event("W", 0, nullptr, nullptr);
+    if (syscall(SYS_poll, &probe, 1, 0) == 0) send_event("W", shown, nullptr, nullptr);
     errno = saved;
 }
 
@@ -339,6 +341,11 @@ char* mkdtemp(char* pattern) {
 // Writing.
 ssize_t write(int fd, const void* data, size_t size) {
     REAL(write);
+    if (fd == STDOUT_FILENO && !is_regular(fd)) {
+        const ssize_t written = real_write(fd, data, size);
+        if (written > 0) shown += written;
+        return written;
+    }
     if (is_regular(fd) && intercept_descriptor("write", fd)) return -1;
     return real_write(fd, data, size);
 }

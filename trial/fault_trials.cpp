@@ -195,6 +195,13 @@ std::vector<std::string> environment_without_trial() {
     return kept;
 }
 
+// The program tried: the one built with the trials, or another build of it named by
+// TRELVIK_TRIAL_PROGRAM.
+std::string program_path() {
+    const char* other = std::getenv("TRELVIK_TRIAL_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : TRELVIK_PROGRAM;
+}
+
 struct Call {
     long number = 0;
     std::string text;  // the call and what it acts on
@@ -225,8 +232,8 @@ public:
         std::vector<char*> env;
         for (auto& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
-        char program[] = TRELVIK_PROGRAM;
-        char* argv[] = {program, nullptr};
+        std::string program = program_path();
+        char* argv[] = {program.data(), nullptr};
 
         pid_ = fork();
         if (pid_ == 0) {
@@ -235,7 +242,7 @@ public:
             fcntl(events[1], F_SETFD, 0);
             if (login_tty(slave) != 0) _exit(125);
             if (chdir(directory.c_str()) != 0) _exit(126);
-            execve(program, argv, env.data());
+            execve(program.c_str(), argv, env.data());
             _exit(127);
         }
         close(slave);
@@ -290,10 +297,11 @@ public:
     }
 
     // What is on the window now: the output since the last clear. What the program wrote
-    // before it waited may still be on its way through the terminal, so this reads until the
-    // output rests.
+    // before it waited may still be on its way through the terminal: this reads all of it.
     std::string screen() {
-        while (pump(15) > 0) {
+        const long long deadline = now_ms() + give_up_ms;
+        while (static_cast<long>(output_.size()) < shown_ && !ended() && now_ms() < deadline) {
+            pump(100);
         }
         const auto clear = output_.rfind("\x1b[2J");
         return clear == std::string::npos ? output_ : output_.substr(clear);
@@ -361,8 +369,9 @@ private:
              end = events_text_.find('\n')) {
             const std::string line = events_text_.substr(0, end);
             events_text_.erase(0, end + 1);
-            if (line == "W") {
+            if (line.starts_with("W ")) {
                 ++waits_;
+                shown_ = std::strtol(line.c_str() + 2, nullptr, 10);
             } else if (line.starts_with("C ")) {
                 char* rest = nullptr;
                 const long number = std::strtol(line.c_str() + 2, &rest, 10);
@@ -389,6 +398,7 @@ private:
     std::string output_;
     std::string events_text_;
     long waits_ = 0;
+    long shown_ = 0;  // bytes the program had written to the terminal at its last key wait
     long waits_at_send_ = 0;
     std::vector<Call> calls_;
     long injected_ = 0;
@@ -519,10 +529,21 @@ std::vector<Summary>& summaries() {
     return all;
 }
 
+// Where the trials' working folders go: /dev/shm when there is one. A trial is about what a
+// process leaves behind when it dies or a call fails, not about the disk, and syncs on a
+// memory file system cost nothing.
+fs::path scratch_root() {
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error) && access("/dev/shm", W_OK | X_OK) == 0) {
+        return "/dev/shm";
+    }
+    return fs::temp_directory_path();
+}
+
 class TrialFolder {
 public:
     TrialFolder() {
-        std::string pattern = (fs::temp_directory_path() / "trelvik-trial-XXXXXX").string();
+        std::string pattern = (scratch_root() / "trelvik-trial-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TrialFolder() {
@@ -652,7 +673,7 @@ void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.
 
 class FaultTrial : public testing::TestWithParam<Operation> {};
 
-TEST_P(FaultTrial, EveryKillAndFailedCallLeavesWholeFilesAgreeingAndNoTemporaries) {
+TEST_P(FaultTrial, KillsAndFailedCalls) {
     const Operation& operation = GetParam();
     Files expected = starting_files(operation);
     operation.change(expected);
@@ -709,7 +730,7 @@ TEST_P(FaultTrial, EveryKillAndFailedCallLeavesWholeFilesAgreeingAndNoTemporarie
     EXPECT_EQ(failed, 0) << failed << " of " << trials << " trials failed; see above";
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultTrial, testing::ValuesIn(operations()),
+INSTANTIATE_TEST_SUITE_P(Each, FaultTrial, testing::ValuesIn(operations()),
                          [](const testing::TestParamInfo<Operation>& trial) { return trial.param.name; });
 
 // The counts of every operation tried, as one table at the end of the run.
