@@ -1,6 +1,7 @@
 // Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue and
 // the dictionaries. Every input is given to all three, as the bytes of Settings.stg, of
-// FileList.ini and of a dictionary file.
+// FileList.ini and of a dictionary file (see dictionary_content for inputs that begin with
+// 0xFF).
 //
 // Besides crashes, leaks and undefined behaviour (the sanitizers), the readers must agree
 // with each other and with the file format:
@@ -93,7 +94,29 @@ void read_catalogue(std::string_view bytes) {
     platform::clear_screen();
 }
 
-void read_dictionary(std::string_view bytes) {
+// The readers go through a file 64 KB at a time. An input that begins with 0xFF stands for
+// a dictionary whose well-formed first entries fill the file up to just before that size
+// (the byte after 0xFF says how far before), followed by the rest of the input, so that the
+// input's own bytes straddle the first 64 KB boundary.
+std::string dictionary_content(std::string_view bytes) {
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF) return std::string(bytes);
+    const std::size_t boundary = 64 * 1024;
+    const std::size_t prefix = boundary - 1 - static_cast<unsigned char>(bytes[1]);
+    std::string content(dictionary_header);
+    auto filler = [&](std::size_t size) {  // one entry of `size` bytes (5 to 289)
+        content += entry_record(std::string(size - 5, 'A'), "B");
+    };
+    while (prefix - content.size() >= 400) filler(200);
+    const std::size_t rest = prefix - content.size();  // 200 to 399
+    filler(rest / 2);
+    filler(rest - rest / 2);
+    content += bytes.substr(2);
+    return content;
+}
+
+void read_dictionary(std::string_view input) {
+    const std::string content = dictionary_content(input);
+    const std::string_view bytes(content);
     write_file(dictionary_name, bytes);
     auto file = platform::File::open(dictionary_name, platform::File::Mode::read);
     expect(file.has_value(), "a dictionary that is there does not open");

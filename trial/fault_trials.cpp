@@ -35,6 +35,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,12 +219,16 @@ public:
 
     Program(const fs::path& directory, const Fault& fault) {
         int events[2] = {-1, -1};
-        if (pipe2(events, O_CLOEXEC) != 0) return;
+        if (pipe2(events, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the events");
         winsize size{};
         size.ws_col = 80;
         size.ws_row = 25;
         int slave = -1;
-        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+            close(events[0]);
+            close(events[1]);
+            throw std::runtime_error("no pseudo-terminal");
+        }
         std::vector<std::string> environment = environment_without_trial();
         environment.push_back(std::string("LD_PRELOAD=") + TRELVIK_FAULT_SHIM);
         environment.push_back("TRELVIK_TRIAL_EVENTS=" + std::to_string(events[1]));
@@ -246,6 +251,12 @@ public:
             _exit(127);
         }
         close(slave);
+        if (pid_ < 0) {
+            close(master_);
+            close(events[0]);
+            close(events[1]);
+            throw std::runtime_error("cannot start the program");
+        }
         close(events[1]);
         events_ = events[0];
         fcntl(master_, F_SETFL, O_NONBLOCK);
