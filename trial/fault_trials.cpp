@@ -452,11 +452,7 @@ Files starting_files(const Operation& operation) {
     return files;
 }
 
-void add_entry(Files& files, const std::string& path, const std::string& entry) {
-    files[path] += entry;
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
+void replace_first(std::string& text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
 }
@@ -477,18 +473,18 @@ void one_user_dictionary(Files& f) {
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
         {"add_to_main", false, nullptr, {"11", "fly\r", "mucha\r"},
-         [](Files& f) { add_entry(f, "Baza.dat", record("Mucha", "Fly")); }},
+         [](Files& f) { f["Baza.dat"] += record("Mucha", "Fly"); }},
         {"add_to_main_with_backup", true, nullptr, {"11", "fly\r", "mucha\r"},
          [](Files& f) {
              f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
-             add_entry(f, "Baza.dat", record("Mucha", "Fly"));
+             f["Baza.dat"] += record("Mucha", "Fly");
          }},
         {"add_to_user", false, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
-         [](Files& f) { add_entry(f, "Moje/Ptaki.dat", record("Sokol", "Falcon")); }},
+         [](Files& f) { f["Moje/Ptaki.dat"] += record("Sokol", "Falcon"); }},
         {"add_to_user_with_backup", true, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
          [](Files& f) {
              f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
-             add_entry(f, "Moje/Ptaki.dat", record("Sokol", "Falcon"));
+             f["Moje/Ptaki.dat"] += record("Sokol", "Falcon");
          }},
         {"create_user_dictionary", false, nullptr, {"14", "Owady\r", "fly\r", "mucha\r"},
          [](Files& f) {
@@ -515,10 +511,10 @@ const std::vector<Operation>& operations() {
         {"modify_entry", false, nullptr, {"18", "1\r", "owl\r", "owlet\r", "sowka\r", " "},
          [](Files& f) {
              f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
-             replace_all(f["Moje/Ptaki.dat"], record("Sowa", "Owl"), record("Sowka", "Owlet"));
+             replace_first(f["Moje/Ptaki.dat"], record("Sowa", "Owl"), record("Sowka", "Owlet"));
          }},
         {"delete_entry", false, nullptr, {"19", "A\r", "dog\r", " "},
-         [](Files& f) { replace_all(f["Baza.dat"], record("Pies", "Dog"), ""); }},
+         [](Files& f) { replace_first(f["Baza.dat"], record("Pies", "Dog"), ""); }},
         {"save_options", false, nullptr, {"4", "1", ESC},
          [](Files& f) { f["Settings.stg"][0] = '\1'; }},
     };
@@ -555,7 +551,8 @@ class TrialFolder {
 public:
     TrialFolder() {
         std::string pattern = (scratch_root() / "trelvik-trial-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no trial folder");
+        path_ = pattern;
     }
     ~TrialFolder() {
         std::error_code ignored;
