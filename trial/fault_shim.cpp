@@ -361,6 +361,11 @@ ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
 }
 ssize_t writev(int fd, const struct iovec* parts, int count) {
     REAL(writev);
+    if (fd == STDOUT_FILENO && !is_regular(fd)) {
+        const ssize_t written = real_writev(fd, parts, count);
+        if (written > 0) shown += written;
+        return written;
+    }
     if (is_regular(fd) && intercept_descriptor("writev", fd)) return -1;
     return real_writev(fd, parts, count);
 }
