@@ -152,7 +152,9 @@ std::optional<std::string> torn_file(const std::string& path, const Files& befor
     const auto found = version(now, path);
     if (found == version(before, path) || found == version(after, path)) return std::nullopt;
     if (!found) return path + " is missing";
-    return path + " is neither old nor new (" + std::to_string(found->size()) + " bytes)";
+    std::string problem = path + " is neither old nor new (" + std::to_string(found->size()) + " bytes";
+    if (!found->empty() && found->size() <= 64) problem += ": " + printable(*found);
+    return problem + ")";
 }
 
 // The catalogue's lines against the dictionaries in Moje/.
