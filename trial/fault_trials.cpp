@@ -481,6 +481,12 @@ const std::vector<Operation>& operations() {
              f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
              f["Baza.dat"] += record("Mucha", "Fly");
          }},
+        {"add_to_main_with_backup_and_no_catalogue", true, without_user_dictionaries,
+         {"11", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
+             f["Baza.dat"] += record("Mucha", "Fly");
+         }},
         {"add_to_user", false, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
          [](Files& f) { f["Moje/Ptaki.dat"] += record("Sokol", "Falcon"); }},
         {"add_to_user_with_backup", true, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
