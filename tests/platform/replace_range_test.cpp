@@ -63,7 +63,6 @@ TEST_F(ReplaceRangeTest, ACutOutsideTheFileOrAMissingFileChangesNothing) {
 }
 
 TEST_F(ReplaceRangeTest, TheFileKeepsItsPermissionsAndItsLinkAndBothPathFormsWork) {
-    if (test::windows) GTEST_SKIP() << "permission bits and symbolic links are POSIX's";
     fs::create_directory("Moje");
     write("Moje/real.dat", "0123456789");
     chmod("Moje/real.dat", 0640);

@@ -45,6 +45,7 @@ class Handle {
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return handle_; }
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() { handle_ = INVALID_HANDLE_VALUE; }
     // Closes now and reports whether the close succeeded.
     bool close() {
         const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
@@ -147,6 +148,132 @@ std::pair<HANDLE, std::wstring> create_temporary_next_to(const std::wstring& tar
     return {INVALID_HANDLE_VALUE, std::wstring()};
 }
 
+bool fail(FileError& error, FileError cause) {
+    error = cause;
+    return false;
+}
+
+// The error of the last failed call of the Windows API.
+bool fail(FileError& error) {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return fail(error, FileError::missing);
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return fail(error, FileError::exists);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return fail(error, FileError::denied);
+        default:
+            return fail(error, FileError::failed);
+    }
+}
+
+// The final path of an open handle, as the system spells it; empty when it cannot tell.
+std::wstring final_path(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+    return std::wstring();
+}
+
+std::wstring folder_part(const std::wstring& path) {
+    const auto separator = path.find_last_of(L'\\');
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
+// Opens the regular file `path` names, sharing everything (so that it may still be replaced
+// or deleted, as on POSIX systems). A folder or a device is seen for what it is and closed;
+// a link (reparse point) in a folder must lead to a file in that same folder.
+HANDLE open_regular(std::string_view path, DWORD access, DWORD disposition, FileError& error) {
+    const std::wstring wide = api_path(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        fail(error, FileError::not_regular);
+        return INVALID_HANDLE_VALUE;
+    }
+    Handle file(CreateFileW(wide.c_str(), access,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        fail(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        fail(error, FileError::not_regular);
+        return INVALID_HANDLE_VALUE;
+    }
+    const auto separator = wide.find_last_of(L'\\');
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        separator != std::wstring::npos) {
+        Handle folder(CreateFileW(wide.substr(0, separator).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const std::wstring folder_path = folder.valid() ? final_path(folder.get()) : L"";
+        if (folder_path.empty() || folder_part(final_path(file.get())) != folder_path) {
+            fail(error, FileError::outside);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    const HANDLE handle = file.get();
+    file.release();
+    return handle;
+}
+
+// The stem of a temporary file's name (UTF-8), or nothing when the name is not one.
+std::optional<std::string_view> stem_of_temporary(std::string_view name) {
+    constexpr std::size_t added = std::string_view("..XXXXXX").size();
+    constexpr std::size_t random_characters = 6;
+    if (name.size() < added + 1 || name.front() != '.') return std::nullopt;
+    if (name[name.size() - random_characters - 1] != '.') return std::nullopt;
+    for (const char c : name.substr(name.size() - random_characters)) {
+        const bool letter_or_digit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letter_or_digit) return std::nullopt;
+    }
+    return name.substr(1, name.size() - added);
+}
+
+std::string utf8_from_wide(std::wstring_view wide) {
+    std::string utf8;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char32_t>(wide[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00);
+        }
+        append_utf8(utf8, c);
+    }
+    return utf8;
+}
+
+// Calls `visit` with the name and attributes of everything in `folder`.
+void for_each_in_folder(std::string_view folder,
+                        const std::function<void(const std::wstring&, DWORD)>& visit) {
+    std::wstring pattern = api_path(folder);
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") visit(name, found.dwFileAttributes);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
 
 std::string native_path(std::string_view path) {
@@ -213,25 +340,23 @@ File::~File() {
 }
 
 std::optional<File> File::open(std::string_view path, Mode mode) {
-    // Opened sharing everything, delete included, so that a file open for reading can still
-    // be replaced or deleted, as on POSIX systems.
+    FileError error = FileError::none;
+    return open_file(path, mode, error);
+}
+
+std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     int flags = _O_RDONLY;
-    if (mode == Mode::append) access = GENERIC_WRITE, flags = _O_WRONLY | _O_APPEND;
-    if (mode == Mode::read_append) access |= GENERIC_WRITE, flags = _O_RDWR | _O_APPEND;
-    if (mode != Mode::read) disposition = OPEN_ALWAYS;
-    const HANDLE handle = CreateFileW(api_path(path).c_str(), access,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (mode == File::Mode::append) access = GENERIC_WRITE, flags = _O_WRONLY | _O_APPEND;
+    if (mode == File::Mode::read_append) access |= GENERIC_WRITE, flags = _O_RDWR | _O_APPEND;
+    if (mode != File::Mode::read) disposition = OPEN_ALWAYS;
+    const HANDLE handle = open_regular(path, access, disposition, error);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return std::nullopt;
-    }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
+        fail(error, FileError::failed);
         return std::nullopt;
     }
     return File(descriptor, path);
@@ -298,7 +423,12 @@ bool File::append(std::string_view bytes) {
 }
 
 std::optional<std::string> read_file(std::string_view path) {
-    auto file = File::open(path, File::Mode::read);
+    FileError error = FileError::none;
+    return read_file(path, error);
+}
+
+std::optional<std::string> read_file(std::string_view path, FileError& error) {
+    auto file = open_file(path, File::Mode::read, error);
     if (!file) return std::nullopt;
     std::string content(static_cast<std::size_t>(file->size()), '\0');
     content.resize(file->read(content.data(), content.size()));
@@ -317,44 +447,68 @@ bool file_exists(std::string_view path) {
     return file_size(path).has_value();
 }
 
+bool name_taken(std::string_view path) {
+    return GetFileAttributesW(api_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool is_special_file(std::string_view path) {
+    const DWORD attributes = GetFileAttributesW(api_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+}
+
 namespace {
 
 // Writes a new file for `path` with `write` (given the temporary file's handle) and moves it
-// over the old one. The new file takes over the old one's attributes; a read-only file is
+// in place: over the old file when `replace` is set, beside no file of that name otherwise.
+// The temporary file is held open without sharing while it is written, so that no start-up
+// sweep takes it. The new file takes over the old one's attributes; a read-only file is
 // replaced and stays read-only, as its permission bits stay on POSIX systems.
-bool replace_with(std::string_view path, const std::function<bool(HANDLE)>& write) {
+bool replace_with(std::string_view path, const std::function<bool(HANDLE)>& write, bool replace,
+                  FileError& error) {
     const std::wstring target = api_path(path);
     const DWORD old_attributes = GetFileAttributesW(target.c_str());
+    if (old_attributes != INVALID_FILE_ATTRIBUTES &&
+        (old_attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return fail(error, FileError::not_regular);
+    }
     constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes =
         old_attributes == INVALID_FILE_ATTRIBUTES ? 0 : old_attributes & kept_attributes;
 
-    if (!step_allowed(WriteStep::create_temporary, path)) return false;
+    if (!step_allowed(WriteStep::create_temporary, path)) return fail(error, FileError::failed);
     auto [handle, temporary_path] = create_temporary_next_to(target);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) return fail(error);
     TemporaryFile temporary(temporary_path);  // removed after the handle is closed
     Handle file(handle);
 
-    if (!step_allowed(WriteStep::write_temporary, path) || !write(file.get())) return false;
-    if (!step_allowed(WriteStep::sync_temporary, path) || !FlushFileBuffers(file.get())) {
-        return false;
-    }
-    if (!step_allowed(WriteStep::close_temporary, path) || !file.close()) return false;
+    if (!step_allowed(WriteStep::write_temporary, path)) return fail(error, FileError::failed);
+    if (!write(file.get())) return fail(error);
+    if (!step_allowed(WriteStep::sync_temporary, path)) return fail(error, FileError::failed);
+    if (!FlushFileBuffers(file.get())) return fail(error);
+    if (!step_allowed(WriteStep::close_temporary, path)) return fail(error, FileError::failed);
+    if (!file.close()) return fail(error);
     if (attributes != 0) SetFileAttributesW(temporary.path().c_str(), attributes);
     const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only) SetFileAttributesW(target.c_str(), old_attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!step_allowed(WriteStep::rename, path) ||
         !MoveFileExW(temporary.path().c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                     MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
+        const DWORD code = GetLastError();
         if (read_only) SetFileAttributesW(target.c_str(), old_attributes);
         SetFileAttributesW(temporary.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        return false;
+        SetLastError(code);
+        return fail(error);
     }
     temporary.keep();
     // The write-through move is on the disk when it returns; there is no folder to sync.
-    step_allowed(WriteStep::sync_folder, path);
+    if (!step_allowed(WriteStep::sync_folder, path)) {
+        if (!replace) DeleteFileW(target.c_str());
+        return fail(error, FileError::failed);
+    }
     return true;
 }
 
@@ -375,20 +529,56 @@ bool copy_range(HANDLE from, HANDLE to, std::uint64_t offset, std::uint64_t coun
     return true;
 }
 
-// Opens a file for reading only its attributes and identity, sharing everything.
-HANDLE open_for_query(const std::wstring& path, DWORD access) {
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+std::uint64_t size_of(HANDLE file) {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
 }  // namespace
 
 bool replace_file(std::string_view path, std::string_view bytes) {
-    return replace_with(path, [bytes](HANDLE file) { return write_all(file, bytes); });
+    FileError error = FileError::none;
+    return replace_file(path, bytes, error);
+}
+
+bool replace_file(std::string_view path, std::string_view bytes, FileError& error) {
+    return replace_with(
+        path, [bytes](HANDLE file) { return write_all(file, bytes); }, true, error);
+}
+
+bool copy_file(std::string_view from, std::string_view to) {
+    FileError error = FileError::none;
+    return copy_file(from, to, error);
+}
+
+bool copy_file(std::string_view from, std::string_view to, FileError& error) {
+    Handle source(open_regular(from, GENERIC_READ, OPEN_EXISTING, error));
+    if (!source.valid()) return false;
+    const std::uint64_t size = size_of(source.get());
+    return replace_with(
+        to, [&](HANDLE file) { return copy_range(source.get(), file, 0, size); }, true, error);
+}
+
+bool create_file(std::string_view path, std::string_view bytes, FileError& error) {
+    if (name_taken(path)) return fail(error, FileError::exists);
+    return replace_with(
+        path, [bytes](HANDLE file) { return write_all(file, bytes); }, false, error);
+}
+
+bool remove_file(std::string_view path, FileError& error) {
+    return DeleteFileW(api_path(path).c_str()) || fail(error);
+}
+
+bool rename_file(std::string_view from, std::string_view to, FileError& error) {
+    return MoveFileExW(api_path(from).c_str(), api_path(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+           fail(error);
 }
 
 std::optional<FileStamp> file_stamp(std::string_view path) {
-    Handle file(open_for_query(api_path(path), 0));
+    Handle file(CreateFileW(api_path(path).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     const auto modified = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
@@ -401,27 +591,21 @@ std::optional<FileStamp> file_stamp(std::string_view path) {
 
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes) {
-    Handle source(open_for_query(api_path(path), GENERIC_READ));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!source.valid() || !GetFileInformationByHandle(source.get(), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;
-    }
-    const std::uint64_t size =
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    FileError error = FileError::none;
+    Handle source(open_regular(path, GENERIC_READ, OPEN_EXISTING, error));
+    if (!source.valid()) return false;
+    const std::uint64_t size = size_of(source.get());
     if (cut_start > cut_end || cut_end > size) return false;
-    return replace_with(path, [&](HANDLE file) {
-        const bool written = copy_range(source.get(), file, 0, cut_start) &&
-                             write_all(file, bytes) &&
-                             copy_range(source.get(), file, cut_end, size - cut_end);
-        source.close();  // before the move: an open file may not be replaced
-        return written;
-    });
-}
-
-bool copy_file(std::string_view from, std::string_view to) {
-    const auto content = read_file(from);
-    return content && replace_file(to, *content);
+    return replace_with(
+        path,
+        [&](HANDLE file) {
+            const bool written = copy_range(source.get(), file, 0, cut_start) &&
+                                 write_all(file, bytes) &&
+                                 copy_range(source.get(), file, cut_end, size - cut_end);
+            source.close();  // before the move: an open file may not be replaced
+            return written;
+        },
+        true, error);
 }
 
 bool make_folder(std::string_view path) {
@@ -430,13 +614,17 @@ bool make_folder(std::string_view path) {
 }
 
 bool delete_file(std::string_view path) {
-    if (DeleteFileW(api_path(path).c_str())) return true;
-    const DWORD error = GetLastError();
+    FileError error = FileError::none;
+    if (remove_file(path, error)) return true;
+    report_failed_deletion(path, error);
+    return false;
+}
+
+void report_failed_deletion(std::string_view path, FileError error) {
     std::string report;
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-        error == ERROR_INVALID_NAME) {
+    if (error == FileError::missing) {
         report = "Nie można odnaleźć pliku "_cp852;
-    } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+    } else if (error == FileError::denied) {
         report = "Brak dostępu do pliku "_cp852;
     } else {
         report = "Nie można usunąć pliku "_cp852;
@@ -444,7 +632,38 @@ bool delete_file(std::string_view path) {
     report += path;
     report += '\n';
     print(report);
-    return false;
+}
+
+std::vector<std::string> regular_files_in(std::string_view folder) {
+    std::vector<std::string> names;
+    for_each_in_folder(folder, [&](const std::wstring& name, DWORD attributes) {
+        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                           FILE_ATTRIBUTE_DEVICE)) != 0) {
+            return;
+        }
+        std::string spelled;
+        for (const wchar_t unit : name) {
+            const int byte = unit < 0x80 ? static_cast<int>(unit) : cp852_from_unicode(unit);
+            if (byte < 0 || (unit >= 0x80 && byte < 0x80)) return;  // not in code page 852
+            spelled += static_cast<char>(byte);
+        }
+        names.push_back(std::move(spelled));
+    });
+    return names;
+}
+
+void remove_leftover_temporaries(std::string_view folder,
+                                 const std::function<bool(std::string_view stem)>& ours) {
+    std::wstring prefix = api_path(folder);
+    if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
+    for_each_in_folder(folder, [&](const std::wstring& name, DWORD attributes) {
+        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return;
+        const std::string utf8 = utf8_from_wide(name);
+        const auto stem = stem_of_temporary(utf8);
+        const bool cut = name.size() >= name_limit - 3;  // a stem cut to fit a long name
+        // A writer holds its temporary file open without sharing: the deletion then fails.
+        if (stem && (ours(*stem) || cut)) DeleteFileW((prefix + name).c_str());
+    });
 }
 
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook) {
