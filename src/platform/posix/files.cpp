@@ -16,21 +16,12 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/write_steps.hpp"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t buffer_size = 64 * 1024;
-
-std::function<bool(WriteStep, std::string_view)>& fault_hook() {
-    static std::function<bool(WriteStep, std::string_view)> hook;
-    return hook;
-}
-
-// False when a test wants this step to fail.
-bool step_allowed(WriteStep step, std::string_view path) {
-    return !fault_hook() || fault_hook()(step, path);
-}
 
 // Closes a descriptor on every path out of a function.
 class Descriptor {
@@ -408,11 +399,6 @@ File::~File() {
     if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-std::optional<File> File::open(std::string_view path, Mode mode) {
-    FileError error = FileError::none;
-    return open_file(path, mode, error);
-}
-
 std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error) {
     int flags = O_RDONLY;
     if (mode == File::Mode::append) flags = O_WRONLY | O_APPEND | O_CREAT;
@@ -467,17 +453,6 @@ std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
     return done;
 }
 
-std::size_t File::read(void* data, std::size_t count) {
-    const std::size_t done = read_at(position_, data, count);
-    position_ += done;
-    return done;
-}
-
-int File::get() {
-    unsigned char byte = 0;
-    return read(&byte, 1) == 1 ? byte : -1;
-}
-
 bool File::append(std::string_view bytes) {
     buffer_.clear();
     const std::uint64_t old_size = size();
@@ -489,26 +464,11 @@ bool File::append(std::string_view bytes) {
     return false;
 }
 
-std::optional<std::string> read_file(std::string_view path) {
-    FileError error = FileError::none;
-    return read_file(path, error);
-}
-
-std::optional<std::string> read_file(std::string_view path, FileError& error) {
-    auto file = open_file(path, File::Mode::read, error);
-    if (!file) return std::nullopt;
-    std::string content(static_cast<std::size_t>(file->size()), '\0');
-    content.resize(file->read(content.data(), content.size()));
-    return content;
-}
-
 std::optional<std::uint64_t> file_size(std::string_view path) {
     struct stat info {};
     if (stat(native_path(path).c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
 }
-
-bool file_exists(std::string_view path) { return file_size(path).has_value(); }
 
 bool name_taken(std::string_view path) {
     struct stat info {};
@@ -521,11 +481,6 @@ bool is_special_file(std::string_view path) {
            !S_ISLNK(info.st_mode);
 }
 
-bool replace_file(std::string_view path, std::string_view bytes) {
-    FileError error = FileError::none;
-    return replace_file(path, bytes, error);
-}
-
 bool replace_file(std::string_view path, std::string_view bytes, FileError& error) {
     const auto target = replaceable_target(path, error);
     if (!target) return false;
@@ -534,11 +489,6 @@ bool replace_file(std::string_view path, std::string_view bytes, FileError& erro
         stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : permissions_for_new_file();
     return write_whole_file(
         path, *target, mode, [bytes](int file) { return write_all(file, bytes); }, true, error);
-}
-
-bool copy_file(std::string_view from, std::string_view to) {
-    FileError error = FileError::none;
-    return copy_file(from, to, error);
 }
 
 bool copy_file(std::string_view from, std::string_view to, FileError& error) {
@@ -584,27 +534,6 @@ bool make_folder(std::string_view path) {
     return ::mkdir(native_path(path).c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-bool delete_file(std::string_view path) {
-    FileError error = FileError::none;
-    if (remove_file(path, error)) return true;
-    report_failed_deletion(path, error);
-    return false;
-}
-
-void report_failed_deletion(std::string_view path, FileError error) {
-    std::string report;
-    if (error == FileError::missing) {
-        report = "Nie można odnaleźć pliku "_cp852;
-    } else if (error == FileError::denied) {
-        report = "Brak dostępu do pliku "_cp852;
-    } else {
-        report = "Nie można usunąć pliku "_cp852;
-    }
-    report += path;
-    report += '\n';
-    print(report);
-}
-
 std::vector<std::string> regular_files_in(std::string_view folder) {
     std::vector<std::string> names;
     const std::string native = native_path(folder);
@@ -646,10 +575,6 @@ void remove_leftover_temporaries(std::string_view folder,
             unlinkat(dirfd(directory.get()), name.c_str(), 0);
         }
     }
-}
-
-void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook) {
-    fault_hook() = std::move(hook);
 }
 
 std::optional<FileStamp> file_stamp(std::string_view path) {

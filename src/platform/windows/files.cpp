@@ -16,6 +16,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/write_steps.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/windows_api.hpp"
 
@@ -25,16 +26,6 @@ namespace {
 constexpr std::size_t buffer_size = 64 * 1024;
 // The longest name a folder takes, in UTF-16 units.
 constexpr std::size_t name_limit = 255;
-
-std::function<bool(WriteStep, std::string_view)>& fault_hook() {
-    static std::function<bool(WriteStep, std::string_view)> hook;
-    return hook;
-}
-
-// False when a test wants this step to fail.
-bool step_allowed(WriteStep step, std::string_view path) {
-    return !fault_hook() || fault_hook()(step, path);
-}
 
 // Closes a handle on every path out of a function.
 class Handle {
@@ -339,11 +330,6 @@ File::~File() {
     if (descriptor_ >= 0) _close(descriptor_);
 }
 
-std::optional<File> File::open(std::string_view path, Mode mode) {
-    FileError error = FileError::none;
-    return open_file(path, mode, error);
-}
-
 std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
@@ -399,17 +385,6 @@ std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
     return done;
 }
 
-std::size_t File::read(void* data, std::size_t count) {
-    const std::size_t done = read_at(position_, data, count);
-    position_ += done;
-    return done;
-}
-
-int File::get() {
-    unsigned char byte = 0;
-    return read(&byte, 1) == 1 ? byte : -1;
-}
-
 bool File::append(std::string_view bytes) {
     buffer_.clear();
     const std::uint64_t old_size = size();
@@ -422,29 +397,12 @@ bool File::append(std::string_view bytes) {
     return false;
 }
 
-std::optional<std::string> read_file(std::string_view path) {
-    FileError error = FileError::none;
-    return read_file(path, error);
-}
-
-std::optional<std::string> read_file(std::string_view path, FileError& error) {
-    auto file = open_file(path, File::Mode::read, error);
-    if (!file) return std::nullopt;
-    std::string content(static_cast<std::size_t>(file->size()), '\0');
-    content.resize(file->read(content.data(), content.size()));
-    return content;
-}
-
 std::optional<std::uint64_t> file_size(std::string_view path) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!GetFileAttributesExW(api_path(path).c_str(), GetFileExInfoStandard, &info)) {
         return std::nullopt;
     }
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-}
-
-bool file_exists(std::string_view path) {
-    return file_size(path).has_value();
 }
 
 bool name_taken(std::string_view path) {
@@ -536,19 +494,9 @@ std::uint64_t size_of(HANDLE file) {
 
 }  // namespace
 
-bool replace_file(std::string_view path, std::string_view bytes) {
-    FileError error = FileError::none;
-    return replace_file(path, bytes, error);
-}
-
 bool replace_file(std::string_view path, std::string_view bytes, FileError& error) {
     return replace_with(
         path, [bytes](HANDLE file) { return write_all(file, bytes); }, true, error);
-}
-
-bool copy_file(std::string_view from, std::string_view to) {
-    FileError error = FileError::none;
-    return copy_file(from, to, error);
 }
 
 bool copy_file(std::string_view from, std::string_view to, FileError& error) {
@@ -613,27 +561,6 @@ bool make_folder(std::string_view path) {
            GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-bool delete_file(std::string_view path) {
-    FileError error = FileError::none;
-    if (remove_file(path, error)) return true;
-    report_failed_deletion(path, error);
-    return false;
-}
-
-void report_failed_deletion(std::string_view path, FileError error) {
-    std::string report;
-    if (error == FileError::missing) {
-        report = "Nie można odnaleźć pliku "_cp852;
-    } else if (error == FileError::denied) {
-        report = "Brak dostępu do pliku "_cp852;
-    } else {
-        report = "Nie można usunąć pliku "_cp852;
-    }
-    report += path;
-    report += '\n';
-    print(report);
-}
-
 std::vector<std::string> regular_files_in(std::string_view folder) {
     std::vector<std::string> names;
     for_each_in_folder(folder, [&](const std::wstring& name, DWORD attributes) {
@@ -664,10 +591,6 @@ void remove_leftover_temporaries(std::string_view folder,
         // A writer holds its temporary file open without sharing: the deletion then fails.
         if (stem && (ours(*stem) || cut)) DeleteFileW((prefix + name).c_str());
     });
-}
-
-void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook) {
-    fault_hook() = std::move(hook);
 }
 
 }  // namespace platform
