@@ -6,6 +6,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/system.hpp"
 #include "platform/write_steps.hpp"
 
 namespace platform {
@@ -17,6 +18,22 @@ std::function<bool(WriteStep, std::string_view)>& fault_hook() {
 }
 
 }  // namespace
+
+std::string native_path(std::string_view path) {
+    std::string native;
+    native.reserve(path.size() * 2);
+    for (const char byte : path) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code == '/' || code == '\\') {
+            native += native_folder_separator;
+        } else if (code < 0x80) {
+            native += byte;
+        } else {
+            append_utf8(native, cp852_glyphs[code]);
+        }
+    }
+    return native;
+}
 
 bool step_allowed(WriteStep step, std::string_view path) {
     return !fault_hook() || fault_hook()(step, path);

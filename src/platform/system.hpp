@@ -11,3 +11,10 @@
 #define TRELVIK_PRINTF_FORMAT(format_index, first_value) \
     __attribute__((format(printf, format_index, first_value)))
 #endif
+
+// The folder separator of the system's own paths.
+#if defined(_WIN32)
+inline constexpr char native_folder_separator = '\\';
+#else
+inline constexpr char native_folder_separator = '/';
+#endif

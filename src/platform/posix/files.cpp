@@ -358,22 +358,6 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
 
 }  // namespace
 
-std::string native_path(std::string_view path) {
-    std::string native;
-    native.reserve(path.size() * 2);
-    for (const char byte : path) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code == '\\') {
-            native += '/';
-        } else if (code < 0x80) {
-            native += byte;
-        } else {
-            append_utf8(native, cp852_glyphs[code]);
-        }
-    }
-    return native;
-}
-
 File::File(int descriptor, std::string_view path) : descriptor_(descriptor), path_(path) {}
 
 File::File(File&& other) noexcept

@@ -267,22 +267,6 @@ void for_each_in_folder(std::string_view folder,
 
 }  // namespace
 
-std::string native_path(std::string_view path) {
-    std::string native;
-    native.reserve(path.size() * 2);
-    for (const char byte : path) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code == '/') {
-            native += '\\';
-        } else if (code < 0x80) {
-            native += byte;
-        } else {
-            append_utf8(native, cp852_glyphs[code]);
-        }
-    }
-    return native;
-}
-
 FileNameCheck check_file_name(std::string_view name) {
     constexpr std::string_view forbidden = "<>:\"/\\|?*";
     const bool bad_character = std::any_of(name.begin(), name.end(), [&](char c) {
