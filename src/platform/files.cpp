@@ -328,6 +328,14 @@ std::optional<std::string> replaceable_target(std::string_view path, FileError& 
     return target;
 }
 
+// The stamp of the file that `info` describes.
+FileStamp stamp_of(const struct stat& info) {
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                         info.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+}
+
 // Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
 bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
@@ -428,6 +436,12 @@ std::uint64_t File::size() const {
     struct stat info {};
     if (fstat(descriptor_, &info) != 0) return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileStamp File::stamp() const {
+    struct stat info {};
+    if (fstat(descriptor_, &info) != 0) return {};
+    return stamp_of(info);
 }
 
 bool File::fill(std::uint64_t offset) {
@@ -655,20 +669,18 @@ void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook)
 std::optional<FileStamp> file_stamp(std::string_view path) {
     struct stat info {};
     if (stat(native_path(path).c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                         info.st_mtim.tv_nsec,
-                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+    return stamp_of(info);
 }
 
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
-                        std::string_view bytes) {
+                        std::string_view bytes, const std::optional<FileStamp>& expected) {
     FileError error = FileError::none;
     const auto target = replaceable_target(path, error);
     if (!target) return false;
     const Descriptor source = open_regular(*target, O_RDONLY, error);
     struct stat old {};
     if (!source.valid() || fstat(source.get(), &old) != 0) return false;
+    if (expected && stamp_of(old) != *expected) return false;
     const auto size = static_cast<std::uint64_t>(old.st_size);
     if (cut_start > cut_end || cut_end > size) return false;
     return write_whole_file(
