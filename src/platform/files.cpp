@@ -336,9 +336,21 @@ FileStamp stamp_of(const struct stat& info) {
                      static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
 }
 
+// Copies go in steps of this size, and after each the disk is set to writing what the step
+// copied, so that the sync that ends a whole-file write waits only for the last steps rather
+// than for the whole file to start going out.
+constexpr std::uint64_t copy_step = std::uint64_t{1} << 20;
+
+// Starts writing out the pages of `file` that are waiting, without waiting for them; the
+// fsync that follows still decides what is on disk. A system that refuses changes nothing.
+void start_writeback(int file) {
+    [[maybe_unused]] const int started = sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 // Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
 bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    std::uint64_t since_writeback = 0;
     while (count > 0) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
         const ssize_t got = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset));
@@ -348,6 +360,10 @@ bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count
         if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
         offset += taken;
         count -= taken;
+        if ((since_writeback += taken) >= copy_step) {
+            start_writeback(to);
+            since_writeback = 0;
+        }
     }
     return true;
 }
@@ -359,8 +375,7 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
     while (count > 0) {
         auto in = static_cast<off_t>(offset);
         const ssize_t copied = copy_file_range(
-            from, &in, to, nullptr,
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 30)), 0);
+            from, &in, to, nullptr, static_cast<std::size_t>(std::min(count, copy_step)), 0);
         if (copied < 0 && errno == EINTR) continue;
         if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
                            errno == EINVAL || errno == EBADF)) {
@@ -369,6 +384,7 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
         if (copied <= 0) return false;  // a failure, or the file ended early
         offset += static_cast<std::uint64_t>(copied);
         count -= static_cast<std::uint64_t>(copied);
+        start_writeback(to);
     }
     return true;
 }
