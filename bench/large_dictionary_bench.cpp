@@ -449,13 +449,25 @@ double tool_anchor(Anchor anchor, const std::string& path) {
     return 0;
 }
 
+// Where a benchmark of a dictionary of `entries` entries runs: the generated dictionary, the
+// work folder (made the current folder) and its Baza.dat, a fresh copy of the dictionary.
+struct Workplace {
+    std::string master;
+    std::string folder;
+    std::string baza;
+};
+
+Workplace prepare(long entries) {
+    Workplace place{dictionary(entries), work_folder(), ""};
+    fs::current_path(place.folder);
+    place.baza = place.folder + "/Baza.dat";
+    restore(place.master, place.baza);
+    return place;
+}
+
 void time_operation(benchmark::State& state, const Operation& operation) {
     const long entries = state.range(0);
-    const std::string& master = dictionary(entries);
-    const std::string folder = work_folder();
-    fs::current_path(folder);
-    const std::string baza = folder + "/Baza.dat";
-    restore(master, baza);
+    const auto [master, folder, baza] = prepare(entries);
     const auto saved_order = Losownie_po_kolei;
     Losownie_po_kolei = false;  // the quiz picks at random
 
@@ -513,11 +525,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
 // through the code the screen calls. The entry cut is the one the modify benchmark changes.
 void ModifyParts(benchmark::State& state) {
     const long entries = state.range(0);
-    const std::string& master = dictionary(entries);
-    const std::string folder = work_folder();
-    fs::current_path(folder);
-    const std::string baza = folder + "/Baza.dat";
-    restore(master, baza);
+    const auto [master, folder, baza] = prepare(entries);
     std::uint64_t start = 0, end = 0;
     {
         std::optional<platform::File> file = platform::File::open("Baza.dat", platform::File::Mode::read);
