@@ -3,7 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "console/polish_letters.hpp"
 #include "exchange/dictd.hpp"
 #include "exchange/dictionaries.hpp"
 #include "exchange/entry_cells.hpp"
@@ -321,11 +320,19 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
 }
 
 // What the listing would say against an entry, or nullptr when it shows it as sound.
-const char* entry_fault(Wpis& entry) {
-    if (entry.english.size() > english_word_limit) return "Wpis jest większy niż 32 znaki";
-    if (big_space(entry.english.data())) return "Wpis nie zaczyna się dużą literą";
-    if (entry.polish.size() > polish_text_limit) return "Polski wpis jest za długi";
-    if (big_space(entry.polish.data())) return "Polski wpis zaczyna się małą literą";
+const char* entry_fault(const Wpis& entry) {
+    switch (entry_status(entry.polish, entry.english)) {
+        case EntryStatus::ok:
+            break;
+        case EntryStatus::english_too_long:
+            return "Wpis jest większy niż 32 znaki";
+        case EntryStatus::english_not_capital:
+            return "Wpis nie zaczyna się dużą literą";
+        case EntryStatus::polish_too_long:
+            return "Polski wpis jest za długi";
+        case EntryStatus::polish_not_capital:
+            return "Polski wpis zaczyna się małą literą";
+    }
     return nullptr;
 }
 
@@ -336,7 +343,7 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
         out << name << ": ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n";
         return false;
     }
-    Contents contents = read_dictionary(dictionary.path);
+    const Contents contents = read_dictionary(dictionary.path);
     if (!contents.exists) {
         out << name
             << (dictionary.built_in() ? ": brak pliku, słownik jest pusty\n" : ": brak pliku\n");
