@@ -311,8 +311,9 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         ++imported;
     }
     if (imported > 0) {
-        const bool stored = dictionary->listed ? replace_dictionary(*dictionary, contents, bytes, err)
-                                               : create_user_dictionary(*dictionary, bytes, err);
+        const bool stored = dictionary->listed
+                                ? replace_dictionary(*dictionary, contents, bytes, err)
+                                : create_user_dictionary(*dictionary, bytes, err);
         if (!stored) return failure;
     }
     out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped << "\n";
@@ -340,7 +341,7 @@ const char* entry_fault(const Wpis& entry) {
 bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     const std::string name = shown(dictionary.path);
     if (!dictionary.built_in() && !usable_dictionary_path(dictionary.path)) {
-        out << name << ": ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n";
+        out << name << ": ten wiersz FileList.ini nie wskazuje słownika w folderze Moje\n";
         return false;
     }
     const Contents contents = read_dictionary(dictionary.path);

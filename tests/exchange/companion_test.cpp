@@ -238,7 +238,7 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
         "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
         "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
         "Moje/Brak.dat: brak pliku\n"
-        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n");
+        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje słownika w folderze Moje\n");
     // A catalogue line that leads out of Moje names no dictionary for the commands.
     EXPECT_EQ(command("export", {"../Baza"}).status, 1);
 
