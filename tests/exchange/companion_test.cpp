@@ -111,6 +111,14 @@ TEST_F(Companion, AFailedWriteLeavesTheDictionaryAndTheCatalogueAsTheyWere) {
     EXPECT_FALSE(exists("Moje/Nowy.dat"));
     EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n");
     platform::set_write_fault_hook({});
+
+    // A catalogue that cannot be read: no dictionary is made that it could not list.
+    std::filesystem::remove("FileList.ini");
+    std::filesystem::create_directory("FileList.ini");
+    result = command("import", {"w.tsv", "Nowy"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("FileList.ini"), std::string::npos);
+    EXPECT_FALSE(exists("Moje/Nowy.dat"));
 }
 
 TEST_F(Companion, ANewDictionaryLeftUnlistedByAKilledImportIsListedAndImportedInto) {
