@@ -4,7 +4,8 @@
 //
 //   listing, quiz questions  a sequential read() of the dictionary
 //   searches                 a byte scan of it for a word (as grep -c does)
-//   modify, delete, add      a copy of it with fsync (as cp and sync do)
+//   modify, delete, add      a copy of it with fsync (as cp and sync do); ModifyParts times
+//                            a modification's backup copy and its rewrite apart
 //   start-up                 starting /bin/true
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,9 @@
 #include "platform/cp852.hpp"
 #include "quiz/czytaj.hpp"
 #include "settings/settings.hpp"
+#include "storage/backups.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_walk.hpp"
 
 extern char** environ;
 
@@ -445,13 +449,25 @@ double tool_anchor(Anchor anchor, const std::string& path) {
     return 0;
 }
 
+// Where a benchmark of a dictionary of `entries` entries runs: the generated dictionary, the
+// work folder (made the current folder) and its Baza.dat, a fresh copy of the dictionary.
+struct Workplace {
+    std::string master;
+    std::string folder;
+    std::string baza;
+};
+
+Workplace prepare(long entries) {
+    Workplace place{dictionary(entries), work_folder(), ""};
+    fs::current_path(place.folder);
+    place.baza = place.folder + "/Baza.dat";
+    restore(place.master, place.baza);
+    return place;
+}
+
 void time_operation(benchmark::State& state, const Operation& operation) {
     const long entries = state.range(0);
-    const std::string& master = dictionary(entries);
-    const std::string folder = work_folder();
-    fs::current_path(folder);
-    const std::string baza = folder + "/Baza.dat";
-    restore(master, baza);
+    const auto [master, folder, baza] = prepare(entries);
     const auto saved_order = Losownie_po_kolei;
     Losownie_po_kolei = false;  // the quiz picks at random
 
@@ -503,6 +519,57 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     state.counters["idle_MB"] = peak_memory_of("none", entries, folder);
     restore(master, baza);
 }
+
+// The two whole-file writes of a modification apart, each against the copy anchor of the same
+// run: the backup copy to BAK (backup_ms) and the rewrite around the cut entry (rewrite_ms),
+// through the code the screen calls. The entry cut is the one the modify benchmark changes.
+void ModifyParts(benchmark::State& state) {
+    const long entries = state.range(0);
+    const auto [master, folder, baza] = prepare(entries);
+    std::uint64_t start = 0, end = 0;
+    {
+        std::optional<platform::File> file = platform::File::open("Baza.dat", platform::File::Mode::read);
+        EntryWalk walk(*file);
+        EntryView entry;
+        while (walk.next(entry) == EntryRead::entry) {
+            if (entry.english == unique_english) {
+                start = entry.start;
+                end = entry.end;
+                break;
+            }
+        }
+    }
+    const std::string record = entry_record("Latarnik morski", unique_english);
+    double backup = 0, rewrite = 0, anchor = 0;
+    for (auto _ : state) {
+        restore(master, baza);
+        platform::FileError error = platform::FileError::none;
+        auto begin = Clock::now();
+        back_up_dictionary("Baza.dat", error);
+        const double backup_took = milliseconds(Clock::now() - begin);
+        begin = Clock::now();
+        platform::replace_file_range("Baza.dat", start, end, record);
+        const double rewrite_took = milliseconds(Clock::now() - begin);
+        backup += backup_took;
+        rewrite += rewrite_took;
+        state.SetIterationTime((backup_took + rewrite_took) / 1000.0);
+        anchor += copy_anchor(baza);
+    }
+    restore(master, baza);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["backup_ms"] = backup / n;
+    state.counters["rewrite_ms"] = rewrite / n;
+    state.counters["anchor_ms"] = anchor / n;
+    state.counters["backup_ratio"] = backup / anchor;
+    state.counters["rewrite_ratio"] = rewrite / anchor;
+}
+BENCHMARK(ModifyParts)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000);
 
 // Start-up of the built program, without a terminal (its input ends at once), against
 // starting /bin/true.

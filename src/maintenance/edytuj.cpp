@@ -16,11 +16,21 @@
 
 namespace {
 
-// True when the walk over the dictionary's entries meets a record from `start` to `end`.
-// A range taken before the file changed fails here, so it never cuts a file apart.
-bool holds_entry(const char* path, std::uint64_t start, std::uint64_t end) {
+// True when the bytes from `start` to `end` are one well-formed entry that begins where an
+// entry of the dictionary begins, so that cutting them out never cuts the file apart. Given the
+// stamp of the file as a walk over its entries met that range (`walked`), the file must be
+// unchanged since, which keeps the place proven, and only the entry's own bytes are read;
+// without one the entries are walked from the first.
+bool holds_entry(const char* path, std::uint64_t start, std::uint64_t end,
+                 const std::optional<platform::FileStamp>& walked) {
     std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
     if (!file) return false;
+    if (walked) {
+        if (file->stamp() != *walked || start < first_entry_offset) return false;
+        file->seek(start);
+        Wpis entry;
+        return read_entry(*file, entry) == EntryRead::entry && entry.end == end;
+    }
     EntryWalk walk(*file);
     EntryView entry;
     while (walk.next(entry) == EntryRead::entry && entry.start <= start) {
@@ -43,7 +53,8 @@ void show_critical_error(const char* message) {
 
 }  // namespace
 
-bool edytuj(unsigned long start, unsigned long end, char* path, bool usun) {
+bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
+            const std::optional<platform::FileStamp>& walked) {
     std::string record;
     if (!usun) {
         if (!type_entry()) return false;
@@ -54,9 +65,9 @@ bool edytuj(unsigned long start, unsigned long end, char* path, bool usun) {
         platform::clear_screen();
         KopieBAK(path, true);
     }
-    if (!holds_entry(path, start, end)) return false;
+    if (!holds_entry(path, start, end, walked)) return false;
     // The file is written anew around the cut, streamed: memory stays the same for any size.
-    if (!platform::replace_file_range(path, start, end, record)) {
+    if (!platform::replace_file_range(path, start, end, record, walked)) {
         show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
         return false;
     }

@@ -125,8 +125,8 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     return number - 1;
 }
 
-void handle(const Match& match, char* path, bool usun) {
-    if (edytuj(match.start, match.end, path, usun)) {
+void handle(const Match& match, const platform::FileStamp& walked, char* path, bool usun) {
+    if (edytuj(match.start, match.end, path, usun, walked)) {
         platform::clear_screen();
         platform::set_colour(platform::Colour::green);
         platform::print("\n\n\n\n\n\n\n\n\n\n");
@@ -159,6 +159,8 @@ void szukam(bool usun) {
             platform::wait_for_key();
             return;
         }
+        // The stamp before the walk: a file that changes from here on is never cut by it.
+        const platform::FileStamp walked = file->stamp();
         const std::vector<Match> matches = scan(*file, phrase, kind == english_search);
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
@@ -175,6 +177,6 @@ void szukam(bool usun) {
             chosen = *number;
         }
         file.reset();
-        handle(matches[chosen], path, usun);
+        handle(matches[chosen], walked, path, usun);
     }
 }

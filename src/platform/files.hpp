@@ -32,6 +32,16 @@ FileNameCheck check_file_name(std::string_view name);
 
 enum class FileError;
 
+// What tells one state of a file from another: its size, its modification time and which
+// file it is (a file replaced by a rename is another file).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // An open file: reads through a buffer, appends whole records. Binary, no translation.
 class File {
 public:
@@ -51,6 +61,8 @@ public:
 
     // The size on disk now, and the read position, in bytes.
     std::uint64_t size() const;
+    // The stamp of the open file now.
+    FileStamp stamp() const;
     std::uint64_t position() const { return position_; }
     void seek(std::uint64_t offset) { position_ = offset; }
 
@@ -179,16 +191,6 @@ enum class WriteStep {
 // false makes the step fail as a full disk would. Empty by default.
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view path)> hook);
 
-// What tells one state of a file from another: its size, its modification time and which
-// file it is (a file replaced by a rename is another file).
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::int64_t modified_ns = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t device = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
 // The stamp of the file at `path`, or nothing when there is no such file.
 std::optional<FileStamp> file_stamp(std::string_view path);
 
@@ -197,8 +199,10 @@ std::optional<FileStamp> file_stamp(std::string_view path);
 // temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it,
 // copied in the kernel where it can), synced and renamed over the old one. Memory does not
 // grow with the file. False, with the old file untouched, when the file is missing, the cut
-// lies outside it, or a write fails.
+// lies outside it, the file opened has another stamp than `expected` (when given), or a write
+// fails.
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
-                        std::string_view bytes);
+                        std::string_view bytes,
+                        const std::optional<FileStamp>& expected = std::nullopt);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/buffers.hpp"
@@ -44,13 +45,14 @@ std::string new_entry(const std::string& english, const std::string& polish) {
 class EdytujTest : public test::ScreenTest {
   protected:
     // Runs edytuj on `file` with `script`; its result (false also when the keys ran out).
-    bool rewrite(Range range, const std::string& file, bool usun, const std::string& script = "") {
+    bool rewrite(Range range, const std::string& file, bool usun, const std::string& script = "",
+                 const std::optional<platform::FileStamp>& walked = std::nullopt) {
         path.assign(1000, '\0');
         path.replace(0, file.size(), file);
         keys(script);
         bool result = false;
         const bool returned =
-            run([&] { result = edytuj(range.start, range.end, path.data(), usun); });
+            run([&] { result = edytuj(range.start, range.end, path.data(), usun, walked); });
         return returned && result;
     }
     std::string path_after() const { return path.c_str(); }
@@ -159,6 +161,33 @@ TEST_F(EdytujTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
     write("Baza.dat", header + dog + cat);
     EXPECT_FALSE(rewrite(first, "Baza.dat", true));
     EXPECT_EQ(read("Baza.dat"), header + dog + cat);
+}
+
+// Given the stamp the search's walk saw, only the entry's own bytes are checked; a file that
+// changed since, even one that still holds the same entry there, is never cut.
+TEST_F(EdytujTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
+    for (const bool usun : {true, false}) {
+        SCOPED_TRACE(usun);
+        write("Baza.dat", three);
+        EXPECT_TRUE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"),
+                            platform::file_stamp("Baza.dat")));
+        EXPECT_EQ(read("Baza.dat"),
+                  usun ? header + cat + cow : header + cat + test::record({"Wół", "Ox"}) + cow);
+
+        write("Baza.dat", three);
+        const auto walked = platform::file_stamp("Baza.dat");
+        ASSERT_TRUE(platform::File::open("Baza.dat", platform::File::Mode::append)->append(cat));
+        EXPECT_FALSE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"), walked));
+        EXPECT_EQ(read("Baza.dat"), three + cat);
+    }
+    // An unchanged file, but the range is no single entry.
+    const Range not_one_entry[] = {{first.start, middle.end}, {middle.start, middle.end - 1},
+                                   {0, 19}, {last.end, last.end}};
+    for (const Range range : not_one_entry) {
+        write("Baza.dat", three);
+        EXPECT_FALSE(rewrite(range, "Baza.dat", true, "", platform::file_stamp("Baza.dat")));
+        EXPECT_EQ(read("Baza.dat"), three);
+    }
 }
 
 TEST_F(EdytujTest, AMissingFileIsLeftMissingWithoutAMessage) {

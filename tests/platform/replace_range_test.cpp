@@ -62,6 +62,27 @@ TEST_F(ReplaceRangeTest, ACutOutsideTheFileOrAMissingFileChangesNothing) {
     EXPECT_EQ(files_in_folder(), 1u);
 }
 
+// A range found in one state of a file is cut only from that state: a file replaced since, or
+// grown, is left alone.
+TEST_F(ReplaceRangeTest, AnExpectedStampThatNoLongerFitsChangesNothing) {
+    write("a.dat", "0123456789");
+    const auto stamp = platform::file_stamp("a.dat");
+    ASSERT_TRUE(stamp);
+    write("b.dat", "0123456789");
+    fs::rename("b.dat", "a.dat");  // the same bytes, another file
+    EXPECT_FALSE(platform::replace_file_range("a.dat", 2, 4, "x", stamp));
+    EXPECT_EQ(read("a.dat"), "0123456789");
+
+    const auto replaced = platform::file_stamp("a.dat");
+    ASSERT_TRUE(platform::File::open("a.dat", platform::File::Mode::append)->append("ab"));
+    EXPECT_FALSE(platform::replace_file_range("a.dat", 2, 4, "x", replaced));
+    EXPECT_EQ(read("a.dat"), "0123456789ab");
+
+    EXPECT_TRUE(platform::replace_file_range("a.dat", 2, 4, "x", platform::file_stamp("a.dat")));
+    EXPECT_EQ(read("a.dat"), "01x456789ab");
+    EXPECT_EQ(files_in_folder(), 1u);
+}
+
 TEST_F(ReplaceRangeTest, TheFileKeepsItsPermissionsAndItsLinkAndBothPathFormsWork) {
     fs::create_directory("Moje");
     write("Moje/real.dat", "0123456789");

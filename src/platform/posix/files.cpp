@@ -319,9 +319,29 @@ std::optional<std::string> replaceable_target(std::string_view path, FileError& 
     return target;
 }
 
+// The stamp of the file that `info` describes.
+FileStamp stamp_of(const struct stat& info) {
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                         info.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+}
+
+// Copies go in steps of this size, and after each the disk is set to writing what the step
+// copied, so that the sync that ends a whole-file write waits only for the last steps rather
+// than for the whole file to start going out.
+constexpr std::uint64_t copy_step = std::uint64_t{1} << 20;
+
+// Starts writing out the pages of `file` that are waiting, without waiting for them; the
+// fsync that follows still decides what is on disk. A system that refuses changes nothing.
+void start_writeback(int file) {
+    [[maybe_unused]] const int started = sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 // Copies `count` bytes from `from` at `offset` to the position of `to` through a buffer.
 bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count) {
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    std::uint64_t since_writeback = 0;
     while (count > 0) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
         const ssize_t got = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset));
@@ -331,6 +351,10 @@ bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count
         if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
         offset += taken;
         count -= taken;
+        if ((since_writeback += taken) >= copy_step) {
+            start_writeback(to);
+            since_writeback = 0;
+        }
     }
     return true;
 }
@@ -342,8 +366,7 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
     while (count > 0) {
         auto in = static_cast<off_t>(offset);
         const ssize_t copied = copy_file_range(
-            from, &in, to, nullptr,
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 30)), 0);
+            from, &in, to, nullptr, static_cast<std::size_t>(std::min(count, copy_step)), 0);
         if (copied < 0 && errno == EINTR) continue;
         if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
                            errno == EINVAL || errno == EBADF)) {
@@ -352,6 +375,7 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
         if (copied <= 0) return false;  // a failure, or the file ended early
         offset += static_cast<std::uint64_t>(copied);
         count -= static_cast<std::uint64_t>(copied);
+        start_writeback(to);
     }
     return true;
 }
@@ -398,6 +422,12 @@ std::uint64_t File::size() const {
     struct stat info {};
     if (fstat(descriptor_, &info) != 0) return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileStamp File::stamp() const {
+    struct stat info {};
+    if (fstat(descriptor_, &info) != 0) return {};
+    return stamp_of(info);
 }
 
 bool File::fill(std::uint64_t offset) {
@@ -564,20 +594,18 @@ void remove_leftover_temporaries(std::string_view folder,
 std::optional<FileStamp> file_stamp(std::string_view path) {
     struct stat info {};
     if (stat(native_path(path).c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                         info.st_mtim.tv_nsec,
-                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+    return stamp_of(info);
 }
 
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
-                        std::string_view bytes) {
+                        std::string_view bytes, const std::optional<FileStamp>& expected) {
     FileError error = FileError::none;
     const auto target = replaceable_target(path, error);
     if (!target) return false;
     const Descriptor source = open_regular(*target, O_RDONLY, error);
     struct stat old {};
     if (!source.valid() || fstat(source.get(), &old) != 0) return false;
+    if (expected && stamp_of(old) != *expected) return false;
     const auto size = static_cast<std::uint64_t>(old.st_size);
     if (cut_start > cut_end || cut_end > size) return false;
     return write_whole_file(

@@ -16,9 +16,9 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "platform/write_steps.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/windows_api.hpp"
+#include "platform/write_steps.hpp"
 
 namespace platform {
 namespace {
@@ -507,12 +507,12 @@ bool rename_file(std::string_view from, std::string_view to, FileError& error) {
            fail(error);
 }
 
-std::optional<FileStamp> file_stamp(std::string_view path) {
-    Handle file(CreateFileW(api_path(path).c_str(), 0,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+namespace {
+
+// The stamp of an open file: size, write time, file index and volume.
+std::optional<FileStamp> stamp_of(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
     const auto modified = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                           info.ftLastWriteTime.dwLowDateTime;  // 100 ns steps since 1601
     return FileStamp{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
@@ -521,11 +521,25 @@ std::optional<FileStamp> file_stamp(std::string_view path) {
                      info.dwVolumeSerialNumber};
 }
 
+}  // namespace
+
+std::optional<FileStamp> file_stamp(std::string_view path) {
+    const Handle file(CreateFileW(api_path(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.valid() ? stamp_of(file.get()) : std::nullopt;
+}
+
+FileStamp File::stamp() const {
+    return stamp_of(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_))).value_or(FileStamp{});
+}
+
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
-                        std::string_view bytes) {
+                        std::string_view bytes, const std::optional<FileStamp>& expected) {
     FileError error = FileError::none;
     Handle source(open_regular(path, GENERIC_READ, OPEN_EXISTING, error));
     if (!source.valid()) return false;
+    if (expected && stamp_of(source.get()) != expected) return false;
     const std::uint64_t size = size_of(source.get());
     if (cut_start > cut_end || cut_end > size) return false;
     return replace_with(
