@@ -15,6 +15,7 @@ if(UNIX AND TRELVIK_GZIP)
             DEPENDS ${PROJECT_SOURCE_DIR}/doc/${document})
     endforeach()
     add_custom_target(trelvik-documents ALL DEPENDS trelvik.1.gz changelog.gz)
+    add_dependencies(trelvik trelvik-documents)  # so that building the program is enough
     install(FILES ${PROJECT_BINARY_DIR}/trelvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${TRELVIK_DOCDIR})
 elseif(UNIX)
