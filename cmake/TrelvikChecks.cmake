@@ -31,7 +31,8 @@ ExternalProject_Add(trelvik-clang
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 add_test(NAME clang.sanitizers
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${TRELVIK_CLANG_TREE} -j2 --output-on-failure)
+    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${TRELVIK_CLANG_TREE} -j2 --output-on-failure
+            --no-tests=error)
 # It runs two tests at a time itself.
 set_tests_properties(clang.sanitizers PROPERTIES PROCESSORS 2 TIMEOUT 1200)
 
