@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "exchange/companion.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal.hpp"
 #include "shell/command_line.hpp"
@@ -16,8 +17,13 @@ int usage_error(const std::string& message) {
     return exit_usage_error;
 }
 
-// Runs a companion command in the current folder; its exit status.
+// Runs a companion command in the current folder, without the terminal's screens; its exit
+// status.
 int run_command(const CommandLine& line) {
+    if (const auto status =
+            run_companion_command(line.command, line.arguments, std::cout, std::cerr)) {
+        return *status;
+    }
     return usage_error(unknown_command_message(line.command));
 }
 

@@ -1,0 +1,205 @@
+// The companion commands run in-process in a fresh working directory: what they print, their
+// exit status, and the bytes they leave on disk.
+#include "exchange/companion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "storage/dictionary_file.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Companion : public test::ScreenTest {
+  protected:
+    static Result command(const std::string& name, const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto status = run_companion_command(name, args, out, err);
+        return {status.value_or(-1), out.str(), err.str()};
+    }
+
+    // Every file under the working directory with its bytes.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> found;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(directory())) {
+            if (!item.is_regular_file()) continue;
+            const auto name = std::filesystem::relative(item.path(), directory()).string();
+            found[name] = read(name);
+        }
+        return found;
+    }
+
+    // A dictionary holding the given entries (UTF-8 texts).
+    static std::string dictionary(
+        const std::vector<std::pair<std::string, std::string>>& polish_english) {
+        std::string bytes(dictionary_header);
+        for (const auto& [polish, english] : polish_english) {
+            bytes += entry_record(test::cp852(polish), test::cp852(english));
+        }
+        return bytes;
+    }
+};
+
+TEST_F(Companion, NamesThatAreNoCompanionCommandAreLeftToTheCaller) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_FALSE(run_companion_command("quiz", {}, out, err));
+    EXPECT_EQ(command("export", {}).status, 2);
+    EXPECT_EQ(command("import", {"a.tsv", "A", "--frobnicate"}).status, 2);
+}
+
+TEST_F(Companion, ARefusedRowImportsNothingAndChangesNoFile) {
+    const std::string before = dictionary({{"Kot", "Cat"}});
+    write("Baza.dat", before);
+    write("FileList.ini", "Moje/Inne.dat\r\n");
+    write("words.tsv", "House\tDom\n\tPusty\nDog\tPies\nEuro\t10 €\n");
+    write("words.csv", "House,Dom\n\"Dog,Pies\n");
+    const auto untouched = files();
+    for (const std::string name : {"A", "Nowy"}) {
+        Result result = command("import", {"words.tsv", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Wiersz 2: puste słowo angielskie\n"), std::string::npos);
+        EXPECT_NE(result.err.find("Wiersz 4: znak spoza strony kodowej 852"), std::string::npos);
+        result = command("import", {"words.csv", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("Wiersz 2: cudzysłów otwarty i niezamknięty"), std::string::npos);
+        EXPECT_EQ(files(), untouched);
+    }
+}
+
+TEST_F(Companion, AFailedWriteLeavesTheDictionaryAndTheCatalogueAsTheyWere) {
+    const std::string before = dictionary({{"Kot", "Cat"}});
+    write("Baza.dat", before);
+    write("FileList.ini", "Moje/Inne.dat\r\n");
+    write("w.tsv", "Dog\tPies\n");
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
+        return !(step == platform::WriteStep::rename && path != "BAK/Baza.dat.BAK");
+    });
+    EXPECT_EQ(command("import", {"w.tsv", "A"}).status, 1);
+    EXPECT_EQ(read("Baza.dat"), before);
+
+    // The new dictionary is written but its catalogue line cannot be: it is taken away again.
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
+        return !(step == platform::WriteStep::rename && path == "FileList.ini");
+    });
+    const Result result = command("import", {"w.tsv", "Nowy"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("FileList.ini"), std::string::npos);
+    EXPECT_FALSE(exists("Moje/Nowy.dat"));
+    EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n");
+}
+
+TEST_F(Companion, SkipBadImportsTheRestCountsDuplicatesAndBacksUpFirst) {
+    const std::string before = dictionary({{"Dom", "House"}});
+    write("Baza.dat", before);
+    write("words.csv",
+          "house,dom\n"  // the same entry once typed: a duplicate
+          "Cat,Kot\n"
+          "\"Toolongtoolongtoolongtoolongtool\",X\n"
+          "cat,kot\n"  // a duplicate of the row above
+          "Dog,Pies,Kumpel\n");
+    const Result result = command("import", {"words.csv", "A", "--skip-bad"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Zaimportowano 2 wpisów, pominięto 3\n");
+    EXPECT_NE(result.err.find("Wiersz 3: słowo angielskie ma 32 znaki"), std::string::npos);
+    EXPECT_EQ(read("BAK/Baza.dat.BAK"), before);
+    EXPECT_EQ(read("Baza.dat"),
+              dictionary({{"Dom", "House"}, {"Kot", "Cat"}, {"Pies Kumpel", "Dog"}}));
+}
+
+TEST_F(Companion, ImportCreatesAndRegistersAUserDictionaryAsTheMenuWould) {
+    write("FileList.ini", "Moje/Inne.dat\r\n");
+    write("w.tsv", "Cat\tKot\n");
+    Result result = command("import", {"w.tsv", "Zwierzęta"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read("FileList.ini"),
+              "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
+    EXPECT_EQ(read("Moje/Zwierzęta.dat"), dictionary({{"Kot", "Cat"}}));
+    EXPECT_FALSE(exists("BAK"));  // there was nothing to keep a copy of
+
+    // The listed dictionary is found by its name, with or without ".dat".
+    result = command("import", {"w.tsv", "Zwierzęta.dat"});
+    EXPECT_EQ(result.out, "Zaimportowano 0 wpisów, pominięto 1\n");
+
+    // A name the menu would refuse is refused here, and nothing is created.
+    result = command("import", {"w.tsv", "../Baza"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ"), std::string::npos);
+    EXPECT_FALSE(exists("Baza.dat"));
+    EXPECT_EQ(read("FileList.ini"),
+              "Moje/Inne.dat\r\n" + test::cp852("Moje/Zwierzęta.dat") + "\r\n");
+}
+
+TEST_F(Companion, ExportThenImportGivesTheSameEntryBytes) {
+    const std::string every_letter = dictionary({
+        {"Ąą Ćć Ęę Łł Ńń", "Polish"},
+        {"Óó Śś Źź Żż", "Letters"},
+        {"Zażółć gęślą jaźń Duży, \"cudzysłów\" ", "Phrase"},
+        {"Dom  Budynek", "House"},
+        {"Kot", "Cat"},
+    });
+    write("Word_Base.dat", every_letter);
+    for (const std::string file : {"out.tsv", "out.csv"}) {
+        Result result = command("export", {"B", file});
+        ASSERT_EQ(result.status, 0) << result.err;
+        result = command("import", {file, "Kopia " + file});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "Zaimportowano 5 wpisów, pominięto 0\n");
+        EXPECT_EQ(read("Moje/Kopia " + file + ".dat"), every_letter) << file;
+    }
+    EXPECT_EQ(read("out.tsv").substr(0, 40), "Polish\tĄą\tĆć\tĘę\tŁł\tŃń\nLetters\t");
+    EXPECT_NE(read("out.csv").find("Phrase,Zażółć gęślą jaźń,\"Duży, \"\"cudzysłów\"\" \"\n"),
+              std::string::npos);
+
+    // Without a file, the rows go to standard output; --format overrides the name.
+    const Result listed = command("export", {"B", "--format", "csv"});
+    EXPECT_EQ(listed.out, read("out.csv"));
+}
+
+TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
+    std::string damaged = dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}});
+    damaged.resize(damaged.size() - 3);  // the last English word is cut off
+    write("Baza.dat", damaged);
+    write("Word_Base.dat", dictionary({{"Kot", "cat"}}));
+    write("FileList.ini", "Moje/Brak.dat\r\nMoje/../Baza.dat\r\n");
+    const Result result = command("check", {});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.out,
+        "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
+        "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
+        "Moje/Brak.dat: brak pliku\n"
+        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n");
+    // A catalogue line that leads out of Moje names no dictionary for the commands.
+    EXPECT_EQ(command("export", {"../Baza"}).status, 1);
+
+    // Importing into a damaged dictionary is refused; exporting saves what comes before the
+    // damage and says so.
+    write("w.tsv", "Cow\tKrowa\n");
+    EXPECT_EQ(command("import", {"w.tsv", "A"}).status, 1);
+    EXPECT_EQ(read("Baza.dat"), damaged);
+    const Result exported = command("export", {"A"});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.out, "Cat\tKot\n");
+
+    write("Baza.dat", dictionary({{"Kot", "Cat"}}));
+    const Result sound = command("check", {"A"});
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_EQ(sound.out, "Baza.dat: w porządku, wpisy: 1\n");
+}
+
+}  // namespace

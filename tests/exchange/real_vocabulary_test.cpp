@@ -1,0 +1,121 @@
+// The real English-Polish vocabulary: Debian's dict-freedict-eng-pol imported into the main
+// dictionary, checked, and asked in a quiz in the built program.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "console/meanings.hpp"
+#include "exchange/companion.hpp"
+#include "exchange/entry_cells.hpp"
+#include "platform/files.hpp"
+#include "storage/dictionary_file.hpp"
+#include "support/pty_program.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+const char* const freedict_index = "/usr/share/dictd/freedict-eng-pol.index";
+
+class RealVocabulary : public test::ScreenTest {
+  protected:
+    void SetUp() override {
+        test::ScreenTest::SetUp();
+        if (!std::filesystem::exists(freedict_index)) {
+            GTEST_SKIP() << "Debian's dict-freedict-eng-pol is not installed (.ci/run installs it)";
+        }
+#ifndef TRELVIK_HAVE_ZLIB
+        GTEST_SKIP() << "built without zlib, so the dictionary's .dict.dz cannot be read";
+#endif
+    }
+
+    static int command(const std::string& name, const std::vector<std::string>& args,
+                       std::string* out = nullptr) {
+        std::ostringstream output;
+        std::ostringstream errors;
+        const int status = run_companion_command(name, args, output, errors).value_or(-1);
+        EXPECT_EQ(errors.str(), "");
+        if (out) *out = output.str();
+        return status;
+    }
+
+    // The meanings of the entry whose English word is `english` (code page 852).
+    static std::vector<std::string> meanings_of(const std::vector<Wpis>& entries,
+                                                const std::string& english) {
+        for (const auto& entry : entries) {
+            if (entry.english == english) return exchange::meanings_of(entry.polish);
+        }
+        return {};
+    }
+};
+
+std::vector<Wpis> entries_of(const std::string& path) {
+    std::vector<Wpis> entries;
+    auto file = platform::File::open(path, platform::File::Mode::read);
+    if (!file) return entries;
+    file->seek(first_entry_offset);
+    Wpis entry;
+    while (read_entry(*file, entry) == EntryRead::entry) entries.push_back(entry);
+    return entries;
+}
+
+TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
+    std::string summary;
+    ASSERT_EQ(command("import", {freedict_index, "A"}, &summary), 0);
+    const auto entries = entries_of("Baza.dat");
+    EXPECT_GE(entries.size(), 15000u);
+    const std::string imported_part =
+        "Zaimportowano " + std::to_string(entries.size()) + " wpisów, pominięto ";
+    ASSERT_EQ(summary.substr(0, imported_part.size()), imported_part);
+    const std::size_t skipped = std::stoul(summary.substr(imported_part.size()));
+
+    std::string report;
+    EXPECT_EQ(command("check", {"A"}, &report), 0);
+    EXPECT_EQ(report, "Baza.dat: w porządku, wpisy: " + std::to_string(entries.size()) + "\n");
+
+    // A handful of known words, with the meanings a learner would type.
+    const auto has = [&](const char* english, const char* meaning) {
+        const auto meanings = meanings_of(entries, test::cp852(english));
+        return std::find(meanings.begin(), meanings.end(), test::cp852(meaning)) != meanings.end();
+    };
+    EXPECT_TRUE(has("House", "Dom"));
+    EXPECT_TRUE(has("House", "Budynek"));
+    EXPECT_TRUE(has("Cat", "Kot"));
+    EXPECT_TRUE(has("Dog", "Pies"));
+    EXPECT_TRUE(has("Snake", "Wąż"));
+    EXPECT_TRUE(has("Make-up", "Makijaż"));
+    EXPECT_TRUE(has("Jealousy", "Zazdrość"));
+
+    // The same import again finds every entry present and changes nothing.
+    const std::string imported = read("Baza.dat");
+    ASSERT_EQ(command("import", {freedict_index, "A"}, &summary), 0);
+    EXPECT_EQ(summary, "Zaimportowano 0 wpisów, pominięto " +
+                           std::to_string(entries.size() + skipped) + "\n");
+    EXPECT_EQ(read("Baza.dat"), imported);
+
+    // A quiz in file order asks the first entry: its English word is shown and one of its
+    // Polish meanings, typed as UTF-8, is judged good.
+    std::string settings(17, '\0');
+    settings[1] = 1;  // Losownie_po_kolei: in file order
+    write("Settings.stg", settings);
+    test::PtyProgram program({TRELVIK_PROGRAM}, directory().string());
+    ASSERT_TRUE(program.wait_for("4 - Opcje"));
+    program.send("3");
+    ASSERT_TRUE(program.wait_for("Chcę skorzystać ze słownika nr >> "));
+    program.send("a\r");
+    ASSERT_TRUE(program.wait_for(test::utf8(entries[0].english) + " = "));
+    program.send(test::utf8(exchange::meanings_of(entries[0].polish).front()) + "\r");
+    EXPECT_TRUE(program.wait_for("DOBRZE"));
+    program.send("\x1b");
+    ASSERT_TRUE(program.wait_for("4 - Opcje"));
+    program.send("\x1b");
+    const auto status = program.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace

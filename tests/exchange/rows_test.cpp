@@ -1,0 +1,97 @@
+#include "exchange/rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using exchange::Format;
+using exchange::parse_rows;
+using Cells = std::vector<std::string>;
+
+struct ParseCase {
+    const char* name;
+    Format format;
+    std::string text;
+    std::vector<std::size_t> lines;  // the line each row begins on
+    std::vector<Cells> cells;
+};
+
+class ParseRows : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRows, GivesTheCellsAndTheLineOfEachRow) {
+    const ParseCase& c = GetParam();
+    const auto rows = parse_rows(c.text, c.format);
+    ASSERT_EQ(rows.size(), c.cells.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].line, c.lines[i]) << "row " << i;
+        EXPECT_EQ(rows[i].cells, c.cells[i]) << "row " << i;
+        EXPECT_EQ(rows[i].fault, "") << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseRows,
+    ::testing::Values(
+        ParseCase{"TsvLf",
+                  Format::tsv,
+                  "House\tDom\tBudynek\nCat\tKot\n",
+                  {1, 2},
+                  {{"House", "Dom", "Budynek"}, {"Cat", "Kot"}}},
+        ParseCase{"TsvCrlfBomAndBlankLines",
+                  Format::tsv,
+                  "\xEF\xBB\xBFHouse\tDom\r\n\r\n\nCat\tKot",
+                  {1, 4},
+                  {{"House", "Dom"}, {"Cat", "Kot"}}},
+        ParseCase{"TsvKeepsQuotesAndCommas", Format::tsv, "\"a,b\"\tc\n", {1}, {{"\"a,b\"", "c"}}},
+        ParseCase{"TsvEmptyCells", Format::tsv, "Cat\t\tKot\t\n", {1}, {{"Cat", "", "Kot", ""}}},
+        ParseCase{"CsvPlain",
+                  Format::csv,
+                  "House,Dom,Budynek\nCat,Kot\n",
+                  {1, 2},
+                  {{"House", "Dom", "Budynek"}, {"Cat", "Kot"}}},
+        ParseCase{"CsvQuotedCommaQuoteAndLineBreak",
+                  Format::csv,
+                  "\"Rock, paper\",\"Powiedział \"\"tak\"\"\",\"dwie\nlinie\"\nCat,Kot\n",
+                  {1, 3},
+                  {{"Rock, paper", "Powiedział \"tak\"", "dwie\nlinie"}, {"Cat", "Kot"}}},
+        ParseCase{"CsvCrlfBomAndEmptyQuoted",
+                  Format::csv,
+                  "\xEF\xBB\xBF"
+                  "Cat,\"\",Kot\r\n\r\nDog,Pies\r\n",
+                  {1, 3},
+                  {{"Cat", "", "Kot"}, {"Dog", "Pies"}}},
+        ParseCase{"CsvTrailingCommaAndNoLastLineEnd",
+                  Format::csv,
+                  "Cat,Kot,",
+                  {1},
+                  {{"Cat", "Kot", ""}}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(ParseRowsFaults, BrokenQuotingFaultsItsRowOnlyAndReadingGoesOn) {
+    const auto rows = parse_rows("\"Cat\"x,Kot\nDog,Pies\n\"Open,never closed\n", Format::csv);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].line, 1u);
+    EXPECT_NE(rows[0].fault, "");
+    EXPECT_TRUE(rows[0].cells.empty());
+    EXPECT_EQ(rows[1].cells, (Cells{"Dog", "Pies"}));
+    EXPECT_EQ(rows[2].line, 3u);
+    EXPECT_NE(rows[2].fault, "");
+}
+
+TEST(FormatRow, CsvQuotesOnlyWhatNeedsItAndReadsBackTheSame) {
+    const Cells cells{"Plain", "a,b", "say \"hi\"", " padded ", "two\nlines", ""};
+    const std::string line = exchange::format_row(cells, Format::csv);
+    EXPECT_EQ(line, "Plain,\"a,b\",\"say \"\"hi\"\"\",\" padded \",\"two\nlines\",\n");
+    const auto rows = parse_rows(line, Format::csv);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, cells);
+}
+
+TEST(FormatRow, TsvJoinsWithTabs) {
+    EXPECT_EQ(exchange::format_row({"Cat", "Kot", "Kotek"}, Format::tsv), "Cat\tKot\tKotek\n");
+}
+
+}  // namespace
