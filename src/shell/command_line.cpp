@@ -79,6 +79,7 @@ std::string bad_directory_message(std::string_view directory) {
 
 std::string usage_text() {
     return R"(Użycie: trelvik [-C KATALOG]
+        trelvik [-C KATALOG] POLECENIE [ARGUMENTY...]
         trelvik --help | --version
 
 Trelvik to program do nauki słówek angielskich. Prowadzi słowniki angielskich słów
@@ -93,13 +94,22 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
   Moje/          własne słowniki, wymienione w FileList.ini
   BAK/           kopie zapasowe słowników
 
+Polecenia (działają bez ekranów programu i piszą tekst w UTF-8):
+  export SŁOWNIK [PLIK] [--format csv|tsv]
+                     wypisz wpisy słownika do PLIKU albo na standardowe wyjście
+  import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad]
+                     dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście)
+  check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
+SŁOWNIK to A (słownik główny), B (słownik najważniejszych słów) albo nazwa
+własnego słownika bez ".dat".
+
 Opcje:
   -C, --dir KATALOG  pracuj w KATALOGU zamiast w bieżącym (KATALOG musi istnieć)
   -h, --help         pokaż ten opis i zakończ
       --version      pokaż wersję programu i zakończ
 
-Kod wyjścia: 0, gdy program zakończył się zwykle; 2 przy błędzie w wierszu poleceń
-lub gdy KATALOGU nie ma.
+Kod wyjścia: 0, gdy program zakończył się zwykle; 1, gdy polecenie odmówiło pracy
+lub się nie powiodło; 2 przy błędzie w wierszu poleceń lub gdy KATALOGU nie ma.
 )";
 }
 

@@ -95,7 +95,8 @@ TEST(CommandLine, TheFirstOtherWordIsACommandThatOwnsTheRest) {
 TEST(CommandLine, HelpSaysWhatTheProgramDoesWhereItsFilesAreAndItsOptions) {
     const std::string help = usage_text();
     for (const char* part : {"Użycie: trelvik", "nauki słówek angielskich", "Settings.stg", "Moje/",
-                             "BAK/", "-C, --dir KATALOG", "--help", "--version", "Kod wyjścia"}) {
+                             "BAK/", "-C, --dir KATALOG", "--help", "--version", "export SŁOWNIK",
+                             "import PLIK SŁOWNIK", "check [SŁOWNIK]", "Kod wyjścia"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     const std::string version = version_text();
