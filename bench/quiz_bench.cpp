@@ -1,5 +1,5 @@
-// How fast the quiz picks the entry it asks from a large dictionary: at random (one pass over
-// the file) and the next one in file order.
+// How fast the quiz picks the entry it asks from a large dictionary: indexing it (once per
+// session), drawing at random from the index, and the next entry in file order.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "quiz/pick_entry.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_index.hpp"
 
 namespace {
 
@@ -40,14 +41,31 @@ class LargeDictionary {
     std::string path_;
 };
 
-// One random question's pick over a dictionary of state.range(0) entries, the file opened
-// anew as every question does.
+// Indexing a dictionary of state.range(0) entries, as the first random question does.
+void IndexEntries(benchmark::State& state) {
+    const LargeDictionary dictionary(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        platform::File file = dictionary.open();
+        EntryIndex index;
+        index.build(file);
+        benchmark::DoNotOptimize(index.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(IndexEntries)->Arg(1'000)->Arg(100'000);
+
+// A later random question's pick: the file opened anew as every question does, the index kept.
 void PickAtRandom(benchmark::State& state) {
     const LargeDictionary dictionary(static_cast<int>(state.range(0)));
+    EntryIndex index;
+    {
+        platform::File file = dictionary.open();
+        index.build(file);
+    }
     std::srand(1);
     for (auto _ : state) {
         platform::File file = dictionary.open();
-        benchmark::DoNotOptimize(random_entry(file));
+        benchmark::DoNotOptimize(random_entry(index));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,7 +1,7 @@
 # Fails when a source file differs from the layout .clang-format gives it, and names it.
 # cmake -DCLANG_FORMAT=... -DSOURCE_DIR=... -P check_format.cmake
 set(files)
-foreach(folder src tests bench tools fuzz)
+foreach(folder src tests bench tools fuzz trial)
     file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp
          ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cc)
     list(APPEND files ${found})

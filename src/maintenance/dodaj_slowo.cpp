@@ -15,6 +15,7 @@
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/kopie_bak.hpp"
+#include "storage/user_dictionaries.hpp"
 
 namespace {
 
@@ -22,16 +23,8 @@ namespace {
 constexpr std::size_t path_buffer_size = 256;
 // A new dictionary's name: at most 250 characters and the NUL.
 constexpr unsigned name_capacity = 251;
-// The longest path a catalogue line may hold.
-constexpr std::size_t path_limit = 254;
-// The longest file name the file system takes, in bytes.
-constexpr std::size_t file_name_limit = 255;
 
-constexpr const char* user_folder = "Moje/";
-constexpr const char* dictionary_extension = ".dat";
-constexpr const char* backup_extension = ".BAK";
-
-enum Type : unsigned { main_words, important_words, new_dictionary, user_words, delete_dictionary };
+enum Type : unsigned { main_words, important_words, new_dictionary, user_words, deleting };
 
 const char* const titles[] = {
     "Trelvik v 2.1  Słownik \x10 Dodaj do słownika głównego"_cp852,
@@ -48,6 +41,13 @@ void report_write_failure(const char* message) {
     platform::wait_for_key();
 }
 
+// The dictionary file cannot be opened or made: the message, a key, and the folder Moje made
+// in case it was what was missing.
+void report_missing_dictionary() {
+    report_write_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
+    platform::make_folder("Moje");
+}
+
 // Reads a new dictionary's name and puts its path into `path`. False, with nothing created,
 // on ESC, on an empty name, and after the message for a name that cannot be used.
 bool read_new_dictionary_path(char* path) {
@@ -59,41 +59,103 @@ bool read_new_dictionary_path(char* path) {
         show_red_message(refusal);
         return false;
     }
-    const std::string full = std::string(user_folder) + name + dictionary_extension;
-    copy_text(path, path_buffer_size, full);
+    copy_text(path, path_buffer_size, user_dictionary_path(name));
     return true;
 }
 
 // Deletes the user dictionary chosen from the catalogue, whose line goes with it. Whatever
 // went wrong is reported behind "Błędy:"; nothing follows the label after a deletion.
 void delete_chosen_dictionary(char* path) {
-    if (!dodaj_case4(path, true)) return;
+    Deletion deletion;
+    if (!dodaj_case4(path, true, deletion)) return;
     rplc(path, '/', '\\');
     platform::print("\nBłędy:  "_cp852);
-    platform::delete_file(path);
+    switch (deletion.outcome) {
+        case Deletion::Outcome::deleted:
+        case Deletion::Outcome::catalogue_failed:
+            break;
+        case Deletion::Outcome::file_missing:
+        case Deletion::Outcome::file_kept:
+        case Deletion::Outcome::not_a_file:
+            platform::report_failed_deletion(path, deletion.error);
+            break;
+        case Deletion::Outcome::unusable_line:
+            platform::print_format(
+                "%s%s\n", "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852, path);
+            break;
+    }
     platform::wait_for_key();
 }
 
-// Stores the entry in `cr1` and `cr2` at the end of the dictionary at `path`, registering a
-// new dictionary first. False when the entry was not stored and the screen must end.
+// The first content of a dictionary made with the entry in `cr1` and `cr2`.
+std::string first_content() { return std::string(dictionary_header) + entry_record(cr1, cr2); }
+
+// With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's
+// copy is empty.
+void back_up(const char* path, bool new_one) {
+    if (!Kopie) return;
+    char command_form[path_buffer_size];
+    copy_text(command_form, sizeof command_form, path);
+    rplc(command_form, '/', '\\');
+    platform::FileError error = platform::FileError::none;
+    show_backup(command_form, new_one ? back_up_new_dictionary(path, error)
+                                      : back_up_dictionary(path, error));
+}
+
+// Makes the new dictionary at `path` holding the entry in `cr1` and `cr2`, and lists it.
+// False when it was not made and the screen must end.
+bool create_new_dictionary(const char* path) {
+    switch (check_new_dictionary(path)) {
+        case NewDictionary::taken:
+            show_already_listed(path);
+            return false;
+        case NewDictionary::no_catalogue:
+            show_registration_failure();
+            return false;
+        case NewDictionary::free:
+            break;
+    }
+    back_up(path, true);
+    switch (create_dictionary(path, first_content())) {
+        case Creation::created:
+            return true;
+        case Creation::taken:
+            show_already_listed(path);
+            return false;
+        case Creation::file_failed:
+            report_missing_dictionary();
+            return false;
+        case Creation::catalogue_failed:
+            show_registration_failure();
+            return false;
+    }
+    return false;
+}
+
+// Stores the entry in `cr1` and `cr2` at the end of the dictionary at `path`, creating a new
+// dictionary with it. False when the entry was not stored and the screen must end.
 bool store_entry(const char* path, bool& unregistered) {
     if (unregistered) {
         unregistered = false;
-        if (FileList(path)) return false;  // already listed: the dictionary is not ours
+        return create_new_dictionary(path);
+    }
+    if (!platform::name_taken(path)) {
+        // A dictionary without a file yet is made whole at once: header and entry, or nothing.
+        back_up(path, true);
+        platform::FileError error = platform::FileError::none;
+        if (platform::create_file(path, first_content(), error)) return true;
+        if (error != platform::FileError::exists) {
+            report_missing_dictionary();
+            return false;
+        }
     }
     auto file = platform::File::open(path, platform::File::Mode::append);
     if (!file) {
-        report_write_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
-        platform::make_folder("Moje");
+        report_missing_dictionary();
         return false;
     }
-    if (Kopie) {
-        // The entry is not on disk yet, so the copy holds the dictionary as it was before it.
-        char command_form[path_buffer_size];
-        copy_text(command_form, sizeof command_form, path);
-        rplc(command_form, '/', '\\');
-        KopieBAK(command_form, false);
-    }
+    // The entry is not on disk yet, so the copy holds the dictionary as it was before it.
+    back_up(path, false);
     if (!append_entry(*file, cr1, cr2)) {
         report_write_failure("ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!"_cp852);
         return false;
@@ -104,17 +166,15 @@ bool store_entry(const char* path, bool& unregistered) {
 }  // namespace
 
 const char* refused_dictionary_name(const char* name) {
-    const std::string_view text(name);
-    if (text.find_first_of("/\\") != std::string_view::npos) {
-        return "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!"_cp852;
-    }
-    if (text == "." || text == "..") return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
-    const std::size_t path_length =
-        std::strlen(user_folder) + text.size() + std::strlen(dictionary_extension);
-    const std::string backup =
-        platform::native_path(std::string(text) + dictionary_extension + backup_extension);
-    if (path_length > path_limit || backup.size() > file_name_limit) {
-        return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
+    switch (dictionary_name_refusal(name)) {
+        case NameRefusal::separator:
+            return "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!"_cp852;
+        case NameRefusal::dots:
+            return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
+        case NameRefusal::too_long:
+            return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
+        case NameRefusal::none:
+            break;
     }
     return nullptr;
 }
@@ -140,7 +200,7 @@ void Dodaj_slowo(unsigned type) {
         case user_words:
             if (!dodaj_case4(path, false)) return;
             break;
-        case delete_dictionary:
+        case deleting:
             delete_chosen_dictionary(path);
             return;
     }

@@ -11,30 +11,22 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_walk.hpp"
 #include "storage/kopie_bak.hpp"
 
 namespace {
 
 // True when the walk over the dictionary's entries meets a record from `start` to `end`.
 // A range taken before the file changed fails here, so it never cuts a file apart.
-bool holds_entry(platform::File& file, std::uint64_t start, std::uint64_t end) {
-    file.seek(first_entry_offset);
-    Wpis entry;
-    while (read_entry(file, entry) == EntryRead::entry && entry.start <= start) {
+bool holds_entry(const char* path, std::uint64_t start, std::uint64_t end) {
+    std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
+    if (!file) return false;
+    EntryWalk walk(*file);
+    EntryView entry;
+    while (walk.next(entry) == EntryRead::entry && entry.start <= start) {
         if (entry.start == start) return entry.end == end;
     }
     return false;
-}
-
-// The dictionary's content with the bytes from `start` to `end` replaced by `record`; nothing
-// when the file does not open, cannot be read whole, or has no entry at that range.
-std::optional<std::string> rewritten(const char* path, std::uint64_t start, std::uint64_t end,
-                                     const std::string& record) {
-    std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
-    if (!file || !holds_entry(*file, start, end)) return std::nullopt;
-    std::string content(fsize(*file), '\0');
-    if (file->read_at(0, content.data(), content.size()) != content.size()) return std::nullopt;
-    return content.replace(start, end - start, record);
 }
 
 void show_critical_error(const char* message) {
@@ -62,9 +54,9 @@ bool edytuj(unsigned long start, unsigned long end, char* path, bool usun) {
         platform::clear_screen();
         KopieBAK(path, true);
     }
-    const std::optional<std::string> content = rewritten(path, start, end, record);
-    if (!content) return false;
-    if (!platform::replace_file(path, *content)) {
+    if (!holds_entry(path, start, end)) return false;
+    // The file is written anew around the cut, streamed: memory stays the same for any size.
+    if (!platform::replace_file_range(path, start, end, record)) {
         show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
         return false;
     }

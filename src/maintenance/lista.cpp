@@ -1,7 +1,8 @@
 #include "maintenance/lista.hpp"
 
+#include <charconv>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "console/center.hpp"
 #include "console/polish_letters.hpp"
@@ -9,6 +10,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -18,31 +20,62 @@ namespace {
 constexpr std::size_t english_column = english_word_limit + 1;
 constexpr std::size_t shown_of_long_word = 28;
 
-void print_row(unsigned number, const std::string& english) {
-    if (english.size() <= english_word_limit) {
-        platform::print_format("%4u | %s", number, english.c_str());
-        platform::print(std::string(english_column - english.size(), ' '));
-    } else {
-        platform::print_format("%4u | ", number);
-        platform::print(std::string_view(english).substr(0, shown_of_long_word));
-        platform::print("(...)");
-    }
+bool starts_with_capital(std::string_view text) {
+    char first[] = {text.empty() ? '\0' : text.front(), '\0'};
+    return !big_space(first);
 }
 
 // The first status that holds, in this order. The long-word status leaves out the blank before
-// its bar, which the wider English column took. (read_entry gives no Polish text over 254
+// its bar, which the wider English column took. (A walk gives no Polish text over 254
 // characters, so its status only completes the order.)
-const char* status_of(Wpis& entry) {
+std::string_view status_of(const EntryView& entry) {
     const bool english_short = entry.english.size() <= english_word_limit;
-    const bool english_capital = !big_space(entry.english.data());
+    const bool english_capital = starts_with_capital(entry.english);
     const bool polish_short = entry.polish.size() <= polish_text_limit;
-    const bool polish_capital = !big_space(entry.polish.data());
+    const bool polish_capital = starts_with_capital(entry.polish);
     if (english_short && english_capital && polish_short && polish_capital) return " | Ok\n";
     if (!english_short) return "| Wpis jest większy niż 32 znaki\n"_cp852;
     if (!english_capital) return " | Wpis nie zaczyna się dużą literą\n"_cp852;
     if (!polish_short) return "| Polski wpis jest za długi\n"_cp852;
     return " | Polski wpis zaczyna się małą literą\n"_cp852;
 }
+
+// One row, "%4u | " and the English column and the status, put together without printf and
+// without an allocation: the listing prints one for every entry of the dictionary.
+class Row {
+public:
+    std::string_view format(unsigned number, const EntryView& entry) {
+        length_ = 0;
+        char digits[16];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (count < 4) add(std::string_view("    ").substr(count));
+        add(std::string_view(digits, count));
+        add(" | ");
+        if (entry.english.size() <= english_word_limit) {
+            add(entry.english);
+            add(std::string_view(blanks).substr(0, english_column - entry.english.size()));
+        } else {
+            add(entry.english.substr(0, shown_of_long_word));
+            add("(...)");
+        }
+        add(status_of(entry));
+        return std::string_view(text_, length_);
+    }
+
+private:
+    static constexpr char blanks[] = "                                ";  // a whole column
+    static_assert(sizeof blanks > english_column);
+
+    void add(std::string_view part) {
+        part.copy(text_ + length_, part.size());
+        length_ += part.size();
+    }
+
+    // The longest row: ten digits, the separator, 33 columns and the longest status.
+    char text_[128];
+    std::size_t length_ = 0;
+};
 
 void show_missing_file() {
     platform::clear_screen();
@@ -66,7 +99,6 @@ void lista() {
         show_missing_file();
         return;
     }
-    file->seek(first_entry_offset);
     platform::clear_screen();
     platform::print(
         "Wpis:|            Angielski             |                Status\n"
@@ -74,10 +106,9 @@ void lista() {
 
     // A damaged entry ends the listing as the end of the file does.
     unsigned number = 0;
-    Wpis entry;
-    while (read_entry(*file, entry) == EntryRead::entry) {
-        print_row(++number, entry.english);
-        platform::print(status_of(entry));
-    }
+    Row row;
+    EntryWalk walk(*file);
+    EntryView entry;
+    while (walk.next(entry) == EntryRead::entry) platform::print(row.format(++number, entry));
     platform::wait_for_key();
 }

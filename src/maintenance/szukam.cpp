@@ -10,11 +10,13 @@
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
+#include "console/polish_letters.hpp"
 #include "maintenance/edytuj.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -25,10 +27,10 @@ constexpr unsigned short english_search = 5;
 constexpr unsigned search_capacity = 1000;  // at most 999 characters
 constexpr unsigned number_capacity = 10;    // at most 9 characters
 
+// A match: where its entry lies. Its texts are read again from the open file when the
+// matches are listed, so that a search keeps nothing per entry it passes.
 struct Match {
-    std::string english;
-    std::string meanings;  // the Polish text as a meaning list
-    unsigned position;     // 1 for the first entry of the file
+    unsigned position;  // 1 for the first entry of the file
     std::uint64_t start;
     std::uint64_t end;
 };
@@ -40,31 +42,48 @@ std::string meaning_list(const std::string& polish) {
     return list.data();
 }
 
+bool begins_meaning(char byte) {
+    char text[] = {byte, '\0'};
+    return !big_space(text);
+}
+
+// What Szukaj(meaning list of `polish`, phrase, no inflection) gives, found in place: the
+// meanings are the pieces between the line feeds and the blanks in front of a capital.
+bool has_meaning(std::string_view polish, std::string_view phrase) {
+    if (polish.size() < phrase.size()) return false;
+    // The breaks lie at blanks (memchr finds them fast) and, in odd files, at line feeds.
+    const bool line_feeds = polish.find('\n') != std::string_view::npos;
+    std::size_t begin = 0;
+    for (std::size_t i = 0;; ++i) {
+        i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
+        if (i == std::string_view::npos) break;
+        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1]))) continue;
+        if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
+        begin = i + 1;
+    }
+    return same_text_ignoring_case(polish.substr(begin), phrase);
+}
+
 // Every entry that matches the phrase, in file order. A damaged entry ends the walk.
-std::vector<Match> scan(platform::File& file, const char* phrase, bool english) {
+std::vector<Match> scan(platform::File& file, std::string_view phrase, bool english) {
     std::vector<Match> matches;
-    file.seek(first_entry_offset);
     unsigned position = 0;
-    Wpis entry;
-    while (read_entry(file, entry) == EntryRead::entry) {
+    EntryWalk walk(file);
+    EntryView entry;
+    while (walk.next(entry) == EntryRead::entry) {
         ++position;
-        std::string meanings = meaning_list(entry.polish);
-        const bool found =
-            english ? same_text_ignoring_case(entry.english, phrase) : Szukaj(meanings.c_str(), phrase, false);
-        if (found) {
-            matches.push_back(
-                {entry.english, std::move(meanings), position, entry.start, entry.end});
-        }
+        const bool found = english ? same_text_ignoring_case(entry.english, phrase)
+                                   : has_meaning(entry.polish, phrase);
+        if (found) matches.push_back({position, entry.start, entry.end});
     }
     return matches;
 }
-
 
 const char* count_phrase(std::size_t count) {
     return count <= 4 ? "wpisy zawierające"_cp852 : "wpisów zawierających"_cp852;
 }
 
-void list_matches(const std::vector<Match>& matches, const char* phrase) {
+void list_matches(platform::File& file, const std::vector<Match>& matches, const char* phrase) {
     const std::size_t count = matches.size();
     platform::print_format("Znaleziono %zu %s frazę:  %s\n\n"_cp852, count, count_phrase(count),
                            phrase);
@@ -74,21 +93,24 @@ void list_matches(const std::vector<Match>& matches, const char* phrase) {
                             " frazę: "_cp852 + phrase);
     }
     const std::string rule = "\n" + std::string(80, '\xCD') + "\n";
+    Wpis entry;
     for (std::size_t i = 0; i < count; ++i) {
         const Match& match = matches[i];
+        file.seek(match.start);
+        if (read_entry(file, entry) != EntryRead::entry) entry = {};
         platform::print_format("                                 Wpis nr.: %zu\n\n", i + 1);
-        platform::print_format("Angielskie znaczenie: %s\n", match.english.c_str());
+        platform::print_format("Angielskie znaczenie: %s\n", entry.english.c_str());
         platform::print_format("Pozycja w słowniku: %u\n"_cp852, match.position);
-        platform::print_format("Znaczenia:\n========== \n%s", match.meanings.c_str());
+        platform::print_format("Znaczenia:\n========== \n%s", meaning_list(entry.polish).c_str());
         platform::print(rule);
     }
 }
 
 // Shows the matches and reads the number of one; nothing when the user pressed ESC or the
 // number names no match (after its error screen).
-std::optional<std::size_t> choose_match(const std::vector<Match>& matches, const char* phrase,
-                                        bool usun) {
-    list_matches(matches, phrase);
+std::optional<std::size_t> choose_match(platform::File& file, const std::vector<Match>& matches,
+                                        const char* phrase, bool usun) {
+    list_matches(file, matches, phrase);
     platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
     if (Duza_litera(typed, number_capacity, false, 0, false, false, false) == 0) {
@@ -131,31 +153,28 @@ void szukam(bool usun) {
             Duza_litera(phrase, search_capacity, false, usun ? 1 : 2, false, false, true);
         if (kind == 0) return;
 
-        std::vector<Match> matches;
-        std::uint64_t size = 0;
-        {
-            std::optional<platform::File> file =
-                platform::File::open(path, platform::File::Mode::read);
-            if (!file) {
-                platform::print("\n\nPlik nie istnieje!!!");
-                platform::wait_for_key();
-                return;
-            }
-            size = fsize(*file);
-            matches = scan(*file, phrase, kind == english_search);
+        std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
+        if (!file) {
+            platform::print("\n\nPlik nie istnieje!!!");
+            platform::wait_for_key();
+            return;
         }
+        const std::vector<Match> matches = scan(*file, phrase, kind == english_search);
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
-            if (size > first_entry_offset) show_red_message("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
+            const bool holds_entries = fsize(*file) > first_entry_offset;
+            file.reset();
+            if (holds_entries) show_red_message("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
             continue;
         }
         platform::clear_screen();
         std::size_t chosen = 0;
         if (matches.size() > 1) {
-            const std::optional<std::size_t> number = choose_match(matches, phrase, usun);
+            const std::optional<std::size_t> number = choose_match(*file, matches, phrase, usun);
             if (!number) return;
             chosen = *number;
         }
+        file.reset();
         handle(matches[chosen], path, usun);
     }
 }

@@ -12,15 +12,23 @@
 // and a line that wraps gets an explicit CR LF, so the terminal and the model always agree.
 #include "platform/console.hpp"
 
+#include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
 namespace platform {
 namespace {
+
+// Rendered output is written once this much of it is pending, so that a long listing streams
+// to the terminal and memory stays flat; otherwise it waits for the next key read.
+constexpr std::size_t pending_limit = 64 * 1024;
 
 struct Console {
     ScreenModel model;
@@ -53,8 +61,51 @@ const char* colour_sequence(Colour colour) {
     return "\x1b[0m";
 }
 
+// The UTF-8 form of every code page 852 glyph, made once.
+struct GlyphBytes {
+    char bytes[4];
+    unsigned char size;
+};
+const std::array<GlyphBytes, 256>& glyph_bytes() {
+    static const std::array<GlyphBytes, 256> table = [] {
+        std::array<GlyphBytes, 256> made{};
+        for (std::size_t byte = 0; byte < made.size(); ++byte) {
+            std::string utf8;
+            append_utf8(utf8, cp852_glyphs[byte]);
+            made[byte].size = static_cast<unsigned char>(utf8.copy(made[byte].bytes, 4));
+        }
+        return made;
+    }();
+    return table;
+}
+
 void render_glyph(std::string& out, unsigned char byte) {
-    append_utf8(out, cp852_glyphs[byte]);
+    const GlyphBytes& glyph = glyph_bytes()[byte];
+    out.append(glyph.bytes, glyph.size);
+}
+
+// Glyphs in a row: runs of bytes that are their own UTF-8 go out whole.
+void render_glyphs(std::string& out, std::string_view text) {
+    const auto& glyphs = glyph_bytes();
+    std::size_t begin = 0;
+    std::size_t i = 0;
+    // Eight bytes at a time while all of them are printable ASCII, which is its own UTF-8.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        if ((word & ones * 0x80) != 0 || has_byte_below(word, 0x20) || has_byte(word, 0x7F)) {
+            break;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const GlyphBytes& glyph = glyphs[static_cast<unsigned char>(text[i])];
+        if (glyph.size == 1 && glyph.bytes[0] == text[i]) continue;
+        out.append(text.data() + begin, i - begin);
+        out.append(glyph.bytes, glyph.size);
+        begin = i + 1;
+    }
+    out.append(text.data() + begin, text.size() - begin);
 }
 
 // The whole window from the model: colour, every row, the cursor.
@@ -105,23 +156,36 @@ void render_change(std::string& out, ScreenModel::Change change, unsigned char b
 void print(std::string_view text) {
     Console& c = console();
     const auto kind = output_kind();
-    for (const char byte : text) {
-        const auto change = c.model.put(static_cast<unsigned char>(byte));
-        if (kind != ConsoleDevice::Output::none) {
-            render_change(c.pending, change, static_cast<unsigned char>(byte),
-                          kind == ConsoleDevice::Output::terminal);
+    while (!text.empty()) {
+        // Glyphs that fit on the row go in as one run; control bytes and wraps one by one.
+        const std::size_t run = c.model.put_glyphs(text);
+        if (run > 0) {
+            if (kind != ConsoleDevice::Output::none) render_glyphs(c.pending, text.substr(0, run));
+            text.remove_prefix(run);
+            continue;
         }
+        const auto byte = static_cast<unsigned char>(text.front());
+        const auto change = c.model.put(byte);
+        if (kind != ConsoleDevice::Output::none) {
+            render_change(c.pending, change, byte, kind == ConsoleDevice::Output::terminal);
+        }
+        text.remove_prefix(1);
     }
+    if (c.pending.size() >= pending_limit) flush_console();
 }
 
 void print_format(const char* format, ...) {
+    // Most texts fit the buffer on the stack; a longer one is formatted again in its size.
+    char buffer[1024];
     std::va_list arguments;
     va_start(arguments, format);
     std::va_list copy;
     va_copy(copy, arguments);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    const int size = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    if (size > 0) {
+    if (size > 0 && static_cast<std::size_t>(size) < sizeof buffer) {
+        print(std::string_view(buffer, static_cast<std::size_t>(size)));
+    } else if (size > 0) {
         std::vector<char> text(static_cast<std::size_t>(size) + 1);
         std::vsnprintf(text.data(), text.size(), format, arguments);
         print(std::string_view(text.data(), static_cast<std::size_t>(size)));
@@ -167,11 +231,12 @@ void set_title(std::string_view text) {
 
 const ScreenModel& screen() { return console().model; }
 
-void attach_console(ConsoleDevice* device, int width, int height) {
+void attach_console(ConsoleDevice* device, int width, int height, bool keep_transcript) {
     Console& c = console();
     c.pending.clear();
     c.device = device;
     c.model = ScreenModel(width, height);
+    c.model.keep_transcript(keep_transcript);
 }
 
 void resize_console(int width, int height) {

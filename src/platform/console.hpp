@@ -3,7 +3,8 @@
 //
 // Screens print code page 852 bytes and read key codes (see key_decoder.hpp); they never see
 // an escape sequence, a file descriptor or UTF-8. Whatever is printed is kept in the screen
-// model; output is buffered and reaches the terminal before every key read.
+// model; output is buffered and reaches the terminal before every key read, and whenever
+// 64 KB of it are pending, so that long output streams.
 #pragma once
 
 #include <string_view>
@@ -60,7 +61,8 @@ public:
 };
 
 // Makes `device` the console's device (nullptr: none) with a fresh, empty window model.
-void attach_console(ConsoleDevice* device, int width, int height);
+// With `keep_transcript` (for tests) the model keeps everything printed.
+void attach_console(ConsoleDevice* device, int width, int height, bool keep_transcript = false);
 
 // For devices: the window changed size, or must be drawn again from the model (after the
 // program was suspended and resumed). Both write through the device.

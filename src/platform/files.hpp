@@ -24,6 +24,8 @@ namespace platform {
 // The on-disk name of a code page 852 path.
 std::string native_path(std::string_view path);
 
+enum class FileError;
+
 // An open file: reads through a buffer, appends whole records. Binary, no translation.
 class File {
 public:
@@ -57,6 +59,7 @@ public:
     bool append(std::string_view bytes);
 
 private:
+    friend std::optional<File> open_file(std::string_view, Mode, FileError&);
     File(int descriptor, std::string_view path);
     bool fill(std::uint64_t offset);
 
@@ -83,12 +86,77 @@ bool replace_file(std::string_view path, std::string_view bytes);
 // Copies `from` to `to` byte for byte; `to` is replaced atomically.
 bool copy_file(std::string_view from, std::string_view to);
 
+// Why a file operation failed.
+enum class FileError {
+    none,
+    missing,      // no such file, or no such folder on its path
+    exists,       // something of that name is there already (create_file)
+    not_regular,  // a folder, device, FIFO or socket: never opened, replaced or copied
+    outside,      // a symbolic link in a folder leading out of that folder
+    denied,       // no permission
+    failed,       // anything else: a full disk, an input/output error, a file-size limit
+};
+
+// The rules every function below keeps, and File::open, read_file, replace_file and
+// copy_file with them:
+// - Only regular files are opened, replaced or copied. The type is looked at without
+//   blocking (a FIFO or a device is opened non-blocking, seen for what it is and closed), so
+//   nothing found on disk can make the program wait.
+// - A symbolic link is followed. For a relative path with a folder part ("Moje/a.dat",
+//   "BAK\\a.dat.BAK") the file it leads to must lie directly in that same folder: a link
+//   there never leads the program anywhere else.
+// - A file written whole goes to a temporary file beside it, named "." + its name + "." and
+//   six letters or digits, locked while it is written (see remove_leftover_temporaries).
+
+std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error);
+std::optional<std::string> read_file(std::string_view path, FileError& error);
+bool replace_file(std::string_view path, std::string_view bytes, FileError& error);
+
+// Copies a regular file byte for byte without holding it in memory; `to` is replaced
+// atomically and gets the permission bits of `from`.
+bool copy_file(std::string_view from, std::string_view to, FileError& error);
+
+// Creates the file at `path` holding `bytes`, all or nothing: it appears whole or not at
+// all. Fails with FileError::exists when anything of that name is there already.
+bool create_file(std::string_view path, std::string_view bytes, FileError& error);
+
+// Deletes the name `path` (a link itself, not what it points to), printing nothing; the
+// folder is synced.
+bool remove_file(std::string_view path, FileError& error);
+
+// Renames a file within its folder, replacing whatever has the new name; the folder is
+// synced.
+bool rename_file(std::string_view from, std::string_view to, FileError& error);
+
+// Whether anything has the name `path`: a file of any kind, or a link even if it leads
+// nowhere.
+bool name_taken(std::string_view path);
+
+// Whether `path` names something that is neither a regular file nor a symbolic link: a
+// folder, a device, a FIFO or a socket.
+bool is_special_file(std::string_view path);
+
+// The names of the regular files in `folder` (links left out), in code page 852; names
+// that code page 852 cannot spell are left out.
+std::vector<std::string> regular_files_in(std::string_view folder);
+
+// Removes what an interrupted write left in `folder`: temporary files whose stem (the name
+// between the leading "." and the last ".", as it stands on disk) `ours` accepts, or which
+// was cut to fit a long name. A temporary file that a running writer still holds locked is
+// left alone.
+void remove_leftover_temporaries(std::string_view folder,
+                                 const std::function<bool(std::string_view stem)>& ours);
+
 // Makes a folder; a folder that exists is left alone.
 bool make_folder(std::string_view path);
 
 // Deletes a file. On a failure a one-line Polish report naming the file is printed at the
 // cursor, where a command interpreter would have printed its own, and false is returned.
 bool delete_file(std::string_view path);
+
+// Prints the one-line Polish report of a failed deletion of `path` at the cursor, as
+// delete_file does.
+void report_failed_deletion(std::string_view path, FileError error);
 
 // The steps of a write at which tests may inject a failure.
 enum class WriteStep {
@@ -104,5 +172,27 @@ enum class WriteStep {
 // For tests: called before each write step with the step and the file's path; returning
 // false makes the step fail as a full disk would. Empty by default.
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view path)> hook);
+
+// What tells one state of a file from another: its size, its modification time and which
+// file it is (a file replaced by a rename is another file).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path`, or nothing when there is no such file.
+std::optional<FileStamp> file_stamp(std::string_view path);
+
+// Replaces the bytes from `cut_start` up to `cut_end` of the file at `path` by `bytes`,
+// every other byte kept, with the guarantees of replace_file: the new file is written to a
+// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it,
+// copied in the kernel where it can), synced and renamed over the old one. Memory does not
+// grow with the file. False, with the old file untouched, when the file is missing, the cut
+// lies outside it, or a write fails.
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes);
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 #include "platform/screen_model.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/byte_scan.hpp"
 
 namespace platform {
 
@@ -10,7 +14,8 @@ ScreenModel::ScreenModel(int width, int height)
       rows_(static_cast<std::size_t>(height_), std::string(static_cast<std::size_t>(width_), ' ')) {}
 
 void ScreenModel::clear() {
-    for (auto& line : rows_) line.assign(static_cast<std::size_t>(width_), ' ');
+    for (auto& row : rows_) row.assign(static_cast<std::size_t>(width_), ' ');
+    top_ = 0;
     row_ = 0;
     column_ = 0;
     wrap_pending_ = false;
@@ -19,6 +24,8 @@ void ScreenModel::clear() {
 void ScreenModel::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    std::rotate(rows_.begin(), rows_.begin() + top_, rows_.end());
+    top_ = 0;
     // A shorter window drops the rows below the cursor first, then the top rows, so the
     // cursor's row stays in view, as terminals do.
     while (static_cast<int>(rows_.size()) > height && row_ + 1 < static_cast<int>(rows_.size())) {
@@ -44,12 +51,12 @@ void ScreenModel::new_line() {
         ++row_;
         return;
     }
-    rows_.erase(rows_.begin());
-    rows_.emplace_back(static_cast<std::size_t>(width_), ' ');
+    top_ = (top_ + 1) % height_;
+    line(height_ - 1).assign(static_cast<std::size_t>(width_), ' ');
 }
 
 ScreenModel::Change ScreenModel::put(unsigned char byte) {
-    transcript_ += static_cast<char>(byte);
+    if (keeps_transcript_) transcript_ += static_cast<char>(byte);
     switch (byte) {
         case '\n':
             new_line();
@@ -82,8 +89,7 @@ ScreenModel::Change ScreenModel::put(unsigned char byte) {
         new_line();
         change.wrapped = true;
     }
-    rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
-        static_cast<char>(byte);
+    line(row_)[static_cast<std::size_t>(column_)] = static_cast<char>(byte);
     if (column_ + 1 < width_) {
         ++column_;
     } else {
@@ -92,11 +98,40 @@ ScreenModel::Change ScreenModel::put(unsigned char byte) {
     return change;
 }
 
+std::size_t ScreenModel::put_glyphs(std::string_view text) {
+    if (wrap_pending_) return 0;
+    std::size_t count = std::min(text.size(), static_cast<std::size_t>(width_ - column_));
+    std::size_t i = 0;
+    // Eight bytes at a time while none of them is below 14.
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (has_byte_below(word, 14)) break;
+    }
+    for (; i < count; ++i) {
+        // Every control byte that put() acts on lies below 14.
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 14 && (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t')) {
+            count = i;
+            break;
+        }
+    }
+    if (count == 0) return 0;
+    line(row_).replace(static_cast<std::size_t>(column_), count, text.data(), count);
+    if (keeps_transcript_) transcript_.append(text.data(), count);
+    column_ += static_cast<int>(count);
+    if (column_ == width_) {
+        column_ = width_ - 1;
+        wrap_pending_ = true;
+    }
+    return count;
+}
+
 std::string ScreenModel::row(int row) const {
     if (row < 0 || row >= height_) return {};
-    const std::string& line = rows_[static_cast<std::size_t>(row)];
-    const auto last = line.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : line.substr(0, last + 1);
+    const std::string& text = line(row);
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 }  // namespace platform

@@ -45,6 +45,10 @@ public:
         int columns = 0;       // how far a tab moved the cursor
     };
     Change put(unsigned char byte);
+    // Puts the leading bytes of `text` that are all glyphs (no control byte of put's list)
+    // and fit on the cursor's row, as put() would one by one, and returns how many it put.
+    // Puts none while a wrap is pending.
+    std::size_t put_glyphs(std::string_view text);
 
     void clear();
     void resize(int width, int height);
@@ -60,22 +64,31 @@ public:
     int bells() const { return bells_; }
     // Row `row` in code page 852, blanks at its end cut off.
     std::string row(int row) const;
-    // Everything ever printed, code page 852, not emptied by clear(): for long listings that
-    // scroll past the window.
+    // For tests: everything printed since keep_transcript(true), code page 852, not emptied
+    // by clear(). Kept only when asked for, so that a long run does not grow without bound.
+    void keep_transcript(bool keep) { keeps_transcript_ = keep; }
     const std::string& transcript() const { return transcript_; }
 
 private:
     void new_line();
+    // Row `row` of the window: the rows are a ring whose top is rows_[top_], so that
+    // scrolling moves no row and allocates nothing.
+    std::string& line(int row) { return rows_[static_cast<std::size_t>((top_ + row) % height_)]; }
+    const std::string& line(int row) const {
+        return rows_[static_cast<std::size_t>((top_ + row) % height_)];
+    }
 
     int width_;
     int height_;
     std::vector<std::string> rows_;
+    int top_ = 0;
     int row_ = 0;
     int column_ = 0;
     bool wrap_pending_ = false;
     int bells_ = 0;
     Colour colour_ = Colour::normal;
     std::string title_;
+    bool keeps_transcript_ = false;
     std::string transcript_;
 };
 

@@ -30,8 +30,21 @@ volatile sig_atomic_t crash_restores_termios = 0;
 char crash_output[32];
 volatile sig_atomic_t crash_output_size = 0;
 
-constexpr int terminating_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program: the terminal is restored first. Those
+// that ask the program to end are acted on where it waits for a key (so a file being written
+// is finished first); those that mean it cannot go on restore at once. SIGPIPE and SIGXFSZ
+// are ignored instead: a write to a closed pipe or past a file-size limit fails and is
+// reported like any failed write.
+std::vector<int> all_terminating_signals() {
+    std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,
+                                SIGPWR,  SIGSTKFLT};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+    return signals;
+}
+const std::vector<int> terminating_signals = all_terminating_signals();
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction previous_crash_actions[NSIG];
 
 constexpr char restore_output[] = "\x1b[0m\x1b[23;0t";
@@ -121,7 +134,7 @@ Terminal::Terminal()
     // The Linux console has no window title and would show the title sequence as text.
     const char* term = std::getenv("TERM");
     shows_title_ = output_is_terminal_ && !(term && std::strncmp(term, "linux", 5) == 0);
-    signal(SIGPIPE, SIG_IGN);
+    for (const int s : ignored_signals) signal(s, SIG_IGN);
     enter();
     int width = 80;
     int height = 25;

@@ -2,7 +2,6 @@
 // until ESC or the answer limit; then the counts.
 #include "quiz/czytaj.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "quiz/pick_entry.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -32,12 +32,15 @@ static_assert(sizeof cr2 > english_word_limit);
 // A dictionary file this size or smaller holds no entry: the header, and a stray byte at most.
 constexpr std::uint64_t empty_dictionary_size = 20;
 
-// Where a session stands: the file-order walk, and the questions asked since the session
-// began or since the last end-of-dictionary restart.
+// Where a session stands: the file-order walk, the questions asked since the session began
+// or since the last end-of-dictionary restart, and the index of the entries for random
+// picks, made at the first one and again whenever the file has changed.
 struct Session {
     char path[choice_buffer_size] = {};
     ZeroCount order;
     unsigned asked = 0;
+    EntryIndex index;
+    std::optional<platform::FileStamp> indexed;  // the file's state when it was indexed
 };
 
 enum class Outcome {
@@ -70,17 +73,6 @@ void show_empty_dictionary() {
     platform::wait_for_key();
     platform::clear_screen();
     platform::set_colour(Colour::normal);
-}
-
-// Reads one text of an entry at the read position: its length byte, then that many bytes,
-// of which at most `limit` go into `buffer` (limit + 1 bytes), terminated. The position ends
-// behind the text as its length byte gives it.
-void read_text(platform::File& file, char* buffer, std::size_t limit) {
-    const int length = file.get();
-    const std::size_t stored = length > 0 ? static_cast<std::size_t>(length) : 0;
-    const std::size_t kept = std::min(stored, limit);
-    buffer[file.read(buffer, kept)] = '\0';
-    file.seek(file.position() + (stored - kept));
 }
 
 // Shows the entry in `cr1`, `cr2` and `inne`, reads the answer into `odp`, and shows and
@@ -124,6 +116,8 @@ bool ask_and_judge(bool po_polsku) {
 Outcome question(Session& session, bool po_polsku) {
     platform::clear_screen();
     platform::set_colour(Colour::normal);
+    // Taken before the file opens: a change in between makes the next question index anew.
+    const std::optional<platform::FileStamp> stamp = platform::file_stamp(session.path);
     auto file = platform::File::open(session.path, platform::File::Mode::read);
     if (!file) {
         show_missing_dictionary();
@@ -146,7 +140,11 @@ Outcome question(Session& session, bool po_polsku) {
             return Outcome::restart;
         }
     } else {
-        start = random_entry(*file);
+        if (!session.indexed || session.indexed != stamp) {
+            session.index.build(*file);
+            session.indexed = stamp;
+        }
+        start = random_entry(session.index);
     }
     // A file longer than a header in which no entry begins (damaged) holds no entry either.
     if (!start) {
@@ -154,9 +152,7 @@ Outcome question(Session& session, bool po_polsku) {
         return Outcome::no_dictionary;
     }
 
-    file->seek(*start);
-    read_text(*file, cr1, polish_text_limit);
-    read_text(*file, cr2, english_word_limit);
+    read_entry_at(*file, *start, cr1, polish_text_limit + 1, cr2, english_word_limit + 1);
     file.reset();
 
     copy_text(inne, sizeof inne, cr1);

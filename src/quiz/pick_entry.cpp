@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "storage/dictionary_file.hpp"
-
 std::uint64_t uniform_index(std::uint64_t count) {
     constexpr std::uint64_t range = std::uint64_t{RAND_MAX} + 1;
     if (count <= range) {
@@ -24,8 +22,7 @@ std::uint64_t uniform_index(std::uint64_t count) {
     }
 }
 
-std::optional<std::uint64_t> random_entry(platform::File& file) {
-    const auto starts = entry_starts(file);
-    if (starts.empty()) return std::nullopt;
-    return starts[uniform_index(starts.size())];
+std::optional<std::uint64_t> random_entry(const EntryIndex& index) {
+    if (index.size() == 0) return std::nullopt;
+    return index.start(uniform_index(index.size()));
 }

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/files.hpp"
+#include "storage/entry_index.hpp"
 
 // A number from 0 to count - 1 (count at least 1), each equally likely, drawn from std::rand.
 // Counts beyond one draw's range are covered by further draws.
 std::uint64_t uniform_index(std::uint64_t count);
 
-// The record start of an entry drawn at random from all entries of the dictionary, each
-// equally likely, found in one pass over the file; nothing when no entry begins in it.
-std::optional<std::uint64_t> random_entry(platform::File& file);
+// The record start of an entry drawn at random from all entries of the indexed dictionary,
+// each equally likely; nothing when no entry begins in it.
+std::optional<std::uint64_t> random_entry(const EntryIndex& index);

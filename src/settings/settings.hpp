@@ -1,8 +1,5 @@
-// The program's options: globals that live for the whole run, and their file Settings.stg.
-//
-// Settings.stg holds 17 bytes: Do_show_if, Losownie_po_kolei, DobreZle and Limit (one byte
-// each, 0 or 1), sesja (4 bytes, little-endian), the first 6 bytes of slownie (NUL-padded),
-// then AutoZapis, Kopie and Odmiana (one byte each).
+// The program's options: globals that live for the whole run, and the screens' side of their
+// file Settings.stg (its layout and the silent reading and writing: settings_file.hpp).
 #pragma once
 
 // false: after a wrong answer the quiz shows the correct one.

@@ -12,7 +12,8 @@
 #include "quiz/czytaj.hpp"
 #include "settings/opcje.hpp"
 #include "settings/settings.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_file.hpp"
+#include "storage/user_dictionaries.hpp"
 
 namespace {
 
@@ -53,6 +54,7 @@ int run_program() {
                             AutoZapis, Kopie, Odmiana)) {
         first_run_set_up();
     }
+    finish_interrupted_changes();
     tidy_catalogue(11);
     menu();
     return 0;

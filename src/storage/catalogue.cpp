@@ -1,6 +1,5 @@
 #include "storage/catalogue.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,10 +17,6 @@ namespace {
 // The buffer that dodaj_case4 fills with a path.
 constexpr std::size_t path_buffer_size = 256;
 
-bool holds_no_line(std::string_view catalogue) {
-    return catalogue.find_first_not_of("\r\n") == std::string_view::npos;
-}
-
 // The failure of an operation that needs the catalogue: its message centred, a key, and the
 // folder Moje made in case it was what was missing.
 void report_catalogue_failure(const char* message) {
@@ -30,35 +25,42 @@ void report_catalogue_failure(const char* message) {
     platform::make_folder("Moje");
 }
 
-// The bytes that add `path` as a line at the end of `catalogue`, ending a last line that
-// has no line end first.
-std::string appended_line(std::string_view catalogue, const char* path) {
-    std::string bytes;
-    if (!catalogue.empty() && catalogue.back() == '\r') bytes = "\n";
-    if (!catalogue.empty() && catalogue.back() != '\r' && catalogue.back() != '\n') {
-        bytes = "\r\n";
+// The catalogue listed, and the number of one of its lines read. Nothing when there is no
+// catalogue, on ESC, or when the number names no line (after the message where there is one).
+struct Chosen {
+    std::string catalogue;
+    std::size_t index = 0;  // of the chosen line in catalogue_lines(catalogue)
+
+    CatalogueLine line() const { return catalogue_lines(catalogue)[index]; }
+};
+std::optional<Chosen> choose_line(bool remove) {
+    Chosen chosen;
+    const auto catalogue = read_catalogue();
+    if (!catalogue || !platform::name_taken(catalogue_file)) {
+        report_catalogue_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA\n"_cp852);
+        return std::nullopt;
     }
-    bytes += path;
-    bytes += "\r\n";
-    return bytes;
+    chosen.catalogue = *catalogue;
+    const auto lines = catalogue_lines(chosen.catalogue);
+    list_catalogue(lines);
+    platform::print(remove ? "\nUsuń słownik nr >> "_cp852 : "\nDodaj do słownika nr >> "_cp852);
+
+    char typed[10] = {};
+    if (Duza_litera(typed, sizeof typed, false, 0, true, false, false) == 0) return std::nullopt;
+    unsigned number = 0;
+    if (std::sscanf(typed, "%u", &number) != 1) number = 0;
+    const CatalogueLine* line = numbered_line(lines, number);
+    if (line == nullptr) {
+        platform::print("\n");
+        center("TAKI INDEX NIE ISTNIEJE!!!");
+        platform::wait_for_key();
+        return std::nullopt;
+    }
+    chosen.index = number - 1;
+    return chosen;
 }
 
 }  // namespace
-
-std::vector<CatalogueLine> catalogue_lines(std::string_view catalogue) {
-    std::vector<CatalogueLine> lines;
-    std::size_t start = 0;
-    while (start < catalogue.size()) {
-        const std::size_t feed = catalogue.find('\n', start);
-        const std::size_t end = feed == std::string_view::npos ? catalogue.size() : feed + 1;
-        std::string_view text = catalogue.substr(start, end - start);
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        if (!text.empty()) lines.push_back({text, start, end});
-        start = end;
-    }
-    return lines;
-}
 
 void list_catalogue(const std::vector<CatalogueLine>& lines) {
     unsigned number = 0;
@@ -71,80 +73,57 @@ void list_catalogue(const std::vector<CatalogueLine>& lines) {
     }
 }
 
-const CatalogueLine* numbered_line(const std::vector<CatalogueLine>& lines, long long number,
-                                   std::size_t buffer_size) {
-    if (number < 1 || static_cast<unsigned long long>(number) > lines.size()) return nullptr;
-    const CatalogueLine& line = lines[static_cast<std::size_t>(number - 1)];
-    return line.text.size() < buffer_size ? &line : nullptr;
+void show_already_listed(const char* path) {
+    std::string text(path);
+    char name[128];
+    Inne_znaczenie2(true, '/', text.data(), name, sizeof name);
+    platform::print_format(
+        "\n\n\n\n                   Plik o nazwie \"%s\" już istnieje!!!\a\n"_cp852, name);
+    platform::wait_for_key();
 }
 
-void tidy_catalogue(std::uint64_t threshold) {
-    const auto size = platform::file_size(catalogue_file);
-    if (!size || *size > threshold) return;
-    const auto catalogue = platform::read_file(catalogue_file);
-    if (catalogue && holds_no_line(*catalogue)) platform::delete_file(catalogue_file);
+void show_registration_failure() { report_catalogue_failure("BŁĄD nr.1"_cp852); }
+
+void show_unusable_line() {
+    show_red_message("TEN WPIS NIE WSKAZUJE SŁOWNIKA W FOLDERZE MOJE!!!"_cp852);
 }
 
 bool FileList(const char* path) {
-    bool registered = false;
-    {
-        auto file = platform::File::open(catalogue_file, platform::File::Mode::read_append);
-        if (file) {
-            std::string catalogue(static_cast<std::size_t>(fsize(*file)), '\0');
-            catalogue.resize(file->read(catalogue.data(), catalogue.size()));
-            const auto lines = catalogue_lines(catalogue);
-            if (std::any_of(lines.begin(), lines.end(),
-                            [&](const CatalogueLine& line) { return line.text == path; })) {
-                std::string text(path);
-                char name[128];
-                Inne_znaczenie2(true, '/', text.data(), name, sizeof name);
-                platform::print_format(
-                    "\n\n\n\n                   Plik o nazwie \"%s\" już istnieje!!!\a\n"_cp852,
-                    name);
-                platform::wait_for_key();
-                return true;
-            }
-            registered = file->append(appended_line(catalogue, path));
-        }
+    switch (register_dictionary(path)) {
+        case Registration::listed_already:
+            show_already_listed(path);
+            return true;
+        case Registration::failed:
+            show_registration_failure();
+            return false;
+        case Registration::registered:
+            break;
     }
-    tidy_catalogue(4);
-    if (!registered) report_catalogue_failure("BŁĄD nr.1"_cp852);
     return false;
 }
 
-bool dodaj_case4(char* path, bool remove) {
+bool dodaj_case4(char* path, bool remove, Deletion& deletion) {
     std::memset(path, 0, path_buffer_size);
-    const auto catalogue = platform::read_file(catalogue_file);
-    if (!catalogue) {
-        report_catalogue_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA\n"_cp852);
-        return false;
-    }
-    const auto lines = catalogue_lines(*catalogue);
-    list_catalogue(lines);
-    platform::print(remove ? "\nUsuń słownik nr >> "_cp852 : "\nDodaj do słownika nr >> "_cp852);
-
-    char typed[10] = {};
-    if (Duza_litera(typed, sizeof typed, false, 0, true, false, false) == 0) return false;
-    unsigned number = 0;
-    if (std::sscanf(typed, "%u", &number) != 1) number = 0;
-    const CatalogueLine* chosen = numbered_line(lines, number, path_buffer_size);
-    if (chosen == nullptr) {
-        platform::print("\n");
-        center("TAKI INDEX NIE ISTNIEJE!!!");
-        platform::wait_for_key();
-        return false;
-    }
+    const auto chosen = choose_line(remove);
+    if (!chosen) return false;
     tidy_catalogue(10);
-
+    const CatalogueLine line = chosen->line();
+    if (!remove && !usable_dictionary_path(line.text)) {
+        show_unusable_line();
+        return false;
+    }
     if (remove) {
-        std::string rest = catalogue->substr(0, chosen->start);
-        rest += std::string_view(*catalogue).substr(chosen->end);
-        if (!platform::replace_file(catalogue_file, rest)) {
+        deletion = delete_dictionary(chosen->catalogue, line);
+        if (deletion.outcome == Deletion::Outcome::catalogue_failed) {
             report_catalogue_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
             return false;
         }
-        tidy_catalogue(10);
     }
-    copy_text(path, path_buffer_size, chosen->text);
+    copy_text(path, path_buffer_size, line.text);
     return true;
+}
+
+bool dodaj_case4(char* path, bool remove) {
+    Deletion deletion;
+    return dodaj_case4(path, remove, deletion);
 }

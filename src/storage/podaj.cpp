@@ -1,13 +1,12 @@
 #include "storage/podaj.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "console/line_editor.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "platform/files.hpp"
 #include "storage/catalogue.hpp"
+#include "storage/dictionary_choice.hpp"
 #include "storage/dictionary_file.hpp"
 
 void show_no_such_index() {
@@ -20,7 +19,7 @@ void show_no_such_index() {
 
 bool podaj(char* path, bool) {
     platform::clear_screen();
-    const std::string catalogue = platform::read_file(catalogue_file).value_or("");
+    const std::string catalogue = read_catalogue().value_or("");
     const auto lines = catalogue_lines(catalogue);
     platform::print("\n A - słownik główny\n B - słownik z wyrazami najważniejszymi\n\n"_cp852);
     list_catalogue(lines);
@@ -28,23 +27,17 @@ bool podaj(char* path, bool) {
 
     char typed[6] = {};
     if (Duza_litera(typed, sizeof typed, false, 0, false, true, false) == 0) return false;
-    if (typed[0] == 'A' || typed[0] == 'a') {
-        copy_text(path, choice_buffer_size, main_dictionary);
-        return true;
+    const DictionaryChoice choice = choose_dictionary(typed, lines);
+    switch (choice.outcome) {
+        case DictionaryChoice::Outcome::no_such_index:
+            show_no_such_index();
+            return false;
+        case DictionaryChoice::Outcome::unusable_line:
+            show_unusable_line();
+            return false;
+        case DictionaryChoice::Outcome::chosen:
+            break;
     }
-    if (typed[0] == 'B' || typed[0] == 'b') {
-        copy_text(path, choice_buffer_size, important_words_dictionary);
-        return true;
-    }
-    // "%i" reads a sign, then decimal digits, "0x" and hexadecimal digits, or 0 and octal.
-    int number = 0;
-    const CatalogueLine* chosen = std::sscanf(typed, "%i", &number) == 1
-                                      ? numbered_line(lines, number, choice_buffer_size)
-                                      : nullptr;
-    if (chosen == nullptr) {
-        show_no_such_index();
-        return false;
-    }
-    copy_text(path, choice_buffer_size, chosen->text);
+    copy_text(path, choice_buffer_size, choice.path);
     return true;
 }

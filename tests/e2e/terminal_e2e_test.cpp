@@ -1,6 +1,7 @@
 // The built program and its key tool in a real pseudo-terminal: raw mode, key decoding,
 // UTF-8 output, and the terminal restored on every way out.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -83,6 +84,9 @@ TEST_F(TerminalEndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
         {"CTRL+\\", "\x1c", SIGQUIT},
         {"kill", nullptr, SIGTERM},
         {"hang-up signal", nullptr, SIGHUP},
+        {"user signal", nullptr, SIGUSR1},
+        {"alarm", nullptr, SIGALRM},
+        {"real-time signal", nullptr, SIGRTMIN + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +102,46 @@ TEST_F(TerminalEndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
         EXPECT_EQ(WTERMSIG(*status), c.signal_number);
         expect_restored(*program);
     }
+}
+
+TEST_F(TerminalEndToEnd, AFileSizeLimitSignalIsIgnoredSoTheWriteFailsInstead) {
+    auto program = start_at_menu();
+    kill(program->pid(), SIGXFSZ);
+    program->mark();
+    program->send("4");
+    ASSERT_TRUE(program->wait_for("1 - "));  // the options screen: still running
+    program->send("\x1b\x1b");
+    const auto status = program->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    expect_restored(*program);
+}
+
+TEST_F(TerminalEndToEnd, AWritePastTheFileSizeLimitIsReportedAndLosesNothing) {
+    const std::string dictionary("\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0", 29);
+    write("Settings.stg", std::string(17, '\0'));
+    write("Baza.dat", dictionary);
+    // The program starts under a limit the next entry would pass.
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto program = start();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    ASSERT_TRUE(program->wait_for(menu_utf8));
+    program->send("11");
+    ASSERT_TRUE(program->wait_for("Podaj słowo po angielsku: "));
+    program->send("horse\r");
+    ASSERT_TRUE(program->wait_for("Podaj słowo po polsku:"));
+    program->send("koń\r");
+    ASSERT_TRUE(program->wait_for("ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!"));
+    program->send(" \x1b\x1b");
+    const auto status = program->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    expect_restored(*program);
+    EXPECT_EQ(read("Baza.dat"), dictionary);
 }
 
 TEST_F(TerminalEndToEnd, ACrashRestoresTheTerminalBeforeTheProgramDies) {

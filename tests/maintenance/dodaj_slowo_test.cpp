@@ -319,10 +319,10 @@ TEST_F(DodajSlowoTest, ADictionaryThatCannotBeOpenedEndsTheScreenAfterAMessage) 
     EXPECT_EQ(row(3), std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 2 + 8 + 1u);
     EXPECT_TRUE(fs::is_directory("Moje"));
-    // The dictionary stays listed; adding to it now works.
+    // Nothing of the dictionary is left half made; creating it now works.
+    EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
+    EXPECT_TRUE(add(2, "a" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
-    EXPECT_FALSE(exists("Moje/a.dat"));
-    EXPECT_TRUE(add(3, "1" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("Moje/a.dat"), header + record("Kot", "Cat"));
 }
 
@@ -341,6 +341,31 @@ TEST_F(DodajSlowoTest, AnUnknownTypeDoesNothing) {
     EXPECT_TRUE(add(5, "x"));
     EXPECT_EQ(keys_read(), 0u);
     EXPECT_EQ(screen_text(), "");
+}
+
+TEST_F(DodajSlowoTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStored) {
+    Kopie = true;
+    write("Baza.dat", header + record("Kot", "Cat"));
+    fs::create_directory("BAK/Baza.dat.BAK");  // the copy cannot take its place
+    EXPECT_FALSE(add(0, entry({"dog", "pies"})));
+    EXPECT_NE(screen_text().find("Nie można skopiować pliku Baza.dat"), std::string::npos);
+    EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));  // not before the key
+
+    EXPECT_TRUE(add(0, entry({"dog", "pies"}) + "x" + ESC));
+    EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat") + record("Pies", "Dog"));
+    EXPECT_TRUE(fs::is_directory("BAK/Baza.dat.BAK"));
+}
+
+TEST_F(DodajSlowoTest, DeletingALineThatNamesNoDictionaryFileDeletesNothing) {
+    fs::create_directory("Moje/folder.dat");
+    write("Baza.dat", header);
+    write("FileList.ini", "Moje/../Baza.dat\r\nMoje/folder.dat\r\n");
+    EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+    EXPECT_EQ(row(4), "Błędy:  Wpis usunięty z listy, żaden plik nie został usunięty: Moje\\..\\Baza.dat");
+    EXPECT_EQ(read("FileList.ini"), "Moje/folder.dat\r\n");
+    EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+    EXPECT_EQ(row(3), "Błędy:  Nie można usunąć pliku Moje\\folder.dat");
+    EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/", "Moje/folder.dat/", "Baza.dat"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/meanings.hpp"
 #include "maintenance/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
@@ -285,6 +286,33 @@ TEST_F(SzukamTest, AModifiedEntryKeepsItsPlaceAndTheUserDictionaryStaysReachable
                                               match_block(1, "Cat", 1, "Kot domowy\n") +
                                               match_block(2, "Cat", 3, "Kicia\n") +
                                               "Chcę zmodyfikować wpis nr.: ");
+}
+
+// The Polish search finds a meaning where the meaning list would have it, whatever blanks,
+// line feeds and letters the stored text holds.
+TEST_F(SzukamTest, APolishSearchAgreesWithTheMeaningList) {
+    const struct {
+        const char* polish;
+        const char* phrase;
+    } cases[] = {
+        {"Dom Budynek", "Budynek"}, {"Dom  Budynek", "Budynek"}, {"Dom budynek", "Budynek"},
+        {"Dom\nbudynek", "Budynek"}, {"Dom \nBudynek", "Dom"}, {"Dom ", "Dom"},
+        {"Dom Łódź", "Łódź"}, {"DOM", "Dom"}, {"Dom Łódź", "Dom łódź"}, {" Dom", "Dom"},
+        {"Dom Ogród", "Ogr"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.polish) + " / " + c.phrase);
+        const std::string polish = test::cp852(c.polish);
+        std::string list = polish + std::string(2, '\0');
+        Spacjuj(list.data());
+        const std::string phrase = test::cp852(c.phrase);
+        const bool listed = Szukaj(list.c_str(), phrase.c_str(), false);
+        const std::string file = std::string(dictionary_header) + entry_record(polish, "Word");
+        write("Baza.dat", file);
+        // Deleting the one match is how the screen shows it found it.
+        ASSERT_TRUE(search(true, typed(c.phrase) + test::TAB + ENTER + " " + ESC));
+        EXPECT_EQ(read("Baza.dat") != file, listed);
+    }
 }
 
 }  // namespace

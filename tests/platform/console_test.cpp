@@ -105,4 +105,24 @@ TEST_F(ConsoleTest, PlainTextWhenTheOutputIsNoTerminal) {
     EXPECT_EQ(pipe.all(), "Zażółć\n" + std::string(81, 'x'));
 }
 
+// A long listing reaches the terminal while it is printed, in writes of about 64 KB, and the
+// program keeps no more of it than that.
+TEST_F(ConsoleTest, LongOutputStreamsWithoutWaitingForAKey) {
+    auto& terminal = attach(Output::terminal);
+    const std::string row = "   1 | Cat                              | Ok\n";
+    std::size_t printed = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        platform::print(row);
+        printed += row.size() + 1;  // the line end goes out as CR LF
+    }
+    ASSERT_GT(terminal.writes.size(), 5u);
+    for (const auto& written : terminal.writes) {
+        EXPECT_GE(written.size(), 64u * 1024);
+        EXPECT_LT(written.size(), 64u * 1024 + row.size() + 1);
+    }
+    platform::flush_console();
+    EXPECT_EQ(terminal.all().size(), printed);
+    EXPECT_EQ(platform::screen().transcript(), "");
+}
+
 }  // namespace

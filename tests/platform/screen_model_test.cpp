@@ -54,6 +54,7 @@ TEST(ScreenModel, ScrollsAtTheBottom) {
 
 TEST(ScreenModel, ClearEmptiesTheWindowButNotTheTranscriptOrColour) {
     platform::ScreenModel model;
+    model.keep_transcript(true);
     model.set_colour(platform::Colour::red);
     print(model, "one\ntwo");
     model.clear();
@@ -73,6 +74,47 @@ TEST(ScreenModel, ResizeKeepsTheRowsNearTheCursor) {
     EXPECT_EQ(model.cursor_row(), 3);
     print(model, std::string(41, 'y'));
     EXPECT_EQ(model.row(3), "y");  // now wraps at 40
+}
+
+// Runs of glyphs go in as put() would put them one by one: the same rows, cursor and pending
+// wrap, through wraps, scrolling, control bytes and a resize after the rows went round.
+TEST(ScreenModel, RunsOfGlyphsLeaveTheWindowAsSingleBytesDo) {
+    const std::string texts[] = {
+        "Pies\nKot",
+        std::string(80, 'a') + "b\tc" + std::string(200, '\xCD'),
+        std::string(79, 'x') + "\b\by" + std::string(3, 'z') + "\r\a\x01\x10\x11" "end",
+        std::string(80, '=') + "\b" + std::string(85, '-') + "\n\n",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        platform::ScreenModel single(80, 5);
+        platform::ScreenModel runs(80, 5);
+        for (int round = 0; round < 7; ++round) {
+            for (const char byte : text) single.put(static_cast<unsigned char>(byte));
+            std::string_view rest = text;
+            while (!rest.empty()) {
+                const std::size_t put = runs.put_glyphs(rest);
+                if (put == 0) {
+                    runs.put(static_cast<unsigned char>(rest.front()));
+                    rest.remove_prefix(1);
+                }
+                rest.remove_prefix(put);
+            }
+            ASSERT_EQ(runs.cursor_row(), single.cursor_row());
+            ASSERT_EQ(runs.cursor_column(), single.cursor_column());
+            ASSERT_EQ(runs.wrap_pending(), single.wrap_pending());
+            for (int row = 0; row < 5; ++row) ASSERT_EQ(runs.row(row), single.row(row)) << row;
+        }
+        runs.resize(40, 3);
+        single.resize(40, 3);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(runs.row(row), single.row(row)) << row;
+    }
+}
+
+TEST(ScreenModel, KeepsNoTranscriptUnlessAsked) {
+    platform::ScreenModel model;
+    for (int i = 0; i < 1000; ++i) model.put('x');
+    EXPECT_EQ(model.transcript(), "");
 }
 
 }  // namespace

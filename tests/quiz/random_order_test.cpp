@@ -109,4 +109,32 @@ TEST_F(RandomOrderTest, EveryPartOfALargeDictionaryIsAskedAsOftenAsAnyOther) {
     EXPECT_LT(behind_long, 1100);
 }
 
+// The entries are indexed once per session; a dictionary changed while the session waits is
+// indexed anew, so no question is asked from where an entry of the old file began.
+TEST_F(RandomOrderTest, ADictionaryChangedDuringTheSessionIsAskedAsItIsNow) {
+    write("Baza.dat", std::string(dictionary_header) + entry_record("Kot", "Cat") +
+                          entry_record("Pies Ogar", "Dog"));
+    std::string script = test::typed("a") + test::ENTER;
+    constexpr int questions = 30;
+    for (int i = 1; i < questions; ++i) script += test::ENTER + " ";
+    keys(script + test::ENTER + test::ESC);
+    // Before the key that starts the second question.
+    before_key(3, [this] {
+        write("Baza.dat", std::string(dictionary_header) + entry_record("Krowa", "Cow"));
+    });
+    std::srand(7);
+    ASSERT_TRUE(run([] { Czytaj(true); }));
+
+    std::vector<std::string> asked;
+    for (const auto& shot : snapshots()) {
+        const std::string& top = shot.rows[0];
+        if (shot.colour == platform::Colour::normal && top.size() > 2 &&
+            top.compare(top.size() - 2, 2, " =") == 0) {
+            asked.push_back(top);
+        }
+    }
+    ASSERT_EQ(asked.size(), static_cast<std::size_t>(questions));
+    for (std::size_t i = 1; i < asked.size(); ++i) EXPECT_EQ(asked[i], "Cow =") << i;
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "settings/settings.hpp"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "platform/files.hpp"
 #include "support/program_state.hpp"
@@ -102,6 +105,22 @@ TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(keys_read(), 1u);
     EXPECT_EQ(read("Settings.stg"), old_file);
     EXPECT_TRUE(Kopie);  // the settings in memory stay
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeitherWaitedForNorReplaced) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    std::filesystem::create_symlink("fifo", "Settings.stg");
+    // Saving through the link is refused, and the FIFO stays.
+    keys("x");
+    EXPECT_TRUE(run([] { EXPECT_FALSE(save()); }));
+    EXPECT_EQ(row(0), "Plik z ustawieniami jest uszkodzony");
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink("Settings.stg"));
+    // Loading reports it at once, as a missing file, and deletes the link, not the FIFO.
+    keys("x");
+    EXPECT_TRUE(run([] { EXPECT_FALSE(load()); }));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Settings.stg")));
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
 }
 
 }  // namespace

@@ -100,4 +100,19 @@ TEST_F(ProgramTest, EveryScreenReturnsToAClearedAndRedrawnMenu) {
     }
 }
 
+TEST_F(ProgramTest, StartUpPutsRightWhatAKilledRunLeftHalfDone) {
+    ordinary_start();
+    std::filesystem::create_directory("Moje");
+    std::filesystem::create_directory("BAK");
+    const std::string dictionary("\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0", 29);
+    write("Moje/a.dat", dictionary);          // created, not yet listed
+    write(".FileList.ini.Ab12Cd", "partial");  // a replace's temporary file
+    write("BAK/.a.dat.BAK.Ab12Cd", "partial");
+    keys(ESC);
+    EXPECT_TRUE(run([] { run_program(); }));
+    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
+    EXPECT_FALSE(exists(".FileList.ini.Ab12Cd") || exists("BAK/.a.dat.BAK.Ab12Cd"));
+    EXPECT_EQ(snapshots().front().text(), menu_text);
+}
+
 }  // namespace

@@ -226,23 +226,28 @@ TEST_F(CatalogueTest, NumbersFrom10OnHaveNoBlankInFront) {
     EXPECT_EQ(list.rows[9], "10 - d10.dat");
 }
 
-TEST_F(CatalogueTest, ForeignLinesAreListedWithoutHarm) {
+TEST_F(CatalogueTest, ForeignLinesAreListedButNeverUsed) {
     const std::string long_line(300, 'L');
-    write("FileList.ini", "Moje/a.dat\nBez folderu.dat\r\n\r\n" + long_line + "\nMoje/z.dat");
-    EXPECT_EQ(choose(false, typed("2") + ENTER), true);
-    EXPECT_STREQ(path, "Bez folderu.dat");
+    const std::string catalogue =
+        "Moje/a.dat\nBez folderu.dat\r\n\r\n" + long_line + "\nMoje/z.dat";
+    write("FileList.ini", catalogue);
+    EXPECT_EQ(choose(false, typed("2") + ENTER + "x"), false);
     const auto& list = snapshots().front();
     EXPECT_EQ(list.rows[0], " 1 - a.dat");
     EXPECT_EQ(list.rows[1], " 2 - Bez folderu.dat");
     EXPECT_EQ(list.rows[2], " 3 - " + long_line.substr(0, 75));
     EXPECT_EQ(list.rows[6], " 4 - z.dat");
+    // Choosing a line that names no file in Moje shows why on a red screen.
+    EXPECT_EQ(snapshots().back().colour, platform::Colour::red);
+    EXPECT_NE(screen_text().find("TEN WPIS NIE WSKAZUJE SŁOWNIKA W FOLDERZE MOJE!!!"),
+              std::string::npos);
+    EXPECT_EQ(colour(), platform::Colour::normal);
+    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
 
-    // A line too long for the path buffer cannot be chosen; the next one can.
-    platform::clear_screen();
     EXPECT_EQ(choose(false, typed("3") + ENTER + "x"), false);
-    EXPECT_NE(screen_text().find("TAKI INDEX NIE ISTNIEJE!!!"), std::string::npos);
     EXPECT_EQ(choose(false, typed("4") + ENTER), true);
     EXPECT_STREQ(path, "Moje/z.dat");
+    EXPECT_EQ(read("FileList.ini"), catalogue);
 }
 
 TEST_F(CatalogueTest, ANumberThatNamesNoLineChangesNothing) {

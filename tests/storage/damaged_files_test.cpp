@@ -177,10 +177,13 @@ TEST_F(DamagedFilesTest, CatalogueReadersTakeAnyBytes) {
         char path[256];
         bool result = false;
         ASSERT_TRUE(run([&] { result = dodaj_case4(path, remove); }));
-        const CatalogueLine* line = numbered_line(lines, chosen, sizeof path);
-        EXPECT_EQ(result, line != nullptr);
-        if (line != nullptr) {
-            EXPECT_EQ(std::string(path), std::string(line->text.substr(0, line->text.find('\0'))));
+        const CatalogueLine* line = numbered_line(lines, chosen);
+        // A line that names no file in Moje can be removed but never used.
+        EXPECT_EQ(result, line != nullptr && (remove || usable_dictionary_path(line->text)));
+        if (result) {
+            EXPECT_EQ(std::string(path),
+                      std::string(line->text.substr(0, std::min<std::size_t>(
+                                                           line->text.find('\0'), sizeof path - 1))));
             if (remove) {
                 const std::string left =
                     catalogue.substr(0, line->start) + catalogue.substr(line->end);

@@ -1,5 +1,7 @@
 #include "storage/kopie_bak.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -78,16 +80,18 @@ TEST_F(KopieBakTest, TheScreenGetsTwentySixLineEndsAndNoReportOnSuccess) {
     EXPECT_EQ(transcript(), std::string(26, '\n'));
 }
 
-TEST_F(KopieBakTest, AFailedCopyIsReportedInOneLineAboveTheLineEnds) {
+TEST_F(KopieBakTest, AFailedCopyIsReportedUntilAKeyIsPressed) {
     write("Baza.dat", dictionary);
     std::filesystem::remove_all("BAK");
-    EXPECT_EQ(backup("Baza.dat"), true);
+    EXPECT_EQ(backup("Baza.dat", "x"), true);
+    EXPECT_EQ(keys_read(), 1u);
+    EXPECT_EQ(snapshots().back().text(), "Nie można skopiować pliku Baza.dat");
     EXPECT_EQ(transcript(), "Nie można skopiować pliku Baza.dat\n" + std::string(26, '\n'));
 
     std::filesystem::create_directory("BAK");
     write("BAK/a.dat.BAK", "old copy");
     platform::clear_screen();
-    EXPECT_EQ(backup("Moje\\a.dat"), true);
+    EXPECT_EQ(backup("Moje\\a.dat", "x"), true);
     EXPECT_NE(transcript().find("Nie można odnaleźć pliku Moje\\a.dat\n" + std::string(26, '\n')),
               std::string::npos);
     EXPECT_EQ(read("BAK/a.dat.BAK"), "old copy");
@@ -103,6 +107,30 @@ TEST_F(KopieBakTest, WithoutACatalogueNothingIsCopied) {
     EXPECT_EQ(snapshots().back().rows[1],
               std::string(21, ' ') + "UTWORZENIE KOPII NIE BYŁO MOŻLIWE!!!");
     EXPECT_FALSE(exists("BAK/Baza.dat.BAK"));
+}
+
+TEST_F(KopieBakTest, ACopyKeepsTheDictionarysPermissionBits) {
+    const mode_t old_mask = umask(022);
+    write("Baza.dat", dictionary);
+    chmod("Baza.dat", 0600);
+    EXPECT_EQ(backup("Baza.dat"), true);
+    struct stat info {};
+    ASSERT_EQ(stat("BAK/Baza.dat.BAK", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    umask(old_mask);
+}
+
+TEST_F(KopieBakTest, NothingIsCopiedFromOrIntoAPlaceOutsideItsFolders) {
+    write("outside.dat", dictionary);
+    std::filesystem::create_symlink("../outside.dat", "Moje/link.dat");
+    std::filesystem::create_symlink("../outside.dat", "BAK/Baza.dat.BAK");
+    write("Baza.dat", "main");
+    for (const char* path : {"Moje\\link.dat", "Moje\\..\\outside.dat", "../outside.dat", "Baza.dat"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(backup(path, "x"), true);
+        EXPECT_EQ(read("outside.dat"), dictionary);
+    }
+    EXPECT_FALSE(exists("BAK/link.dat.BAK") || exists("BAK/outside.dat.BAK"));
 }
 
 }  // namespace

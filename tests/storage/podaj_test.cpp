@@ -114,8 +114,10 @@ TEST_F(PodajTest, AForeignCatalogueGivesItsPathsWithoutLineEnds) {
     EXPECT_EQ(chosen(), "Moje/a.dat");
     EXPECT_EQ(choose(typed("2") + ENTER), true);
     EXPECT_EQ(chosen(), "Moje/b.dat");
-    EXPECT_EQ(choose(typed("3") + ENTER), true);
-    EXPECT_EQ(chosen(), long_path);
+    // A path longer than a dictionary's path may be is listed but cannot be chosen.
+    EXPECT_EQ(choose(typed("3") + ENTER + "x"), false);
+    EXPECT_EQ(snapshots().back().colour, platform::Colour::red);
+    EXPECT_EQ(chosen(), "");
 }
 
 }  // namespace

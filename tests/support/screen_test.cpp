@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/cp852.hpp"
@@ -22,12 +23,14 @@ public:
     unsigned char next_key() override {
         snapshots.push_back(snapshot_of(platform::screen()));
         if (next >= script.size()) throw platform::InputClosed{};
+        if (const auto action = actions.find(next); action != actions.end()) action->second();
         return static_cast<unsigned char>(script[next++]);
     }
 
     std::string script;
     std::size_t next = 0;
     std::vector<Snapshot> snapshots;
+    std::map<std::size_t, std::function<void()>> actions;
 };
 
 ScriptedKeys& scripted_keys() {
@@ -77,7 +80,7 @@ void ScreenTest::SetUp() {
     std::filesystem::current_path(directory_);
     reset_program_state();
     scripted_keys() = ScriptedKeys{};
-    platform::attach_console(&scripted_keys(), width, height);
+    platform::attach_console(&scripted_keys(), width, height, true);
 }
 
 void ScreenTest::TearDown() {
@@ -93,6 +96,11 @@ void ScreenTest::TearDown() {
 void ScreenTest::keys(std::string script) {
     scripted_keys().script = std::move(script);
     scripted_keys().next = 0;
+    scripted_keys().actions.clear();
+}
+
+void ScreenTest::before_key(std::size_t index, std::function<void()> action) {
+    scripted_keys().actions[index] = std::move(action);
 }
 
 bool ScreenTest::run(const std::function<void()>& screen) {

@@ -79,6 +79,9 @@ protected:
 
     // The keys the screens will read, in order (see typed() and the key constants).
     void keys(std::string script);
+    // Runs `action` when the program asks for key number `index` of the script (from 0),
+    // before the key is given: for a change of the files while a screen waits.
+    void before_key(std::size_t index, std::function<void()> action);
 
     // Runs `screen`; true when it returned by itself, false when it asked for a key after
     // the script had run out.

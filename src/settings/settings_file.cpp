@@ -1,0 +1,73 @@
+#include "settings/settings_file.hpp"
+
+namespace {
+
+constexpr std::size_t settings_size = 17;
+
+// Reads the settings file's fields in order; a field the file reaches only in part gets the
+// bytes that are there, as a short read would give them.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+
+    void flag(bool& value) {
+        if (at_ < bytes_.size()) value = bytes_[at_] != 0;  // any non-zero byte is "on"
+        ++at_;
+    }
+    void number(unsigned& value) {
+        for (std::size_t i = 0; i < 4 && at_ + i < bytes_.size(); ++i) {
+            const unsigned byte = static_cast<unsigned char>(bytes_[at_ + i]);
+            value = (value & ~(0xFFu << (8 * i))) | (byte << (8 * i));
+        }
+        at_ += 4;
+    }
+    void text(char* value, std::size_t size) {
+        for (std::size_t i = 0; i < size && at_ + i < bytes_.size(); ++i) value[i] = bytes_[at_ + i];
+        at_ += size;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string settings_bytes(const StoredSettings& settings) {
+    std::string bytes;
+    bytes.reserve(settings_size);
+    for (const bool flag : {settings.do_show_if, settings.losowo_po_kolei, settings.dobre_zle,
+                            settings.limit}) {
+        bytes += flag ? '\1' : '\0';
+    }
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((settings.sesja >> (8 * i)) & 0xFF);
+    bytes.append(settings.slownie.data(), settings.slownie.size());
+    for (const bool flag : {settings.auto_zapis, settings.kopie, settings.odmiana}) {
+        bytes += flag ? '\1' : '\0';
+    }
+    return bytes;
+}
+
+void read_settings_bytes(std::string_view bytes, StoredSettings& settings) {
+    FieldReader file(bytes);
+    file.flag(settings.do_show_if);
+    file.flag(settings.losowo_po_kolei);
+    file.flag(settings.dobre_zle);
+    file.flag(settings.limit);
+    file.number(settings.sesja);
+    file.text(settings.slownie.data(), settings.slownie.size());
+    file.flag(settings.auto_zapis);
+    file.flag(settings.kopie);
+    file.flag(settings.odmiana);
+}
+
+bool load_settings(StoredSettings& settings, platform::FileError& error) {
+    const auto bytes = platform::read_file(settings_file, error);
+    if (!bytes) return false;
+    read_settings_bytes(*bytes, settings);
+    return true;
+}
+
+bool save_settings(const StoredSettings& settings, platform::FileError& error) {
+    return platform::replace_file(settings_file, settings_bytes(settings), error);
+}

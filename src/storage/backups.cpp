@@ -1,0 +1,58 @@
+#include "storage/backups.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/meanings.hpp"
+#include "storage/catalogue_file.hpp"
+#include "storage/dictionary_file.hpp"
+
+namespace {
+
+// Only the catalogue's being readable is asked for: it is neither made nor changed.
+bool catalogue_opens() { return read_catalogue().has_value(); }
+
+// The path in file form, with '/'.
+std::string file_form(const char* path) {
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+bool may_be_copied(const char* path) {
+    const std::string text = file_form(path);
+    return text == main_dictionary || text == important_words_dictionary ||
+           usable_dictionary_path(text);
+}
+
+}  // namespace
+
+std::string backup_path(const char* path) {
+    std::string head(path);
+    rplc(head.data(), '/', '\\');
+    const bool in_folder = head.find('\\') != std::string::npos;
+    char tail[1000];
+    Inne_znaczenie2(true, '\\', head.data(), tail, sizeof tail);
+    head.resize(std::strlen(head.c_str()));
+    const bool built_in = head.find(main_dictionary) != std::string::npos ||
+                          head.find(important_words_dictionary) != std::string::npos;
+    return "BAK/" + (built_in || !in_folder ? head : std::string(tail)) + ".BAK";
+}
+
+Backup back_up_dictionary(const char* path, platform::FileError& error) {
+    if (!catalogue_opens()) return Backup::no_catalogue;
+    if (!may_be_copied(path)) {
+        error = platform::FileError::outside;
+        return Backup::copy_failed;
+    }
+    if (platform::copy_file(path, backup_path(path), error)) return Backup::copied;
+    return error == platform::FileError::missing && !platform::name_taken(path)
+               ? Backup::source_missing
+               : Backup::copy_failed;
+}
+
+Backup back_up_new_dictionary(const char* path, platform::FileError& error) {
+    if (!catalogue_opens()) return Backup::no_catalogue;
+    return platform::replace_file(backup_path(path), "", error) ? Backup::copied
+                                                                : Backup::copy_failed;
+}

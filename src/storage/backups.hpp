@@ -1,0 +1,26 @@
+// Backup copies of dictionaries in the folder BAK, made without a word on the screen.
+#pragma once
+
+#include <string>
+
+#include "platform/files.hpp"
+
+enum class Backup {
+    copied,          // the copy is in BAK
+    no_catalogue,    // the catalogue is there but cannot be opened: nothing was copied
+    source_missing,  // there is no dictionary to copy: the older copy stays
+    copy_failed,     // the copy could not be made (see the error): the older copy stays
+};
+
+// The path of a dictionary's copy: in BAK, its file name with ".BAK" appended. The built-in
+// dictionaries keep their names ("BAK/Baza.dat.BAK"); a user dictionary's path ("Moje\\a.dat"
+// or "Moje/a.dat") gives the name behind its folder ("BAK/a.dat.BAK").
+std::string backup_path(const char* path);
+
+// Copies the dictionary at `path` byte for byte to its backup path, keeping its permission
+// bits; an older copy is replaced atomically. A path that is no usable dictionary path (a
+// catalogue line leading out of Moje) is never read.
+Backup back_up_dictionary(const char* path, platform::FileError& error);
+
+// The copy of a dictionary that does not exist yet: an empty file at its backup path.
+Backup back_up_new_dictionary(const char* path, platform::FileError& error);

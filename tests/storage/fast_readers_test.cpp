@@ -1,0 +1,149 @@
+// The fast readers of dictionaries give what the plain readers give, entry for entry, on
+// well-formed, damaged and random files, and on files of several read blocks whose entries
+// straddle the blocks' edges.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "storage/dictionary_file.hpp"
+#include "storage/entry_index.hpp"
+#include "storage/entry_walk.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+class FastReadersTest : public test::ScreenTest {
+protected:
+    std::mt19937 random{20261215};
+
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    std::string text(int length) {
+        std::string out;
+        for (int i = 0; i < length; ++i) out += static_cast<char>(number('a', 'z'));
+        return out;
+    }
+
+    // `entries` well-formed entries of random lengths, the longest included.
+    std::string dictionary(int entries) {
+        std::string file(dictionary_header);
+        for (int i = 0; i < entries; ++i) {
+            file += entry_record(text(number(0, 3) == 0 ? 254 : number(0, 40)),
+                                 text(number(0, 31)));
+        }
+        return file;
+    }
+
+    // Files as they may be found: cut anywhere, with a byte changed anywhere, or random.
+    std::vector<std::string> files() {
+        std::vector<std::string> all = {
+            "",
+            std::string(dictionary_header),
+            std::string(dictionary_header) + entry_record("", ""),
+            dictionary(3) + "\x05Kot",                       // cut inside an entry
+            dictionary(2) + "\0\0"s,                          // a length byte of 0
+            dictionary(2) + "\x03Ko\0\x02X\0\0"s,              // a 0x00 inside the English field
+            "\0\0\0\0\0\0\0"s,                                  // nothing but 0x00 bytes
+            dictionary(20000),                                  // several read blocks
+        };
+        for (int i = 0; i < 200; ++i) {
+            std::string file = dictionary(number(0, 60));
+            switch (number(0, 2)) {
+                case 0:
+                    file.resize(static_cast<std::size_t>(number(0, static_cast<int>(file.size()))));
+                    break;
+                case 1:
+                    if (!file.empty()) {
+                        file[static_cast<std::size_t>(number(0, static_cast<int>(file.size()) - 1))] =
+                            static_cast<char>(number(0, 255));
+                    }
+                    break;
+                default:
+                    for (int k = number(0, 300); k > 0; --k) file += static_cast<char>(number(0, 3) ? number('a', 'c') : 0);
+                    break;
+            }
+            all.push_back(file);
+        }
+        return all;
+    }
+
+    platform::File open(const std::string& content) {
+        write("d.dat", content);
+        return std::move(*platform::File::open("d.dat", platform::File::Mode::read));
+    }
+};
+
+TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
+    for (const std::string& content : files()) {
+        SCOPED_TRACE(content.size());
+        platform::File plain_file = open(content);
+        platform::File walked_file = std::move(*platform::File::open("d.dat", platform::File::Mode::read));
+        plain_file.seek(first_entry_offset);
+        EntryWalk walk(walked_file);
+        Wpis expected;
+        EntryView got;
+        for (;;) {
+            const EntryRead plain = read_entry(plain_file, expected);
+            const EntryRead fast = walk.next(got);
+            ASSERT_EQ(fast, plain);
+            if (plain != EntryRead::entry) break;
+            ASSERT_EQ(got.polish, expected.polish);
+            ASSERT_EQ(got.english, expected.english);
+            ASSERT_EQ(got.start, expected.start);
+            ASSERT_EQ(got.end, expected.end);
+            ASSERT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
+        }
+    }
+}
+
+TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
+    for (const std::string& content : files()) {
+        SCOPED_TRACE(content.size());
+        platform::File file = open(content);
+        const std::vector<std::uint64_t> expected = entry_starts(file);
+        EntryIndex index;
+        index.build(file);
+        ASSERT_EQ(index.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(index.start(i), expected[i]) << i;
+    }
+}
+
+TEST_F(FastReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
+    const std::string content = std::string(dictionary_header) + entry_record("Kot Mruczek", "Cat") +
+                                entry_record(std::string(254, 'p'), std::string(31, 'e')) +
+                                "\x05Ko"s;  // cut short by the end of the file
+    platform::File file = open(content);
+    char polish[256];
+    char english[32];
+    read_entry_at(file, 19, polish, sizeof polish, english, sizeof english);
+    EXPECT_STREQ(polish, "Kot Mruczek");
+    EXPECT_STREQ(english, "Cat");
+    read_entry_at(file, 19 + 18, polish, 255, english, 32);
+    EXPECT_EQ(std::string(polish), std::string(254, 'p'));
+    EXPECT_EQ(std::string(english), std::string(31, 'e'));
+    char small[4];
+    read_entry_at(file, 19, small, sizeof small, english, sizeof english);
+    EXPECT_STREQ(small, "Kot");
+    EXPECT_STREQ(english, "Cat");  // the rest of the Polish text is skipped
+    read_entry_at(file, content.size() - 3, polish, sizeof polish, english, sizeof english);
+    EXPECT_STREQ(polish, "Ko");
+    EXPECT_STREQ(english, "");
+}
+
+TEST_F(FastReadersTest, BothWaysOfFindingZeroBytesMarkEveryZeroByte) {
+    for (int round = 0; round < 2000; ++round) {
+        char bytes[64];
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 64; ++i) {
+            bytes[i] = static_cast<char>(number(0, 2) == 0 ? 0 : number(0, 255));
+            if (bytes[i] == '\0') expected |= std::uint64_t{1} << i;
+        }
+        ASSERT_EQ(entry_index_detail::zero_mask_of_64(bytes), expected);
+        ASSERT_EQ(entry_index_detail::zero_mask_of_64_portable(bytes), expected);
+    }
+}
+
+}  // namespace

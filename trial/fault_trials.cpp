@@ -1,0 +1,779 @@
+// Fault trials: every file-changing operation of the built program, cut off by SIGKILL at
+// each of its write-side calls in turn, and with each call in turn failing with ENOSPC and
+// with EIO.
+//
+// A preloaded library (fault_shim.cpp) counts the program's write-side calls and acts on the
+// one a trial names; it also tells when the program waits for a key, which is how the trial
+// steps through the screens without fixed sleeps. A first, undisturbed run of an operation
+// counts its calls and must leave exactly the files the operation is meant to leave. Then,
+// for every call:
+//   - after the trial and one more start of the program (left with ESC at once), every file
+//     in the working folder, Moje/ and BAK/ is byte for byte its old or its new version;
+//   - FileList.ini lists exactly the dictionaries in Moje/;
+//   - no temporary file (a hidden ".Name.XXXXXX") is left anywhere;
+//   - a failed call is reported: the screen at the program's next key wait shows an error.
+// Each operation prints its counts: calls, trials and failed trials, with every failure.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int give_up_ms = 10000;
+const std::string ESC = "\x1b";
+// Enough ESC to leave any screen the operations reach, error screens included.
+const std::string leave_keys(8, '\x1b');
+
+long long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+// The regular files of a working folder by path (hidden temporaries apart), and the hidden
+// files found anywhere in it.
+struct Snapshot {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> hidden;
+};
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_all(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Snapshot snapshot(const fs::path& root) {
+    Snapshot shot;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string relative = fs::relative(it->path(), root).generic_string();
+        if (it->path().filename().string().starts_with(".")) {
+            shot.hidden.push_back(relative);
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) shot.files[relative] = read_all(it->path());
+    }
+    return shot;
+}
+
+using Files = std::map<std::string, std::string>;
+
+const std::string header("\0TRELVIK_BASE_FILE\0", 19);
+
+std::string record(const std::string& polish, const std::string& english) {
+    return static_cast<char>(polish.size() + 1) + polish + '\0' +
+           static_cast<char>(english.size() + 1) + english + '\0';
+}
+
+std::string settings(bool kopie) {
+    std::string bytes(17, '\0');
+    bytes[15] = kopie ? '\1' : '\0';
+    return bytes;
+}
+
+const std::string baza = header + record("Kot", "Cat") + record("Pies", "Dog") + record("Ryba", "Fish");
+const std::string ptaki = header + record("Sowa", "Owl") + record("Orzel", "Eagle");
+
+// The working folder every trial starts from: both built-in dictionaries, two user
+// dictionaries, and older backups of two of them.
+Files starting_files(bool kopie) {
+    return {
+        {"Settings.stg", settings(kopie)},
+        {"Baza.dat", baza},
+        {"Word_Base.dat", header + record("Dom", "House")},
+        {"FileList.ini", "Moje/Ptaki.dat\r\nMoje/Ryby.dat\r\n"},
+        {"Moje/Ptaki.dat", ptaki},
+        {"Moje/Ryby.dat", header + record("Szczupak", "Pike")},
+        {"BAK/Baza.dat.BAK", header + record("Kot", "Cat")},
+        {"BAK/Ptaki.dat.BAK", header + record("Sowa", "Owl")},
+    };
+}
+
+void lay_out(const fs::path& root, const Files& files) {
+    fs::create_directories(root / "Moje");
+    fs::create_directories(root / "BAK");
+    for (const auto& [path, bytes] : files) write_all(root / path, bytes);
+}
+
+std::string printable(const std::string& bytes) {
+    std::string out;
+    for (const unsigned char c : bytes) {
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        }
+    }
+    return out;
+}
+
+// Which version a file is in: "old", "new", or a description of what it is instead.
+std::optional<std::string> torn_file(const std::string& path, const Files& before,
+                                     const Files& after, const Files& now) {
+    auto version = [](const Files& files, const std::string& p) -> std::optional<std::string> {
+        const auto it = files.find(p);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const auto found = version(now, path);
+    if (found == version(before, path) || found == version(after, path)) return std::nullopt;
+    if (!found) return path + " is missing";
+    std::string problem = path + " is neither old nor new (" + std::to_string(found->size()) + " bytes";
+    if (!found->empty() && found->size() <= 64) problem += ": " + printable(*found);
+    return problem + ")";
+}
+
+// The catalogue's lines against the dictionaries in Moje/.
+std::vector<std::string> catalogue_disagreements(const Files& now) {
+    std::set<std::string> listed;
+    if (const auto it = now.find("FileList.ini"); it != now.end()) {
+        std::istringstream lines(it->second);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) listed.insert(line);
+        }
+    }
+    std::set<std::string> present;
+    for (const auto& entry : now) {
+        if (entry.first.starts_with("Moje/")) present.insert(entry.first);
+    }
+    std::vector<std::string> problems;
+    for (const auto& path : listed) {
+        if (!present.contains(path)) problems.push_back("FileList.ini lists " + path + ", which is missing");
+    }
+    for (const auto& path : present) {
+        if (!listed.contains(path)) problems.push_back(path + " is not in FileList.ini");
+    }
+    return problems;
+}
+
+// ---------------------------------------------------------------------------------------
+// Running the program
+
+std::vector<std::string> environment_without_trial() {
+    std::vector<std::string> kept;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        if (text.starts_with("LD_PRELOAD=") || text.starts_with("TRELVIK_TRIAL_") ||
+            text.starts_with("TERM=")) {
+            continue;
+        }
+        kept.emplace_back(text);
+    }
+    kept.emplace_back("TERM=xterm-256color");
+    return kept;
+}
+
+// The program tried: the one built with the trials, or another build of it named by
+// TRELVIK_TRIAL_PROGRAM.
+std::string program_path() {
+    const char* other = std::getenv("TRELVIK_TRIAL_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : TRELVIK_PROGRAM;
+}
+
+struct Call {
+    long number = 0;
+    std::string text;  // the call and what it acts on
+};
+
+// The program running in a pseudo-terminal of 80 by 25 under the shim, which tells when it
+// waits for a key and acts on the call that `fault` names, if any.
+class Program {
+public:
+    struct Fault {
+        long at = 0;         // the counted call to act on; 0: none
+        std::string action;  // "kill", "ENOSPC" or "EIO"
+    };
+
+    Program(const fs::path& directory, const Fault& fault) {
+        int events[2] = {-1, -1};
+        if (pipe2(events, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the events");
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+            close(events[0]);
+            close(events[1]);
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        std::vector<std::string> environment = environment_without_trial();
+        environment.push_back(std::string("LD_PRELOAD=") + TRELVIK_FAULT_SHIM);
+        environment.push_back("TRELVIK_TRIAL_EVENTS=" + std::to_string(events[1]));
+        environment.push_back("TRELVIK_TRIAL_AT=" + std::to_string(fault.at));
+        environment.push_back("TRELVIK_TRIAL_ACTION=" + fault.action);
+        std::vector<char*> env;
+        for (auto& variable : environment) env.push_back(variable.data());
+        env.push_back(nullptr);
+        std::string program = program_path();
+        char* argv[] = {program.data(), nullptr};
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(master_);
+            close(events[0]);
+            fcntl(events[1], F_SETFD, 0);
+            if (login_tty(slave) != 0) _exit(125);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            execve(program.c_str(), argv, env.data());
+            _exit(127);
+        }
+        close(slave);
+        if (pid_ < 0) {
+            close(master_);
+            close(events[0]);
+            close(events[1]);
+            throw std::runtime_error("cannot start the program");
+        }
+        close(events[1]);
+        events_ = events[0];
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        fcntl(events_, F_SETFL, O_NONBLOCK);
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+    }
+
+    ~Program() {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+        if (events_ >= 0) close(events_);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void send(const std::string& keys) {
+        waits_at_send_ = waits_;
+        std::string_view rest(keys);
+        while (!rest.empty() && master_ >= 0) {
+            const ssize_t n = write(master_, rest.data(), rest.size());
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                pump(10);
+                continue;
+            }
+            if (n <= 0) return;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    // Waits until the program waits for a key again after the last keys sent (true) or has
+    // ended (false). Gives up, killing it, when neither happens in time.
+    bool wait_key_or_end() {
+        const long long deadline = now_ms() + give_up_ms;
+        while (waits_ <= waits_at_send_ && !ended()) {
+            const long long left = deadline - now_ms();
+            if (left <= 0) {
+                hung_ = true;
+                kill(pid_, SIGKILL);
+                reap();
+                return false;
+            }
+            pump(static_cast<int>(std::min<long long>(left, 100)));
+        }
+        waits_at_send_ = waits_;
+        return !ended();
+    }
+
+    // What is on the window now: the output since the last clear. What the program wrote
+    // before it waited may still be on its way through the terminal: this reads all of it.
+    std::string screen() {
+        const long long deadline = now_ms() + give_up_ms;
+        while (static_cast<long>(output_.size()) < shown_ && !ended() && now_ms() < deadline) {
+            pump(100);
+        }
+        const auto clear = output_.rfind("\x1b[2J");
+        return clear == std::string::npos ? output_ : output_.substr(clear);
+    }
+
+    // Sends ESC until the program ends; false when it would not end.
+    bool leave() {
+        for (int round = 0; round < 4 && !ended(); ++round) {
+            send(leave_keys);
+            wait_key_or_end();
+        }
+        if (ended()) return true;
+        kill(pid_, SIGKILL);
+        reap();
+        return false;
+    }
+
+    bool ended() const { return status_.has_value(); }
+    bool hung() const { return hung_; }
+    std::optional<int> status() const { return status_; }
+    const std::vector<Call>& calls() const { return calls_; }
+    long injected() const { return injected_; }
+    const std::vector<std::string>& stdio() const { return stdio_; }
+
+private:
+    // Reads what is there within `timeout_ms`; returns the number of bytes of output read.
+    int pump(int timeout_ms) {
+        if (ended()) return 0;
+        pollfd fds[2] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}};
+        const nfds_t count = events_ >= 0 ? 2 : 1;
+        if (master_ < 0 && events_ < 0) {
+            reap();
+            return 0;
+        }
+        if (master_ < 0) fds[0].fd = -1;
+        if (poll(fds, count, timeout_ms) <= 0) return 0;
+        int read_bytes = 0;
+        char bytes[4096];
+        if (fds[0].revents != 0 && master_ >= 0) {
+            const ssize_t n = read(master_, bytes, sizeof bytes);
+            if (n > 0) {
+                output_.append(bytes, static_cast<std::size_t>(n));
+                read_bytes = static_cast<int>(n);
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                close(master_);  // EIO: the program's side is closed
+                master_ = -1;
+            }
+        }
+        if (count == 2 && fds[1].revents != 0) {
+            const ssize_t n = read(events_, bytes, sizeof bytes);
+            if (n > 0) {
+                events_text_.append(bytes, static_cast<std::size_t>(n));
+                take_events();
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                close(events_);
+                events_ = -1;
+            }
+        }
+        if (master_ < 0 && events_ < 0) reap();
+        return read_bytes;
+    }
+
+    void take_events() {
+        for (auto end = events_text_.find('\n'); end != std::string::npos;
+             end = events_text_.find('\n')) {
+            const std::string line = events_text_.substr(0, end);
+            events_text_.erase(0, end + 1);
+            if (line.starts_with("W ")) {
+                ++waits_;
+                shown_ = std::strtol(line.c_str() + 2, nullptr, 10);
+            } else if (line.starts_with("C ")) {
+                char* rest = nullptr;
+                const long number = std::strtol(line.c_str() + 2, &rest, 10);
+                calls_.push_back({number, std::string(rest + 1)});
+            } else if (line.starts_with("I ")) {
+                injected_ = std::strtol(line.c_str() + 2, nullptr, 10);
+            } else if (line.starts_with("S ")) {
+                stdio_.push_back(line.substr(2));
+            }
+        }
+    }
+
+    void reap() {
+        if (status_) return;
+        int status = 0;
+        if (waitpid(pid_, &status, 0) == pid_) status_ = status;
+    }
+
+    int master_ = -1;
+    int events_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    bool hung_ = false;
+    std::string output_;
+    std::string events_text_;
+    long waits_ = 0;
+    long shown_ = 0;  // bytes the program had written to the terminal at its last key wait
+    long waits_at_send_ = 0;
+    std::vector<Call> calls_;
+    long injected_ = 0;
+    std::vector<std::string> stdio_;
+};
+
+// Texts of the program's error screens, as the terminal shows them, and the light red of
+// its failure screens.
+bool shows_failure(const std::string& screen) {
+    static const char* const signs[] = {
+        "NIE BYŁO MOŻLIWE", "NIE STWORZYŁ", "BŁĄD",          "Nie można",
+        "Brak dostępu",     "uszkodzony",   "\x1b[0;91m",
+    };
+    return std::any_of(std::begin(signs), std::end(signs),
+                       [&](const char* sign) { return screen.find(sign) != std::string::npos; });
+}
+
+bool exited_cleanly(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations
+
+struct Operation {
+    std::string name;
+    bool kopie = false;
+    // What differs from the usual starting files; nothing for most operations.
+    std::function<void(Files&)> arrange;
+    // Keys, in steps that each end where the program waits for a key. The last step before
+    // the program's writes ends with the key that starts them.
+    std::vector<std::string> steps;
+    // What the operation does to the starting files.
+    std::function<void(Files&)> change;
+};
+
+Files starting_files(const Operation& operation) {
+    Files files = starting_files(operation.kopie);
+    if (operation.arrange) operation.arrange(files);
+    return files;
+}
+
+void replace_first(std::string& text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+}
+
+// No user dictionary yet: no catalogue, an empty Moje/.
+void without_user_dictionaries(Files& f) {
+    f.erase("FileList.ini");
+    f.erase("Moje/Ptaki.dat");
+    f.erase("Moje/Ryby.dat");
+}
+
+// Ptaki as the only user dictionary.
+void one_user_dictionary(Files& f) {
+    f["FileList.ini"] = "Moje/Ptaki.dat\r\n";
+    f.erase("Moje/Ryby.dat");
+}
+
+const std::vector<Operation>& operations() {
+    static const std::vector<Operation> all = {
+        {"add_to_main", false, nullptr, {"11", "fly\r", "mucha\r"},
+         [](Files& f) { f["Baza.dat"] += record("Mucha", "Fly"); }},
+        {"add_to_main_with_backup", true, nullptr, {"11", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
+             f["Baza.dat"] += record("Mucha", "Fly");
+         }},
+        {"add_to_main_with_backup_and_no_catalogue", true, without_user_dictionaries,
+         {"11", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
+             f["Baza.dat"] += record("Mucha", "Fly");
+         }},
+        {"add_to_user", false, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
+         [](Files& f) { f["Moje/Ptaki.dat"] += record("Sokol", "Falcon"); }},
+        {"add_to_user_with_backup", true, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
+         [](Files& f) {
+             f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
+             f["Moje/Ptaki.dat"] += record("Sokol", "Falcon");
+         }},
+        {"create_user_dictionary", false, nullptr, {"14", "Owady\r", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["FileList.ini"] += "Moje/Owady.dat\r\n";
+             f["Moje/Owady.dat"] = header + record("Mucha", "Fly");
+         }},
+        {"create_first_user_dictionary_with_backup", true, without_user_dictionaries,
+         {"14", "Owady\r", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["FileList.ini"] = "Moje/Owady.dat\r\n";
+             f["Moje/Owady.dat"] = header + record("Mucha", "Fly");
+             f["BAK/Owady.dat.BAK"] = "";  // the new dictionary as it was before its first entry
+         }},
+        {"delete_last_user_dictionary", false, one_user_dictionary, {"10", "1\r", " "},
+         [](Files& f) {
+             f.erase("FileList.ini");
+             f.erase("Moje/Ptaki.dat");
+         }},
+        {"delete_user_dictionary", false, nullptr, {"10", "1\r", " "},
+         [](Files& f) {
+             f["FileList.ini"] = "Moje/Ryby.dat\r\n";
+             f.erase("Moje/Ptaki.dat");
+         }},
+        {"modify_entry", false, nullptr, {"18", "1\r", "owl\r", "owlet\r", "sowka\r", " "},
+         [](Files& f) {
+             f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
+             replace_first(f["Moje/Ptaki.dat"], record("Sowa", "Owl"), record("Sowka", "Owlet"));
+         }},
+        {"delete_entry", false, nullptr, {"19", "A\r", "dog\r", " "},
+         [](Files& f) { replace_first(f["Baza.dat"], record("Pies", "Dog"), ""); }},
+        {"save_options", false, nullptr, {"4", "1", ESC},
+         [](Files& f) { f["Settings.stg"][0] = '\1'; }},
+    };
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------
+// Trials
+
+struct Summary {
+    std::string operation;
+    std::size_t calls = 0;
+    std::map<std::string, std::pair<int, int>> by_action;  // trials, failed
+    std::vector<std::string> failures;
+};
+
+std::vector<Summary>& summaries() {
+    static std::vector<Summary> all;
+    return all;
+}
+
+// Where the trials' working folders go: /dev/shm when there is one. A trial is about what a
+// process leaves behind when it dies or a call fails, not about the disk, and syncs on a
+// memory file system cost nothing.
+fs::path scratch_root() {
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error) && access("/dev/shm", W_OK | X_OK) == 0) {
+        return "/dev/shm";
+    }
+    return fs::temp_directory_path();
+}
+
+class TrialFolder {
+public:
+    TrialFolder() {
+        std::string pattern = (scratch_root() / "trelvik-trial-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no trial folder");
+        path_ = pattern;
+    }
+    ~TrialFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A call as the report shows it: paths relative to the working folder, and the random
+// part of a temporary file's name as XXXXXX, so that the calls of two runs compare.
+std::string normalized(std::string text, const fs::path& folder) {
+    const std::string root = fs::canonical(folder).string();
+    for (auto at = text.find(root); at != std::string::npos; at = text.find(root)) {
+        const bool inside = text.compare(at + root.size(), 1, "/") == 0;
+        text.replace(at, root.size() + (inside ? 1 : 0), inside ? "" : ".");
+    }
+    static const std::regex temporary(R"((^|[ /])(\.[^ /]+\.)[A-Za-z0-9]{6}$)");
+    text = std::regex_replace(text, temporary, "$1$2XXXXXX");
+    for (auto at = text.find(" ./"); at != std::string::npos; at = text.find(" ./")) text.erase(at + 1, 2);
+    return text;
+}
+
+struct Outcome {
+    std::vector<Call> calls;
+    std::vector<std::string> problems;
+    Files files;
+};
+
+// One run of an operation, with or without a fault, followed by one more start of the
+// program, and the checks of the files.
+Outcome run_trial(const Operation& operation, const Program::Fault& fault, const Files* after) {
+    Outcome outcome;
+    TrialFolder folder;
+    const Files before = starting_files(operation);
+    lay_out(folder.path(), before);
+    const bool failing = fault.action == "ENOSPC" || fault.action == "EIO";
+
+    {
+        Program program(folder.path(), fault);
+        bool reported = false;
+        bool checked = false;
+        // The screen at the first key wait after the failed call must show an error.
+        auto check_report = [&] {
+            if (failing && !checked && program.injected() != 0) {
+                checked = true;
+                reported = shows_failure(program.screen());
+            }
+        };
+        bool running = program.wait_key_or_end();
+        check_report();
+        for (const auto& keys : operation.steps) {
+            if (!running || (failing && checked)) break;
+            program.send(keys);
+            running = program.wait_key_or_end();
+            check_report();
+            if (fault.action.empty() && running && shows_failure(program.screen())) {
+                outcome.problems.push_back("an error screen without a failure: " +
+                                           printable(program.screen()));
+            }
+        }
+        if (running && !program.leave()) outcome.problems.push_back("the program would not end");
+        outcome.calls = program.calls();
+        for (auto& call : outcome.calls) call.text = normalized(call.text, folder.path());
+        if (program.hung()) outcome.problems.push_back("the program stopped responding");
+        if (!program.stdio().empty()) {
+            outcome.problems.push_back("files written through stdio, which the count cannot see: " +
+                                       program.stdio().front());
+        }
+        if (fault.action == "kill") {
+            if (!program.status() || !WIFSIGNALED(*program.status())) {
+                outcome.problems.push_back("the call was never reached");
+            }
+        } else {
+            if (!exited_cleanly(program.status())) {
+                outcome.problems.push_back("the program did not end normally");
+            }
+            if (failing && program.injected() == 0) {
+                outcome.problems.push_back("the call was never reached");
+            } else if (failing && !checked) {
+                outcome.problems.push_back("the program ended without waiting for a key after the failure");
+            } else if (failing && !reported) {
+                outcome.problems.push_back("the failure was not reported on screen");
+            }
+        }
+    }
+
+    {
+        Program next_start(folder.path(), {});
+        next_start.wait_key_or_end();
+        if (!next_start.ended() && !next_start.leave()) {
+            outcome.problems.push_back("the next start would not end");
+        }
+        if (!exited_cleanly(next_start.status())) {
+            outcome.problems.push_back("the next start did not end normally");
+        }
+    }
+
+    const Snapshot shot = snapshot(folder.path());
+    outcome.files = shot.files;
+    for (const auto& hidden : shot.hidden) {
+        outcome.problems.push_back("left over after the next start: " + hidden);
+    }
+    if (after != nullptr) {
+        std::set<std::string> paths;
+        for (const Files* files : {&before, after, &shot.files}) {
+            for (const auto& entry : *files) paths.insert(entry.first);
+        }
+        for (const auto& path : paths) {
+            if (auto problem = torn_file(path, before, *after, shot.files)) {
+                outcome.problems.push_back(*problem);
+            }
+        }
+    }
+    for (auto& problem : catalogue_disagreements(shot.files)) {
+        outcome.problems.push_back(std::move(problem));
+    }
+    return outcome;
+}
+
+void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
+
+class FaultTrial : public testing::TestWithParam<Operation> {};
+
+TEST_P(FaultTrial, KillsAndFailedCalls) {
+    const Operation& operation = GetParam();
+    Files expected = starting_files(operation);
+    operation.change(expected);
+
+    // The undisturbed run: it counts the calls and must do exactly what the operation does.
+    const Outcome clean = run_trial(operation, {}, nullptr);
+    ASSERT_TRUE(clean.problems.empty()) << clean.problems.front();
+    ASSERT_FALSE(clean.calls.empty()) << "no write-side call was seen: is the shim loaded?";
+    for (const auto& [path, bytes] : expected) {
+        const auto it = clean.files.find(path);
+        ASSERT_TRUE(it != clean.files.end()) << path << " is missing after the operation";
+        ASSERT_EQ(printable(it->second), printable(bytes)) << path << " after the operation";
+    }
+    for (const auto& entry : clean.files) {
+        ASSERT_TRUE(expected.contains(entry.first)) << entry.first << " was not expected";
+    }
+
+    Summary summary{operation.name, clean.calls.size(), {}, {}};
+    for (const std::string action : {"kill", "ENOSPC", "EIO"}) {
+        auto& [trials, failed] = summary.by_action[action];
+        for (const auto& call : clean.calls) {
+            const Outcome trial = run_trial(operation, {call.number, action}, &expected);
+            ++trials;
+            // The program must make the same calls up to the one the trial acts on.
+            std::vector<std::string> problems = trial.problems;
+            if (trial.calls.size() < static_cast<std::size_t>(call.number) ||
+                trial.calls[static_cast<std::size_t>(call.number - 1)].text != call.text) {
+                problems.insert(problems.begin(), "the calls differ from the undisturbed run");
+            }
+            if (problems.empty()) continue;
+            ++failed;
+            std::string line = action + " at call " + std::to_string(call.number) + " (" +
+                               call.text + "):";
+            for (const auto& problem : problems) line += " " + problem + ";";
+            line.pop_back();
+            summary.failures.push_back(line);
+        }
+    }
+
+    std::ostringstream report;
+    report << operation.name << ": " << summary.calls << " write-side calls";
+    for (const auto& call : clean.calls) report << "\n    " << call.number << " " << call.text;
+    int trials = 0;
+    int failed = 0;
+    for (const auto& [action, counts] : summary.by_action) {
+        trials += counts.first;
+        failed += counts.second;
+    }
+    report << "\n  " << trials << " trials (" << summary.calls << " kills, " << summary.calls
+           << " ENOSPC, " << summary.calls << " EIO), " << failed << " failed";
+    for (const auto& line : summary.failures) report << "\n  FAILED " << line;
+    std::cout << report.str() << std::endl;
+    summaries().push_back(summary);
+    EXPECT_EQ(failed, 0) << failed << " of " << trials << " trials failed; see above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FaultTrial, testing::ValuesIn(operations()),
+                         [](const testing::TestParamInfo<Operation>& trial) { return trial.param.name; });
+
+// The counts of every operation tried, as one table at the end of the run.
+class SummaryTable : public testing::Environment {
+public:
+    void TearDown() override {
+        if (summaries().empty()) return;
+        std::printf("\n%-42s %6s %7s %7s %7s %7s %7s\n", "operation", "calls", "trials", "failed",
+                    "kill", "ENOSPC", "EIO");
+        for (const auto& s : summaries()) {
+            int trials = 0;
+            int failed = 0;
+            for (const auto& [action, counts] : s.by_action) {
+                trials += counts.first;
+                failed += counts.second;
+            }
+            auto failed_of = [&](const char* action) {
+                const auto it = s.by_action.find(action);
+                return it == s.by_action.end() ? 0 : it->second.second;
+            };
+            std::printf("%-42s %6zu %7d %7d %7d %7d %7d\n", s.operation.c_str(), s.calls, trials,
+                        failed, failed_of("kill"), failed_of("ENOSPC"), failed_of("EIO"));
+        }
+        std::printf("(kill, ENOSPC, EIO: failed trials of each kind)\n");
+    }
+};
+
+const auto* const summary_table = testing::AddGlobalTestEnvironment(new SummaryTable);
+
+}  // namespace
