@@ -1,6 +1,6 @@
-// Fault trials: every file-changing operation of the built program, cut off by SIGKILL at
-// each of its write-side calls in turn, and with each call in turn failing with ENOSPC and
-// with EIO.
+// Fault trials: every file-changing operation of the built program, on its screens or as a
+// companion command (import), cut off by SIGKILL at each of its write-side calls in turn, and
+// with each call in turn failing with ENOSPC and with EIO.
 //
 // A preloaded library (fault_shim.cpp) counts the program's write-side calls and acts on the
 // one a trial names; it also tells when the program waits for a key, which is how the trial
@@ -11,7 +11,8 @@
 //     in the working folder, Moje/ and BAK/ is byte for byte its old or its new version;
 //   - FileList.ini lists exactly the dictionaries in Moje/;
 //   - no temporary file (a hidden ".Name.XXXXXX") is left anywhere;
-//   - a failed call is reported: the screen at the program's next key wait shows an error.
+//   - a failed call is reported: the screen at the program's next key wait shows an error
+//     (a companion command ends with status 1 and its report on the terminal).
 // Each operation prints its counts: calls, trials and failed trials, with every failure.
 #include <fcntl.h>
 #include <poll.h>
@@ -219,7 +220,8 @@ public:
         std::string action;  // "kill", "ENOSPC" or "EIO"
     };
 
-    Program(const fs::path& directory, const Fault& fault) {
+    Program(const fs::path& directory, const Fault& fault,
+            const std::vector<std::string>& arguments = {}) {
         int events[2] = {-1, -1};
         if (pipe2(events, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the events");
         winsize size{};
@@ -239,8 +241,11 @@ public:
         std::vector<char*> env;
         for (auto& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
-        std::string program = program_path();
-        char* argv[] = {program.data(), nullptr};
+        std::vector<std::string> words{program_path()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
 
         pid_ = fork();
         if (pid_ == 0) {
@@ -249,7 +254,7 @@ public:
             fcntl(events[1], F_SETFD, 0);
             if (login_tty(slave) != 0) _exit(125);
             if (chdir(directory.c_str()) != 0) _exit(126);
-            execve(program.c_str(), argv, env.data());
+            execve(argv[0], argv.data(), env.data());
             _exit(127);
         }
         close(slave);
@@ -446,6 +451,9 @@ struct Operation {
     std::vector<std::string> steps;
     // What the operation does to the starting files.
     std::function<void(Files&)> change;
+    // For a companion command: its arguments. It is run with them, without keys, and ends
+    // by itself: with status 0, or with 1 and its report on the terminal when a call failed.
+    std::vector<std::string> command = {};
 };
 
 Files starting_files(const Operation& operation) {
@@ -471,6 +479,10 @@ void one_user_dictionary(Files& f) {
     f["FileList.ini"] = "Moje/Ptaki.dat\r\n";
     f.erase("Moje/Ryby.dat");
 }
+
+// Rows for an import, and the entries they give.
+void with_rows(Files& f) { f["rows.tsv"] = "fly\tmucha\nBee\tPszczola\tTrutka\n"; }
+const std::string imported_records = record("Mucha", "Fly") + record("Pszczola Trutka", "Bee");
 
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
@@ -525,6 +537,18 @@ const std::vector<Operation>& operations() {
          [](Files& f) { replace_first(f["Baza.dat"], record("Pies", "Dog"), ""); }},
         {"save_options", false, nullptr, {"4", "1", ESC},
          [](Files& f) { f["Settings.stg"][0] = '\1'; }},
+        {"import_into_main", false, with_rows, {},
+         [](Files& f) {
+             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
+             f["Baza.dat"] += imported_records;
+         },
+         {"import", "rows.tsv", "A"}},
+        {"import_into_new_user_dictionary", false, with_rows, {},
+         [](Files& f) {
+             f["FileList.ini"] += "Moje/Owady.dat\r\n";
+             f["Moje/Owady.dat"] = header + imported_records;
+         },
+         {"import", "rows.tsv", "Owady"}},
     };
     return all;
 }
@@ -603,8 +627,9 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
     lay_out(folder.path(), before);
     const bool failing = fault.action == "ENOSPC" || fault.action == "EIO";
 
+    const bool command = !operation.command.empty();
     {
-        Program program(folder.path(), fault);
+        Program program(folder.path(), fault, operation.command);
         bool reported = false;
         bool checked = false;
         // The screen at the first key wait after the failed call must show an error.
@@ -627,6 +652,10 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             }
         }
         if (running && !program.leave()) outcome.problems.push_back("the program would not end");
+        if (command && failing && program.injected() != 0) {
+            checked = true;
+            reported = program.screen().find("trelvik: ") != std::string::npos;
+        }
         outcome.calls = program.calls();
         for (auto& call : outcome.calls) call.text = normalized(call.text, folder.path());
         if (program.hung()) outcome.problems.push_back("the program stopped responding");
@@ -637,6 +666,18 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
         if (fault.action == "kill") {
             if (!program.status() || !WIFSIGNALED(*program.status())) {
                 outcome.problems.push_back("the call was never reached");
+            }
+        } else if (command) {
+            const int expected_status = failing && program.injected() != 0 ? 1 : 0;
+            if (!program.status() || !WIFEXITED(*program.status()) ||
+                WEXITSTATUS(*program.status()) != expected_status) {
+                outcome.problems.push_back("the command did not end with status " +
+                                           std::to_string(expected_status));
+            }
+            if (failing && program.injected() == 0) {
+                outcome.problems.push_back("the call was never reached");
+            } else if (failing && !reported) {
+                outcome.problems.push_back("the failure was not reported");
             }
         } else {
             if (!exited_cleanly(program.status())) {

@@ -3,7 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "console/polish_letters.hpp"
 #include "exchange/dictd.hpp"
 #include "exchange/dictionaries.hpp"
 #include "exchange/entry_cells.hpp"
@@ -11,7 +10,10 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "platform/standard_input.hpp"
+#include "storage/backups.hpp"
+#include "storage/catalogue_file.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/user_dictionaries.hpp"
 
 namespace exchange {
 namespace {
@@ -197,32 +199,68 @@ std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat
     return Incoming{std::move(read.entries), read.refused};
 }
 
-// Replaces the dictionary's file with `bytes`: its old file copied to BAK first, a new user
-// dictionary registered in the catalogue after. False, with the files as they were and the
-// failure reported on `err`, when a step fails.
-bool store_dictionary(const Dictionary& dictionary, const Contents& contents,
-                      const std::string& bytes, std::ostream& err) {
-    if (contents.exists && !back_up_dictionary(dictionary.path)) {
-        fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
-                      " w BAK; nic nie zaimportowano");
-        return false;
+// Replaces a listed dictionary's file with `bytes`, its old file copied to BAK first. False,
+// with the files as they were and the failure reported on `err`, when a step fails.
+bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
+                        const std::string& bytes, std::ostream& err) {
+    if (contents.exists) {
+        platform::make_folder("BAK");
+        platform::FileError error = platform::FileError::none;
+        if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
+            fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
+                          " w BAK; nic nie zaimportowano");
+            return false;
+        }
     }
-    if (!dictionary.listed) platform::make_folder("Moje");
     if (!platform::replace_file(dictionary.path, bytes)) {
         fail(err, "nie można zapisać pliku " + shown(dictionary.path) + "; nic nie zaimportowano");
         return false;
     }
-    if (!dictionary.listed && !register_user_dictionary(dictionary.path)) {
-        // Without its catalogue line the new dictionary would be out of reach: undo it.
-        if (contents.exists) {
-            platform::replace_file(dictionary.path, contents.bytes);
-        } else {
-            platform::delete_file(dictionary.path);
-        }
-        fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
-        return false;
-    }
     return true;
+}
+
+// Makes a new user dictionary holding `bytes` and lists it, all or nothing, as the dictionary
+// menu creates one. False, with nothing made and the failure reported on `err`, when it fails.
+bool create_user_dictionary(const Dictionary& dictionary, const std::string& bytes,
+                            std::ostream& err) {
+    platform::make_folder("Moje");
+    switch (create_dictionary(dictionary.path, bytes)) {
+        case Creation::created:
+            return true;
+        case Creation::taken:
+            fail(err, "plik " + shown(dictionary.path) + " już istnieje; nic nie zaimportowano");
+            return false;
+        case Creation::file_failed:
+            fail(err, "nie można utworzyć pliku " + shown(dictionary.path) +
+                          "; nic nie zaimportowano");
+            return false;
+        case Creation::catalogue_failed:
+            fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
+            return false;
+    }
+    return false;
+}
+
+// The user dictionary an import goes to when its name is not listed. A file of that name
+// that a killed import or creation left unlisted is listed first, as the next start of the
+// program would list it, and the import goes on into it. Nothing, reported on `err`, when the
+// name is taken by anything else or the catalogue cannot be read.
+std::optional<Dictionary> unlisted_target(const Dictionary& dictionary, const std::string& name,
+                                          std::ostream& err) {
+    switch (check_new_dictionary(dictionary.path)) {
+        case NewDictionary::free:
+            return dictionary;
+        case NewDictionary::no_catalogue:
+            fail(err, "nie można odczytać FileList.ini; nic nie zaimportowano");
+            return std::nullopt;
+        case NewDictionary::taken:
+            break;
+    }
+    finish_interrupted_changes();
+    if (auto found = find_dictionary(name)) return found;
+    fail(err, "plik " + shown(dictionary.path) +
+                  " już istnieje, a nie jest słownikiem z listy; nic nie zaimportowano");
+    return std::nullopt;
 }
 
 int import_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
@@ -230,6 +268,7 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         return usage_error(err, "import potrzebuje nazwy pliku i nazwy słownika");
     }
     const std::string& file = arguments.words[0];
+    const std::string& name = arguments.words[1];
     const auto format = format_of(arguments, file);
     if (!format) return usage_error(err, "nieznany format " + *arguments.format);
     if (file == "-" && *format == InputFormat::dictd) {
@@ -239,21 +278,24 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     const auto path = file == "-" ? std::optional<std::string>("-") : code_page_text(file);
     if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
 
-    Dictionary dictionary;
-    if (auto found = find_dictionary(arguments.words[1])) {
-        dictionary = std::move(*found);
-    } else {
-        auto created = new_user_dictionary(arguments.words[1]);
+    std::optional<Dictionary> dictionary = find_dictionary(name);
+    if (!dictionary) {
+        auto created = new_user_dictionary(name);
         if (const auto* refusal = std::get_if<std::string>(&created)) return fail(err, *refusal);
         dictionary = std::get<Dictionary>(std::move(created));
     }
-    const Contents contents = read_dictionary(dictionary.path);
-    if (contents.damage) {
-        return fail(err, damage_message(dictionary.path, contents) +
-                             "; nic nie zaimportowano (sprawdź: trelvik check)");
-    }
+    // The rows are read, and refused, before anything on disk is touched.
     auto incoming = incoming_entries(arguments, *format, file, *path, err);
     if (!incoming) return failure;
+    if (!dictionary->listed) {
+        dictionary = unlisted_target(*dictionary, name, err);
+        if (!dictionary) return failure;
+    }
+    const Contents contents = dictionary->listed ? read_dictionary(dictionary->path) : Contents{};
+    if (contents.damage) {
+        return fail(err, damage_message(dictionary->path, contents) +
+                             "; nic nie zaimportowano (sprawdź: trelvik check)");
+    }
 
     // Entries the dictionary holds already, or that came earlier in the file, are skipped.
     std::set<std::pair<std::string, std::string>> present;
@@ -268,28 +310,41 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         bytes += entry_record(entry.polish, entry.english);
         ++imported;
     }
-    if (imported > 0 && !store_dictionary(dictionary, contents, bytes, err)) return failure;
+    if (imported > 0) {
+        const bool stored = dictionary->listed
+                                ? replace_dictionary(*dictionary, contents, bytes, err)
+                                : create_user_dictionary(*dictionary, bytes, err);
+        if (!stored) return failure;
+    }
     out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped << "\n";
     return success;
 }
 
 // What the listing would say against an entry, or nullptr when it shows it as sound.
-const char* entry_fault(Wpis& entry) {
-    if (entry.english.size() > english_word_limit) return "Wpis jest większy niż 32 znaki";
-    if (big_space(entry.english.data())) return "Wpis nie zaczyna się dużą literą";
-    if (entry.polish.size() > polish_text_limit) return "Polski wpis jest za długi";
-    if (big_space(entry.polish.data())) return "Polski wpis zaczyna się małą literą";
+const char* entry_fault(const Wpis& entry) {
+    switch (entry_status(entry.polish, entry.english)) {
+        case EntryStatus::ok:
+            break;
+        case EntryStatus::english_too_long:
+            return "Wpis jest większy niż 32 znaki";
+        case EntryStatus::english_not_capital:
+            return "Wpis nie zaczyna się dużą literą";
+        case EntryStatus::polish_too_long:
+            return "Polski wpis jest za długi";
+        case EntryStatus::polish_not_capital:
+            return "Polski wpis zaczyna się małą literą";
+    }
     return nullptr;
 }
 
 // Checks one dictionary; true when it is sound.
 bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     const std::string name = shown(dictionary.path);
-    if (!dictionary.built_in() && !inside_user_folder(dictionary.path)) {
-        out << name << ": ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n";
+    if (!dictionary.built_in() && !usable_dictionary_path(dictionary.path)) {
+        out << name << ": ten wiersz FileList.ini nie wskazuje słownika w folderze Moje\n";
         return false;
     }
-    Contents contents = read_dictionary(dictionary.path);
+    const Contents contents = read_dictionary(dictionary.path);
     if (!contents.exists) {
         out << name
             << (dictionary.built_in() ? ": brak pliku, słownik jest pusty\n" : ": brak pliku\n");

@@ -3,13 +3,10 @@
 #include "maintenance/dodaj_slowo.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_file.hpp"
 
 namespace exchange {
 namespace {
-
-constexpr std::string_view user_folder = "Moje/";
-constexpr std::string_view dictionary_extension = ".dat";
 
 // The name the choice screen shows for a catalogue line: the text behind its first '/'.
 std::string_view shown_name(std::string_view line) {
@@ -17,22 +14,16 @@ std::string_view shown_name(std::string_view line) {
     return slash == std::string_view::npos ? line : line.substr(slash + 1);
 }
 
+// The catalogue's lines; none when there is no catalogue or it cannot be read.
 std::vector<std::string> listed_paths() {
     std::vector<std::string> paths;
-    const auto catalogue = platform::read_file(catalogue_file);
+    const auto catalogue = read_catalogue();
     if (!catalogue) return paths;
     for (const auto& line : catalogue_lines(*catalogue)) paths.emplace_back(line.text);
     return paths;
 }
 
 }  // namespace
-
-bool inside_user_folder(std::string_view path) {
-    if (!path.starts_with(user_folder)) return false;
-    const std::string_view name = path.substr(user_folder.size());
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
 
 std::optional<std::string> code_page_text(std::string_view utf8) {
     std::string text = platform::cp852_from_utf8(utf8);
@@ -50,7 +41,7 @@ std::optional<Dictionary> find_dictionary(std::string_view name) {
     const auto wanted = code_page_text(name);
     if (!wanted) return std::nullopt;
     for (const auto& path : listed_paths()) {
-        if (!inside_user_folder(path)) continue;
+        if (!usable_dictionary_path(path)) continue;
         std::string_view listed = shown_name(path);
         if (listed == *wanted) return Dictionary{path};
         if (listed.ends_with(dictionary_extension))
@@ -65,8 +56,10 @@ std::variant<Dictionary, std::string> new_user_dictionary(std::string_view name)
     if (!text) return std::string("nazwa słownika ma znak spoza strony kodowej 852");
     if (text->empty()) return std::string("nazwa słownika jest pusta");
     if (text->find('\0') != std::string::npos) return std::string("nazwa słownika ma bajt 0");
+    // The menu's own rule and its messages; the NUL byte above is the one character they
+    // cannot see in a C string.
     if (const char* refusal = refused_dictionary_name(text->c_str())) return shown(refusal);
-    return Dictionary{std::string(user_folder) + *text + std::string(dictionary_extension), false};
+    return Dictionary{user_dictionary_path(*text), false};
 }
 
 std::vector<Dictionary> known_dictionaries() {
@@ -101,27 +94,6 @@ Contents read_dictionary(std::string_view path) {
         contents.entries.push_back(entry);
     }
     return contents;
-}
-
-bool register_user_dictionary(std::string_view path) {
-    std::string catalogue;
-    if (platform::file_exists(catalogue_file)) {
-        auto old = platform::read_file(catalogue_file);
-        if (!old) return false;
-        catalogue = std::move(*old);
-    }
-    if (!catalogue.empty() && catalogue.back() == '\r') catalogue += '\n';
-    if (!catalogue.empty() && catalogue.back() != '\n') catalogue += "\r\n";
-    catalogue += path;
-    catalogue += "\r\n";
-    return platform::replace_file(catalogue_file, catalogue);
-}
-
-bool back_up_dictionary(std::string_view path) {
-    const auto slash = path.find_last_of("/\\");
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return platform::make_folder("BAK") &&
-           platform::copy_file(path, "BAK/" + std::string(name) + ".BAK");
 }
 
 }  // namespace exchange

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/center.hpp"
-#include "console/polish_letters.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
@@ -20,24 +19,23 @@ namespace {
 constexpr std::size_t english_column = english_word_limit + 1;
 constexpr std::size_t shown_of_long_word = 28;
 
-bool starts_with_capital(std::string_view text) {
-    char first[] = {text.empty() ? '\0' : text.front(), '\0'};
-    return !big_space(first);
-}
-
-// The first status that holds, in this order. The long-word status leaves out the blank before
-// its bar, which the wider English column took. (A walk gives no Polish text over 254
-// characters, so its status only completes the order.)
+// The status column. The long-word status leaves out the blank before its bar, which the
+// wider English column took. (A walk gives no Polish text over 254 characters, so its status
+// only completes the order.)
 std::string_view status_of(const EntryView& entry) {
-    const bool english_short = entry.english.size() <= english_word_limit;
-    const bool english_capital = starts_with_capital(entry.english);
-    const bool polish_short = entry.polish.size() <= polish_text_limit;
-    const bool polish_capital = starts_with_capital(entry.polish);
-    if (english_short && english_capital && polish_short && polish_capital) return " | Ok\n";
-    if (!english_short) return "| Wpis jest większy niż 32 znaki\n"_cp852;
-    if (!english_capital) return " | Wpis nie zaczyna się dużą literą\n"_cp852;
-    if (!polish_short) return "| Polski wpis jest za długi\n"_cp852;
-    return " | Polski wpis zaczyna się małą literą\n"_cp852;
+    switch (entry_status(entry.polish, entry.english)) {
+        case EntryStatus::ok:
+            break;
+        case EntryStatus::english_too_long:
+            return "| Wpis jest większy niż 32 znaki\n"_cp852;
+        case EntryStatus::english_not_capital:
+            return " | Wpis nie zaczyna się dużą literą\n"_cp852;
+        case EntryStatus::polish_too_long:
+            return "| Polski wpis jest za długi\n"_cp852;
+        case EntryStatus::polish_not_capital:
+            return " | Polski wpis zaczyna się małą literą\n"_cp852;
+    }
+    return " | Ok\n";
 }
 
 // One row, "%4u | " and the English column and the status, put together without printf and

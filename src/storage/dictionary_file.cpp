@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/polish_letters.hpp"
+
 namespace {
 
 // Bytes taken from the file at a time by the scans over 0x00 bytes: as many as the file
@@ -32,6 +34,18 @@ bool read_field(platform::File& file, int length, std::string& text) {
 }
 
 }  // namespace
+
+EntryStatus entry_status(std::string_view polish, std::string_view english) {
+    auto starts_with_capital = [](std::string_view text) {
+        char first[] = {text.empty() ? '\0' : text.front(), '\0'};
+        return !big_space(first);
+    };
+    if (english.size() > english_word_limit) return EntryStatus::english_too_long;
+    if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
+    if (polish.size() > polish_text_limit) return EntryStatus::polish_too_long;
+    if (!starts_with_capital(polish)) return EntryStatus::polish_not_capital;
+    return EntryStatus::ok;
+}
 
 std::uint64_t fsize(const platform::File& file) {
     return file.size();

@@ -36,6 +36,16 @@ inline constexpr const char* important_words_dictionary = "Word_Base.dat";
 inline constexpr std::size_t polish_text_limit = 254;
 inline constexpr std::size_t english_word_limit = 31;
 
+// What the listing says of an entry: the first fault that holds, in this order, or ok.
+enum class EntryStatus {
+    ok,
+    english_too_long,     // the English word passes 31 characters
+    english_not_capital,  // it does not begin with a capital letter
+    polish_too_long,      // the Polish text passes 254 characters
+    polish_not_capital,   // it does not begin with a capital letter
+};
+EntryStatus entry_status(std::string_view polish, std::string_view english);
+
 // The size of the file in bytes; its read position stays where it was.
 std::uint64_t fsize(const platform::File& file);
 

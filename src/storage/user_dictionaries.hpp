@@ -2,7 +2,7 @@
 // what a killed program left half done. Nothing here prints; the screens show the outcomes.
 //
 // A dictionary exists when its file is in the folder Moje and its line in the catalogue.
-// Creating writes the whole file first (header and first entry, appearing at once) and then
+// Creating writes the whole file first (header and entries, appearing at once) and then
 // adds the line; deleting moves the file aside under the name path + ".del", then takes out
 // the line, then removes the moved file. A kill between two steps leaves one of two states,
 // and the start-up repair (finish_interrupted_changes) completes each in the safe direction:
@@ -35,7 +35,8 @@ enum class Creation {
     file_failed,     // the file could not be made (no folder Moje, a full disk): nothing changed
     catalogue_failed,  // the catalogue could not be written: the new file was removed again
 };
-// Makes the user dictionary at `path` with `content` (its header and first entry) and lists it.
+// Makes the user dictionary at `path` with `content` (its header and entries: the first entry
+// typed in the dictionary menu, or all the entries of an import) and lists it.
 Creation create_dictionary(std::string_view path, std::string_view content);
 
 struct Deletion {

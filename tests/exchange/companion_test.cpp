@@ -92,15 +92,78 @@ TEST_F(Companion, AFailedWriteLeavesTheDictionaryAndTheCatalogueAsTheyWere) {
     EXPECT_EQ(command("import", {"w.tsv", "A"}).status, 1);
     EXPECT_EQ(read("Baza.dat"), before);
 
+    // The backup cannot be made: the dictionary is not replaced without it.
+    platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
+        return !(step == platform::WriteStep::rename && path == "BAK/Baza.dat.BAK");
+    });
+    Result result = command("import", {"w.tsv", "A"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("kopii zapasowej"), std::string::npos);
+    EXPECT_EQ(read("Baza.dat"), before);
+
     // The new dictionary is written but its catalogue line cannot be: it is taken away again.
     platform::set_write_fault_hook([](platform::WriteStep step, std::string_view path) {
-        return !(step == platform::WriteStep::rename && path == "FileList.ini");
+        return !(step == platform::WriteStep::append && path == "FileList.ini");
     });
-    const Result result = command("import", {"w.tsv", "Nowy"});
+    result = command("import", {"w.tsv", "Nowy"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("FileList.ini"), std::string::npos);
     EXPECT_FALSE(exists("Moje/Nowy.dat"));
     EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\n");
+    platform::set_write_fault_hook({});
+
+    // A catalogue that cannot be read: no dictionary is made that it could not list.
+    std::filesystem::remove("FileList.ini");
+    std::filesystem::create_directory("FileList.ini");
+    result = command("import", {"w.tsv", "Nowy"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("FileList.ini"), std::string::npos);
+    EXPECT_FALSE(exists("Moje/Nowy.dat"));
+}
+
+TEST_F(Companion, ANewDictionaryLeftUnlistedByAKilledImportIsListedAndImportedInto) {
+    std::filesystem::create_directory("Moje");
+    write("FileList.ini", "Moje/Inne.dat\r\n");
+    write("Moje/Inne.dat", dictionary({{"Sowa", "Owl"}}));
+    write("Moje/Nowy.dat", dictionary({{"Kot", "Cat"}}));  // whole, but its line never came
+    write("w.tsv", "Cat\tKot\nDog\tPies\n");
+    const Result result = command("import", {"w.tsv", "Nowy"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Zaimportowano 1 wpisów, pominięto 1\n");
+    EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\nMoje/Nowy.dat\r\n");
+    EXPECT_EQ(read("Moje/Nowy.dat"), dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}}));
+
+    // A file of that name that is no dictionary is never taken over.
+    write("Moje/Obcy.dat", "not a dictionary");
+    const auto untouched = files();
+    EXPECT_EQ(command("import", {"w.tsv", "Obcy"}).status, 1);
+    EXPECT_EQ(files(), untouched);
+}
+
+// Catalogue lines that lead out of Moje, or name no dictionary file in it, are listed but
+// never read or written through: the name they would give is refused as a new name too.
+TEST_F(Companion, ACatalogueLineLeadingOutOfMojeIsNeverReadOrWritten) {
+    write("Baza.dat", dictionary({{"Kot", "Cat"}}));
+    std::filesystem::create_directory("Moje");
+    write("Moje/notes.txt", "private");
+    write("FileList.ini",
+          "Moje/../Baza.dat\r\nMoje/Sub/../../Baza.dat\r\n../Baza.dat\r\nMoje/notes.txt\r\n");
+    write("w.tsv", "Dog\tPies\n");
+    const auto untouched = files();
+    for (const std::string name : {"../Baza", "Sub/../../Baza", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        // ("notes.txt" is a good new name: importing would make Moje/notes.txt.dat.)
+        if (name != "notes.txt") {
+            EXPECT_EQ(command("import", {"w.tsv", name}).status, 1);
+        }
+        EXPECT_EQ(command("export", {name}).status, 1);
+        EXPECT_EQ(command("check", {name}).status, 1);
+        EXPECT_EQ(files(), untouched);
+    }
+    const Result checked = command("check", {});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out.find("private"), std::string::npos);
+    EXPECT_EQ(files(), untouched);
 }
 
 TEST_F(Companion, SkipBadImportsTheRestCountsDuplicatesAndBacksUpFirst) {
@@ -183,7 +246,7 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
         "Baza.dat jest uszkodzony od bajtu 29: wpis jest uszkodzony albo urwany (za wpisem 1)\n"
         "Word_Base.dat: wpis 1 (bajt 19): Wpis nie zaczyna się dużą literą\n"
         "Moje/Brak.dat: brak pliku\n"
-        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje pliku w folderze Moje\n");
+        "Moje/../Baza.dat: ten wiersz FileList.ini nie wskazuje słownika w folderze Moje\n");
     // A catalogue line that leads out of Moje names no dictionary for the commands.
     EXPECT_EQ(command("export", {"../Baza"}).status, 1);
 
