@@ -102,11 +102,14 @@ constexpr char32_t next_utf8(std::string_view text, std::size_t& at) {
         ++at;
         return invalid_character;
     }
-    unsigned char bytes[4] = {};
-    for (int i = 0; i <= extra; ++i) {
-        bytes[i] = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+    // A lead byte announces at most three continuation bytes, so the sequence fits `bytes`;
+    // the loop says so itself, as the optimiser cannot always see it through the lead table.
+    const auto length = static_cast<std::size_t>(extra) + 1;
+    std::array<unsigned char, 4> bytes{};
+    for (std::size_t i = 0; i < length && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(text[at + i]);
     }
-    const char32_t c = decode_utf8(bytes, extra + 1);
+    const char32_t c = decode_utf8(bytes.data(), extra + 1);
     at += c == invalid_character ? 1 : static_cast<std::size_t>(extra) + 1;
     return c;
 }

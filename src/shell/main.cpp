@@ -1,27 +1,65 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "exchange/companion.hpp"
 #include "platform/console.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/terminal.hpp"
+#include "shell/command_line.hpp"
 #include "shell/program.hpp"
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments = platform::program_arguments(argc, argv);
-    if (!arguments.empty()) {
-        // A companion command runs without the terminal's screens.
-        const std::vector<std::string> args(arguments.begin() + 1, arguments.end());
-        if (auto status = run_companion_command(arguments[0], args, std::cout, std::cerr))
-            return *status;
-        std::cerr << "trelvik: nieznane polecenie " << arguments[0] << "\n";
-        return 2;
+namespace {
+
+int usage_error(const std::string& message) {
+    std::cerr << "trelvik: " << message << '\n' << usage_hint();
+    return exit_usage_error;
+}
+
+// Runs a companion command in the current folder, without the terminal's screens; its exit
+// status.
+int run_command(const CommandLine& line) {
+    if (const auto status =
+            run_companion_command(line.command, line.arguments, std::cout, std::cerr)) {
+        return *status;
     }
+    return usage_error(unknown_command_message(line.command));
+}
+
+int run_interactive() {
     platform::Terminal terminal;
     try {
         return run_program();
     } catch (const platform::InputClosed&) {
         return 0;  // the terminal hung up or the input ended
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = parse_command_line(platform::program_arguments(argc, argv));
+    switch (line.action) {
+        case StartAction::help:
+            std::cout << usage_text();
+            return 0;
+        case StartAction::version:
+            std::cout << version_text();
+            return 0;
+        case StartAction::error:
+            return usage_error(line.error);
+        case StartAction::interactive:
+        case StartAction::command:
+            break;
+    }
+    if (!line.directory.empty()) {
+        std::error_code failed;
+        // The folder's name is UTF-8 on every system.
+        std::filesystem::current_path(
+            std::u8string(line.directory.begin(), line.directory.end()), failed);
+        if (failed) return usage_error(bad_directory_message(line.directory));
+    }
+    return line.action == StartAction::command ? run_command(line) : run_interactive();
 }

@@ -10,18 +10,19 @@ class CenterTest : public test::ScreenTest {};
 TEST_F(CenterTest, PadsWithHalfOfTheRestOfTheLineCountingEveryByte) {
     const struct {
         const char* text;
-        std::string shown;
+        std::size_t blanks;
+        const char* shown;
     } cases[] = {
-        {"LIMIT MINĄŁ"_cp852, std::string(34, ' ') + "LIMIT MINĄŁ"},
+        {"LIMIT MINĄŁ"_cp852, 34, "LIMIT MINĄŁ"},
         // The line end and the control bytes count as characters.
-        {"  \x01 DOBRZE \x01\n", std::string(33, ' ') + "  ☺ DOBRZE ☺"},
-        {"ab", std::string(39, ' ') + "ab"},
+        {"  \x01 DOBRZE \x01\n", 33, "  ☺ DOBRZE ☺"},
+        {"ab", 39, "ab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         platform::clear_screen();
         center(c.text);
-        EXPECT_EQ(row(0), c.shown);
+        EXPECT_EQ(row(0), std::string(c.blanks, ' ') + c.shown);
     }
 }
 

@@ -30,7 +30,6 @@ const Call dictionary_name{.len = 251, .keep_first = true};
 const Call quiz_answer{.len = 32};
 const Call answer_limit{.len = 32, .digits_only = true};
 const Call dictionary_choice{.len = 6, .help_key = true};
-const Call delete_search{.len = 1000, .prompt_mode = 1, .lower_rest = true};
 
 class LineEditorTest : public test::ScreenTest {
   protected:

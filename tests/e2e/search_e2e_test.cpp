@@ -2,7 +2,6 @@
 // main menu "1", then "9" (delete), "8" (modify) or TAB (listing) in the dictionary menu.
 #include <sys/wait.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -28,20 +27,6 @@ class SearchEndToEnd : public test::ScreenTest {
         ASSERT_TRUE(program_->wait_for("4 - Opcje"));
     }
 
-    // Opens the dictionary menu with "1"; false when the program has no dictionary menu yet
-    // (the main menu comes straight back).
-    bool open_dictionary_menu() {
-        program_->mark();
-        program_->send("1");
-        const auto give_up =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(test::give_up_ms);
-        while (std::chrono::steady_clock::now() < give_up) {
-            if (program_->wait_for(dictionary_menu_end, 100)) return true;
-            if (program_->output_since_mark().find("4 - Opcje") != std::string::npos) return false;
-        }
-        return false;
-    }
-
     // Sends `keys` and waits for `text` to show after them.
     bool step(const std::string& keys, const std::string& text) {
         program_->mark();
@@ -62,7 +47,7 @@ class SearchEndToEnd : public test::ScreenTest {
 };
 
 TEST_F(SearchEndToEnd, DeletingOneMatchAtOnceAndOneOfSeveralByItsNumber) {
-    if (!open_dictionary_menu()) GTEST_SKIP() << "the dictionary menu is not built yet";
+    ASSERT_TRUE(step("1", dictionary_menu_end));
     ASSERT_TRUE(step("9", "Chcę skorzystać ze słownika nr >>"));
     ASSERT_TRUE(step("a\r", "Podaj wpis do skasowania (ANG): "));
     ASSERT_TRUE(step("dog\r", "Wpis usunięty pomyślnie"));
@@ -81,7 +66,7 @@ TEST_F(SearchEndToEnd, DeletingOneMatchAtOnceAndOneOfSeveralByItsNumber) {
 }
 
 TEST_F(SearchEndToEnd, ModifyingAnEntryFoundByItsPolishMeaning) {
-    if (!open_dictionary_menu()) GTEST_SKIP() << "the dictionary menu is not built yet";
+    ASSERT_TRUE(step("1", dictionary_menu_end));
     ASSERT_TRUE(step("8", "Chcę skorzystać ze słownika nr >>"));
     ASSERT_TRUE(step("a\r", "Podaj wpis do edycji (ANG): "));
     ASSERT_TRUE(step("\t", "Podaj wpis do edycji (POL): "));
@@ -98,7 +83,7 @@ TEST_F(SearchEndToEnd, ModifyingAnEntryFoundByItsPolishMeaning) {
 }
 
 TEST_F(SearchEndToEnd, ListingEveryEntryWithItsStatus) {
-    if (!open_dictionary_menu()) GTEST_SKIP() << "the dictionary menu is not built yet";
+    ASSERT_TRUE(step("1", dictionary_menu_end));
     ASSERT_TRUE(step("\t", "Chcę skorzystać ze słownika nr >>"));
     ASSERT_TRUE(step("a\r", "   3 | Cat"));
     const std::string listing = program_->output_since_mark();

@@ -119,7 +119,7 @@ TEST_F(RandomOrderTest, ADictionaryChangedDuringTheSessionIsAskedAsItIsNow) {
     for (int i = 1; i < questions; ++i) script += test::ENTER + " ";
     keys(script + test::ENTER + test::ESC);
     // Before the key that starts the second question.
-    before_key(3, [this] {
+    before_key(3, [] {
         write("Baza.dat", std::string(dictionary_header) + entry_record("Krowa", "Cow"));
     });
     std::srand(7);

@@ -166,7 +166,8 @@ void Terminal::enter() {
     }
     const std::pair<int, void (*)(int)> flag_handlers[] = {
         {SIGTSTP, on_suspend}, {SIGCONT, on_continue}, {SIGWINCH, on_resize}};
-    for (const auto& [s, handler] : flag_handlers) {
+    for (const auto& [signal_number, handler] : flag_handlers) {
+        const int s = signal_number;  // a plain variable, so the undo step can capture it
         struct sigaction previous {};
         action.sa_handler = handler;
         sigaction(s, &action, &previous);
