@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     if (!line.directory.empty()) {
         std::error_code failed;
         // The folder's name is UTF-8 on every system.
-        std::filesystem::current_path(
-            std::u8string(line.directory.begin(), line.directory.end()), failed);
+        std::filesystem::current_path(std::u8string(line.directory.begin(), line.directory.end()),
+                                      failed);
         if (failed) return usage_error(bad_directory_message(line.directory));
     }
     return line.action == StartAction::command ? run_command(line) : run_interactive();
