@@ -20,6 +20,9 @@ struct RowCase {
     const char* reason = "";  // part of the refusal's reason
 };
 
+// A case shows as its name in the test's listing, not as the bytes of its struct.
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
 class EntryFromCells : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(EntryFromCells, StoresTheTextAsTheAddScreenWouldOrRefusesTheRow) {

@@ -19,6 +19,9 @@ struct ParseCase {
     std::vector<Cells> cells;
 };
 
+// A case shows as its name in the test's listing, not as the bytes of its struct.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseRows : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRows, GivesTheCellsAndTheLineOfEachRow) {
