@@ -1,14 +1,12 @@
 #include "console/line_editor.hpp"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "console/polish_letters.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "platform/key_decoder.hpp"
+#include "platform/keys.hpp"
 
 bool q = false;
 
@@ -28,17 +26,6 @@ const char* const search_prompts[2][2] = {
     {"Podaj wpis do skasowania (ANG): ", "Podaj wpis do skasowania (POL): "},
     {"Podaj wpis do edycji (ANG): ", "Podaj wpis do edycji (POL): "},
 };
-
-// The second bytes of function and cursor keys, dropped after a prefix: F1 to F10, Home, Up,
-// Page Up, Left, Right, End, Down, Page Down, Insert, Delete, two further codes, F11, F12.
-constexpr unsigned char extended_second_bytes[] = {59, 60, 61, 62, 63,  64,  65,  66,
-                                                   67, 68, 71, 72, 73,  75,  77,  79,
-                                                   80, 81, 82, 83, 122, 123, 133, 134};
-
-bool is_extended_second_byte(unsigned char key) {
-    return std::find(std::begin(extended_second_bytes), std::end(extended_second_bytes), key) !=
-           std::end(extended_second_bytes);
-}
 
 }  // namespace
 
@@ -84,7 +71,7 @@ unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned sh
         }
         char chr = static_cast<char>(key);
         if (digits_only && Konwersja(&chr, false, true, false)) continue;
-        if (q && is_extended_second_byte(key)) {
+        if (q && platform::key::is_second_byte(key)) {
             q = false;
             continue;
         }

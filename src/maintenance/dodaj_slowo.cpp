@@ -173,6 +173,8 @@ const char* refused_dictionary_name(const char* name) {
             return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
         case NameRefusal::too_long:
             return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
+        case NameRefusal::not_allowed:
+            return "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!"_cp852;
         case NameRefusal::none:
             break;
     }

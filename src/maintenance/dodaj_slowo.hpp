@@ -16,5 +16,6 @@ void Dodaj_slowo(unsigned type);
 // Why `name` cannot name a new user dictionary, as the message that says so; nullptr when it
 // can. Refused are "." and "..", a name holding a folder separator, and a name whose path
 // ("Moje/" + name + ".dat") passes 254 characters or whose backup file name
-// (name + ".dat.BAK") passes 255 bytes on disk. Any other character is part of the name.
+// (name + ".dat.BAK") does not fit the file system, or that the system does not allow as a
+// file name. Any other character is part of the name.
 const char* refused_dictionary_name(const char* name);

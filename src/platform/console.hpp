@@ -1,7 +1,7 @@
 // The console as the screens see it: a window of code page 852 text, keys read one byte at a
 // time without echo, and the console commands (clear, colour, title, wait for a key).
 //
-// Screens print code page 852 bytes and read key codes (see key_decoder.hpp); they never see
+// Screens print code page 852 bytes and read key codes (see keys.hpp); they never see
 // an escape sequence, a file descriptor or UTF-8. Whatever is printed is kept in the screen
 // model; output is buffered and reaches the terminal before every key read, and whenever
 // 64 KB of it are pending, so that long output streams.
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/screen_model.hpp"
+#include "platform/system.hpp"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ struct InputClosed {};
 void print(std::string_view text);
 
 // printf-style printing of code page 852 text.
-void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print_format(const char* format, ...) TRELVIK_PRINTF_FORMAT(1, 2);
 
 // Waits for a key and returns its key code, without echo.
 unsigned char read_key();

@@ -1,8 +1,8 @@
 // Files and folders.
 //
 // Paths in memory are code page 852, relative to the working directory, with '/' or '\\' as
-// the folder separator: both forms of a path name the same file. On disk names are UTF-8
-// with '/'.
+// the folder separator: both forms of a path name the same file. On disk names are Unicode:
+// UTF-8 with '/' on POSIX systems, UTF-16 on Windows.
 //
 // Every file opened is closed by its owner's destructor. Writes are never partial: an
 // append puts the whole record on disk or cuts the file back to its old size, and a file
@@ -21,8 +21,14 @@
 
 namespace platform {
 
-// The on-disk name of a code page 852 path.
+// The on-disk name of a code page 852 path, as UTF-8 with the system's folder separator.
 std::string native_path(std::string_view path);
+
+// Whether the system takes `name` (code page 852, no folder) as the name of an ordinary file
+// in a folder: too long for the file system, or not allowed (on Windows: characters such as
+// '<' or '|', a device name such as CON or NUL, a blank or a dot at the end).
+enum class FileNameCheck { usable, too_long, not_allowed };
+FileNameCheck check_file_name(std::string_view name);
 
 enum class FileError;
 

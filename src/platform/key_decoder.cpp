@@ -9,26 +9,20 @@ namespace {
 
 constexpr unsigned char ESC = 27;
 
-struct Key {
-    unsigned char prefix;
-    unsigned char code;
-};
-
-constexpr Key up{key::cursor_prefix, 72};
-constexpr Key down{key::cursor_prefix, 80};
-constexpr Key left{key::cursor_prefix, 75};
-constexpr Key right{key::cursor_prefix, 77};
-constexpr Key home{key::cursor_prefix, 71};
-constexpr Key end{key::cursor_prefix, 79};
-constexpr Key insert{key::cursor_prefix, 82};
-constexpr Key delete_key{key::cursor_prefix, 83};
-constexpr Key page_up{key::cursor_prefix, 73};
-constexpr Key page_down{key::cursor_prefix, 81};
-constexpr Key f11{key::cursor_prefix, 133};
-constexpr Key f12{key::cursor_prefix, 134};
-constexpr Key function_key(int n) {  // F1 to F10
-    return {key::function_prefix, static_cast<unsigned char>(58 + n)};
-}
+using Key = key::Extended;
+using key::delete_key;
+using key::down;
+using key::end;
+using key::f11;
+using key::f12;
+using key::home;
+using key::insert;
+using key::left;
+using key::page_down;
+using key::page_up;
+using key::right;
+using key::up;
+constexpr Key function_key(int n) { return key::function(n); }
 
 // Keys named by a letter: the final byte of CSI and SS3 sequences. The small letters are
 // rxvt's arrows with Shift (CSI) or Ctrl (SS3).

@@ -7,9 +7,9 @@
 //     it lacks gives nothing;
 //   - ESC 27, when no byte follows within escape_timeout_ms or the next byte cannot continue
 //     an escape sequence;
-//   - function and cursor keys as two bytes: F1 to F10 as 0 then 59 to 68, F11 and F12 as
-//     224 then 133 and 134, and Up, Down, Left, Right, Home, End, Insert, Delete, Page Up,
-//     Page Down as 224 then 72, 80, 75, 77, 71, 79, 82, 83, 73, 81.
+//   - function and cursor keys as the two bytes of keys.hpp: F1 to F10 as 0 then 59 to 68,
+//     F11 and F12 as 224 then 133 and 134, and Up, Down, Left, Right, Home, End, Insert,
+//     Delete, Page Up, Page Down as 224 then 72, 80, 75, 77, 71, 79, 82, 83, 73, 81.
 // Every other escape sequence (mouse, focus, paste markers, keys not listed) is read to its
 // end and gives nothing.
 //
@@ -19,17 +19,9 @@
 
 #include <string>
 
-namespace platform {
+#include "platform/keys.hpp"
 
-namespace key {
-inline constexpr unsigned char escape = 27;
-inline constexpr unsigned char enter = 13;
-inline constexpr unsigned char backspace = 8;
-inline constexpr unsigned char tab = 9;
-inline constexpr unsigned char ctrl_s = 19;
-inline constexpr unsigned char function_prefix = 0;
-inline constexpr unsigned char cursor_prefix = 224;
-}  // namespace key
+namespace platform {
 
 class KeyDecoder {
 public:

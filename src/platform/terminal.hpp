@@ -1,15 +1,19 @@
-// The real terminal: standard input and output as the console's device.
+// The real console: standard input and output as the console's device, one implementation
+// per system (platform/posix/terminal.cpp, platform/windows/terminal.cpp).
 //
-// While a Terminal lives, a terminal on stdin is in raw mode (no echo, no line buffering, no
-// flow control, no CR/LF translation; CTRL+C and CTRL+\ still signal) and the title the
-// terminal had is saved. Every change is undone, in reverse order, on every way out: the
-// destructor, end of input, SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die of the same
-// signal) and crash signals (restore from the handler, then die as before). CTRL+Z suspends
-// with the terminal restored; on resume raw mode comes back and the window is repainted from
-// the model. A resize is noticed and the model follows.
+// On POSIX systems, while a Terminal lives, a terminal on stdin is in raw mode (no echo, no
+// line buffering, no flow control, no CR/LF translation; CTRL+C and CTRL+\ still signal) and
+// the title the terminal had is saved. Every change is undone, in reverse order, on every way
+// out: the destructor, end of input, SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die of
+// the same signal) and crash signals (restore from the handler, then die as before). CTRL+Z
+// suspends with the terminal restored; on resume raw mode comes back and the window is
+// repainted from the model. A resize is noticed and the model follows. Signal handlers only
+// record the signal (or, for a crash, restore with async-signal-safe calls); the work happens
+// in next_key(), where the program waits for input.
 //
-// Signal handlers only record the signal (or, for a crash, restore with async-signal-safe
-// calls); the work happens in next_key(), where the program waits for input.
+// On Windows the console's modes, code pages, title and colours are saved and put back on
+// every way out (the destructor, CTRL+C, closing the window, a crash); keys arrive as the
+// same codes, and a new window size repaints the window.
 //
 // With stdin not a terminal (a pipe), bytes are read as they come and decoded the same way.
 #pragma once
@@ -40,6 +44,7 @@ public:
 
 private:
     void enter();
+    // Acts on what arrived besides keys: signals, or on Windows a new window size.
     void handle_signals();
     void suspend();
 

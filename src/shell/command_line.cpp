@@ -27,8 +27,13 @@ CommandLine failure(std::string message) {
 }
 
 // -C and --dir accumulate as in make and git: "-C a -C b" runs in a/b.
+// The names are UTF-8 on every system, and '/' joins them.
 void add_directory(CommandLine& line, const std::string& directory) {
-    line.directory = (std::filesystem::path(line.directory) / directory).string();
+    const auto path_of = [](const std::string& utf8) {
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    };
+    const std::u8string joined = (path_of(line.directory) / path_of(directory)).generic_u8string();
+    line.directory.assign(joined.begin(), joined.end());
 }
 
 }  // namespace

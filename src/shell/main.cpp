@@ -6,6 +6,7 @@
 
 #include "exchange/companion.hpp"
 #include "platform/console.hpp"
+#include "platform/program_arguments.hpp"
 #include "platform/terminal.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
@@ -39,8 +40,7 @@ int run_interactive() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char** const words = argc > 0 ? argv + 1 : argv;
-    const CommandLine line = parse_command_line(std::vector<std::string>(words, argv + argc));
+    const CommandLine line = parse_command_line(platform::program_arguments(argc, argv));
     switch (line.action) {
         case StartAction::help:
             std::cout << usage_text();
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     }
     if (!line.directory.empty()) {
         std::error_code failed;
-        std::filesystem::current_path(line.directory, failed);
+        // The folder's name is UTF-8 on every system.
+        std::filesystem::current_path(std::u8string(line.directory.begin(), line.directory.end()),
+                                      failed);
         if (failed) return usage_error(bad_directory_message(line.directory));
     }
     return line.action == StartAction::command ? run_command(line) : run_interactive();

@@ -6,9 +6,8 @@
 
 namespace {
 
-// The longest path a catalogue line may hold, and the longest file name on disk.
+// The longest path a catalogue line may hold.
 constexpr std::size_t path_limit = 254;
-constexpr std::size_t file_name_limit = 255;
 constexpr std::string_view backup_extension = ".BAK";
 
 bool holds_no_line(std::string_view catalogue) {
@@ -53,8 +52,10 @@ NameRefusal dictionary_name_refusal(std::string_view name) {
     }
     if (name == "." || name == "..") return NameRefusal::dots;
     const std::string file_name = std::string(name) + std::string(dictionary_extension);
-    const std::string backup = platform::native_path(file_name + std::string(backup_extension));
-    if (user_folder.size() + file_name.size() > path_limit || backup.size() > file_name_limit) {
+    const auto check = platform::check_file_name(file_name + std::string(backup_extension));
+    if (check == platform::FileNameCheck::not_allowed) return NameRefusal::not_allowed;
+    if (user_folder.size() + file_name.size() > path_limit ||
+        check == platform::FileNameCheck::too_long) {
         return NameRefusal::too_long;
     }
     return NameRefusal::none;

@@ -175,11 +175,12 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
     const std::string too_long = "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!";
     std::string polish_124;
     for (int i = 0; i < 124; ++i) polish_124 += "ż";
-    const struct {
+    struct Case {
         const char* what;
         std::string name;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a slash", "a/b", separators},
         {"a backslash", "..\\Baza", separators},
         {"only a slash", "/", separators},
@@ -187,9 +188,15 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
         {"two dots", "..", dots},
         // "Moje/" + 246 characters + ".dat" is 255 characters.
         {"a path past 254 characters", std::string(246, 'x'), too_long},
-        // 124 two-byte letters: 248 bytes on disk, and ".dat.BAK" makes 256.
-        {"a backup name past 255 bytes", polish_124, too_long},
     };
+    if (test::windows) {
+        const std::string not_allowed = "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!";
+        cases.push_back({"a character Windows keeps for itself", "a|b", not_allowed});
+        cases.push_back({"a device name", "con", not_allowed});
+    } else {
+        // 124 two-byte letters: 248 bytes on disk, and ".dat.BAK" makes 256.
+        cases.push_back({"a backup name past 255 bytes", polish_124, too_long});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t before = snapshots().size();
@@ -226,7 +233,11 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
 }
 
 TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
-    for (const std::string name : {"a b&c|d;e>f<g", "$(touch x) `y` 'z' \"q\" * ? ~ #"}) {
+    // Windows takes none of the characters <>|"*? in a file name (they are refused).
+    const std::vector<std::string> names =
+        test::windows ? std::vector<std::string>{"a b&c;e", "$(touch x) `y` 'z' ~ #"}
+                      : std::vector<std::string>{"a b&c|d;e>f<g", "$(touch x) `y` 'z' \"q\" * ? ~ #"};
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Kopie = true;
         EXPECT_TRUE(add(2, name + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "platform/cp852.hpp"
@@ -72,11 +73,20 @@ Snapshot snapshot_of(const platform::ScreenModel& model) {
     return shot;
 }
 
+// A new, empty folder of the test's own under the system's temporary folder.
+static std::filesystem::path new_temporary_folder() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (;;) {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("trelvik-test-" + std::to_string(random() % 1000000000));
+        if (std::filesystem::create_directory(folder)) return folder;
+    }
+}
+
 void ScreenTest::SetUp() {
     previous_directory_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "trelvik-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    directory_ = new_temporary_folder();
     std::filesystem::current_path(directory_);
     reset_program_state();
     scripted_keys() = ScriptedKeys{};
@@ -139,18 +149,23 @@ const std::vector<Snapshot>& ScreenTest::snapshots() const { return scripted_key
 
 std::size_t ScreenTest::keys_read() const { return scripted_keys().next; }
 
+// A UTF-8 name as a path, so that Polish names reach the disk as such on every system.
+static std::filesystem::path on_disk(const std::string& utf8_path) {
+    return std::filesystem::path(std::u8string(utf8_path.begin(), utf8_path.end()));
+}
+
 std::string ScreenTest::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(on_disk(path), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
 void ScreenTest::write(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(on_disk(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool ScreenTest::exists(const std::string& path) { return std::filesystem::exists(path); }
+bool ScreenTest::exists(const std::string& path) { return std::filesystem::exists(on_disk(path)); }
 
 }  // namespace test

@@ -26,6 +26,14 @@
 
 namespace test {
 
+// True in the Windows build, where a file name is counted in UTF-16 units and some
+// characters and device names may not be part of one.
+#ifdef _WIN32
+inline constexpr bool windows = true;
+#else
+inline constexpr bool windows = false;
+#endif
+
 // Key codes, as the key reader delivers them.
 inline const std::string ESC = "\x1b";
 inline const std::string ENTER = "\r";
