@@ -21,7 +21,7 @@ void DecodeKeys(benchmark::State& state) {
 BENCHMARK(DecodeKeys);
 
 class NullTerminal final : public platform::ConsoleDevice {
-public:
+  public:
     Output output() const override { return Output::terminal; }
     void write(std::string_view bytes) override { written += bytes.size(); }
     unsigned char next_key() override { return 27; }

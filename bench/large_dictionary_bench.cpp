@@ -65,7 +65,7 @@ double milliseconds(Clock::duration duration) {
 
 // A small deterministic generator (splitmix64), the same on every system.
 class Generator {
-public:
+  public:
     explicit Generator(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -75,17 +75,17 @@ public:
     }
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
-const char* const english_syllables[] = {"ba", "con", "ter", "lo", "mi", "den", "dra", "vel",
-                                         "sto", "ri", "pen", "at", "or", "un", "ex", "ly",
+const char* const english_syllables[] = {"ba",  "con",  "ter", "lo", "mi",  "den", "dra", "vel",
+                                         "sto", "ri",   "pen", "at", "or",  "un",  "ex",  "ly",
                                          "ing", "ment", "gar", "wi", "sha", "tor", "fen", "cal"};
 // Each begins with an ASCII letter, so that a meaning can be given a capital simply.
-const char* const polish_syllables_utf8[] = {"ża", "ło", "ść", "ką", "rze", "wie", "dź", "ń",
-                                             "go", "ma", "sz", "cz", "ko", "ta", "pię", "ro",
-                                             "ną", "bó", "le", "śc", "mi", "ję", "wy", "ół"};
+const char* const polish_syllables_utf8[] = {"ża", "ło", "ść", "ką", "rze", "wie", "dź",  "ń",
+                                             "go", "ma", "sz", "cz", "ko",  "ta",  "pię", "ro",
+                                             "ną", "bó", "le", "śc", "mi",  "ję",  "wy",  "ół"};
 
 std::string english_word(Generator& random) {
     std::string word;
@@ -135,7 +135,8 @@ const std::string& dictionary(long entries) {
     if (found != made.end()) return found->second;
     const std::string path = dictionary_path(entries);
     std::error_code missing;
-    if (fs::file_size(path, missing) > 0 && !missing) return made.emplace(entries, path).first->second;
+    if (fs::file_size(path, missing) > 0 && !missing)
+        return made.emplace(entries, path).first->second;
     std::vector<std::string> syllables;
     for (const char* syllable : polish_syllables_utf8) {
         syllables.push_back(platform::cp852_from_utf8(syllable));
@@ -182,8 +183,8 @@ double scan_anchor(const std::string& path, std::string_view word) {
     for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
         const char* at = buffer.data();
         const char* end = at + got;
-        while (const void* hit = memmem(at, static_cast<std::size_t>(end - at), word.data(),
-                                        word.size())) {
+        while (const void* hit =
+                   memmem(at, static_cast<std::size_t>(end - at), word.data(), word.size())) {
             ++count;
             at = static_cast<const char*>(hit) + word.size();
         }
@@ -226,7 +227,7 @@ void restore(const std::string& from, const std::string& to) {
 // A terminal that counts what it is sent and reads keys from a script, noting when the
 // program asked for each key and when it first wrote after it.
 class BenchConsole final : public platform::ConsoleDevice {
-public:
+  public:
     Output output() const override { return Output::terminal; }
     void write(std::string_view bytes) override {
         written += bytes.size();
@@ -317,9 +318,7 @@ const std::vector<Operation>& operations() {
         {"search_english_few", Anchor::scan_few, false, [] { szukam(false); },
          [] { return Script().type("A").key(ENTER).type("quillbrook").timed(ENTER).key(ESC); }},
         {"search_polish_many", Anchor::scan_many, false, [] { szukam(false); },
-         [] {
-             return Script().type("A").key(ENTER).type("zamek").key(TAB).timed(ENTER).key(ESC);
-         }},
+         [] { return Script().type("A").key(ENTER).type("zamek").key(TAB).timed(ENTER).key(ESC); }},
         {"quiz_first_question", Anchor::read, false, [] { Czytaj(false); },
          [] { return Script().type("A").timed(ENTER).key(ESC); }},
         {"quiz_later_question", Anchor::read, false, [] { Czytaj(false); },
@@ -357,7 +356,7 @@ const std::vector<Operation>& operations() {
 // The folder where the screens run: Baza.dat and the folders the program keeps. It is
 // removed when the benchmarks end.
 class WorkFolder {
-public:
+  public:
     WorkFolder() {
         std::string pattern = (fs::temp_directory_path() / "trelvik-bench-XXXXXX").string();
         path = mkdtemp(pattern.data());
@@ -379,7 +378,9 @@ std::string work_folder() {
     return folder.path;
 }
 
-std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string self_path() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 // Runs `arguments` as a child process, input /dev/null, output kept; how long it ran in ms
 // and what it printed.
@@ -425,8 +426,9 @@ double peak_memory() {
 
 // The peak memory of a fresh process of this program doing `operation` once.
 double peak_memory_of(const std::string& operation, long entries, const std::string& folder) {
-    return std::atof(run_child({self_path(), "--peak-memory", operation, std::to_string(entries), folder})
-                         .second.c_str());
+    return std::atof(
+        run_child({self_path(), "--peak-memory", operation, std::to_string(entries), folder})
+            .second.c_str());
 }
 
 // The tools the figures were first measured against: cat, grep -c, cp and sync.
@@ -507,7 +509,8 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const double anchor_ms = anchor / static_cast<double>(state.iterations());
     state.counters["op_ms"] = op_ms;
     state.counters["max_ms"] = worst;
-    state.counters["first_out_ms"] = first_write / static_cast<double>(std::max<std::size_t>(samples, 1));
+    state.counters["first_out_ms"] =
+        first_write / static_cast<double>(std::max<std::size_t>(samples, 1));
     state.counters["anchor_ms"] = anchor_ms;
     state.counters["ratio"] = op_ms / anchor_ms;
     const double tool_ms = tool / static_cast<double>(state.iterations());
@@ -528,7 +531,8 @@ void ModifyParts(benchmark::State& state) {
     const auto [master, folder, baza] = prepare(entries);
     std::uint64_t start = 0, end = 0;
     {
-        std::optional<platform::File> file = platform::File::open("Baza.dat", platform::File::Mode::read);
+        std::optional<platform::File> file =
+            platform::File::open("Baza.dat", platform::File::Mode::read);
         EntryWalk walk(*file);
         EntryView entry;
         while (walk.next(entry) == EntryRead::entry) {

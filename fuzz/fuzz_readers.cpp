@@ -68,7 +68,8 @@ void read_settings(std::string_view bytes) {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
     const std::size_t flag_offsets[7] = {0, 1, 2, 3, 14, 15, 16};
     for (int i = 0; i < 7; ++i) expect(flags[i] == (byte(flag_offsets[i]) != 0), "a flag byte");
-    const unsigned stored = byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<unsigned>(byte(7)) << 24;
+    const unsigned stored =
+        byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<unsigned>(byte(7)) << 24;
     expect(limit == stored, "the limit is not the little-endian number at offset 4");
     expect(std::memcmp(limit_text, bytes.data() + 8, 6) == 0, "the limit's text");
 }
@@ -83,8 +84,8 @@ void read_catalogue(std::string_view bytes) {
         expect(line.text.data() == bytes.data() + line.start, "a line's text is not at its start");
         expect(line.text.size() <= line.end - line.start, "a line's text is longer than the line");
         expect(line.text.find('\n') == std::string_view::npos, "a line end inside a line");
-        const std::string_view line_end = bytes.substr(line.start + line.text.size(),
-                                                       line.end - line.start - line.text.size());
+        const std::string_view line_end =
+            bytes.substr(line.start + line.text.size(), line.end - line.start - line.text.size());
         expect(line_end.empty() || line_end == "\n" || line_end == "\r\n" || line_end == "\r",
                "a line end that is no LF, CR LF or the end of the file");
         previous_end = line.end;
@@ -160,7 +161,8 @@ void read_dictionary(std::string_view input) {
                              bytes.substr(0, first_entry_offset) == dictionary_header;
     if (well_formed) {
         expect(starts == walk, "a well-formed dictionary's zero count differs from its walk");
-        if (!walk.empty()) expect(last_zero + 1 == walk.back(), "POZero is not before the last entry");
+        if (!walk.empty())
+            expect(last_zero + 1 == walk.back(), "POZero is not before the last entry");
     }
 }
 

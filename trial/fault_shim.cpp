@@ -211,7 +211,9 @@ void note_key_wait(const struct pollfd* fds, nfds_t count, bool blocking) {
         if (fds[i].fd == STDIN_FILENO && (fds[i].events & POLLIN) != 0) watches_input = true;
     }
     if (!watches_input) return;
-    struct pollfd probe {STDIN_FILENO, POLLIN, 0};
+    struct pollfd probe {
+        STDIN_FILENO, POLLIN, 0
+    };
     const int saved = errno;
     if (syscall(SYS_poll, &probe, 1, 0) == 0) send_event("W", shown, nullptr, nullptr);
     errno = saved;
@@ -560,8 +562,7 @@ int poll(struct pollfd* fds, nfds_t count, int timeout) {
     note_key_wait(fds, count, timeout < 0);
     return real_poll(fds, count, timeout);
 }
-int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout,
-          const sigset_t* mask) {
+int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask) {
     REAL(ppoll);
     note_key_wait(fds, count, timeout == nullptr);
     return real_ppoll(fds, count, timeout, mask);
@@ -571,7 +572,7 @@ ssize_t read(int fd, void* data, size_t size) {
     if (fd == STDIN_FILENO) {
         const int flags = static_cast<int>(syscall(SYS_fcntl, fd, F_GETFL));
         if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-            const struct pollfd input {STDIN_FILENO, POLLIN, 0};
+            const struct pollfd input { STDIN_FILENO, POLLIN, 0 };
             note_key_wait(&input, 1, true);
         }
     }

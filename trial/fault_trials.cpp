@@ -105,7 +105,8 @@ std::string settings(bool kopie) {
     return bytes;
 }
 
-const std::string baza = header + record("Kot", "Cat") + record("Pies", "Dog") + record("Ryba", "Fish");
+const std::string baza =
+    header + record("Kot", "Cat") + record("Pies", "Dog") + record("Ryba", "Fish");
 const std::string ptaki = header + record("Sowa", "Owl") + record("Orzel", "Eagle");
 
 // The working folder every trial starts from: both built-in dictionaries, two user
@@ -153,7 +154,8 @@ std::optional<std::string> torn_file(const std::string& path, const Files& befor
     const auto found = version(now, path);
     if (found == version(before, path) || found == version(after, path)) return std::nullopt;
     if (!found) return path + " is missing";
-    std::string problem = path + " is neither old nor new (" + std::to_string(found->size()) + " bytes";
+    std::string problem =
+        path + " is neither old nor new (" + std::to_string(found->size()) + " bytes";
     if (!found->empty() && found->size() <= 64) problem += ": " + printable(*found);
     return problem + ")";
 }
@@ -174,7 +176,8 @@ std::vector<std::string> catalogue_disagreements(const Files& now) {
     }
     std::vector<std::string> problems;
     for (const auto& path : listed) {
-        if (!present.contains(path)) problems.push_back("FileList.ini lists " + path + ", which is missing");
+        if (!present.contains(path))
+            problems.push_back("FileList.ini lists " + path + ", which is missing");
     }
     for (const auto& path : present) {
         if (!listed.contains(path)) problems.push_back(path + " is not in FileList.ini");
@@ -214,7 +217,7 @@ struct Call {
 // The program running in a pseudo-terminal of 80 by 25 under the shim, which tells when it
 // waits for a key and acts on the call that `fault` names, if any.
 class Program {
-public:
+  public:
     struct Fault {
         long at = 0;         // the counted call to act on; 0: none
         std::string action;  // "kill", "ENOSPC" or "EIO"
@@ -344,7 +347,7 @@ public:
     long injected() const { return injected_; }
     const std::vector<std::string>& stdio() const { return stdio_; }
 
-private:
+  private:
     // Reads what is there within `timeout_ms`; returns the number of bytes of output read.
     int pump(int timeout_ms) {
         if (ended()) return 0;
@@ -427,7 +430,7 @@ private:
 // its failure screens.
 bool shows_failure(const std::string& screen) {
     static const char* const signs[] = {
-        "NIE BYŁO MOŻLIWE", "NIE STWORZYŁ", "BŁĄD",          "Nie można",
+        "NIE BYŁO MOŻLIWE", "NIE STWORZYŁ", "BŁĄD",       "Nie można",
         "Brak dostępu",     "uszkodzony",   "\x1b[0;91m",
     };
     return std::any_of(std::begin(signs), std::end(signs),
@@ -481,69 +484,111 @@ void one_user_dictionary(Files& f) {
 }
 
 // Rows for an import, and the entries they give.
-void with_rows(Files& f) { f["rows.tsv"] = "fly\tmucha\nBee\tPszczola\tTrutka\n"; }
+void with_rows(Files& f) {
+    f["rows.tsv"] = "fly\tmucha\nBee\tPszczola\tTrutka\n";
+}
 const std::string imported_records = record("Mucha", "Fly") + record("Pszczola Trutka", "Bee");
 
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
-        {"add_to_main", false, nullptr, {"11", "fly\r", "mucha\r"},
+        {"add_to_main",
+         false,
+         nullptr,
+         {"11", "fly\r", "mucha\r"},
          [](Files& f) { f["Baza.dat"] += record("Mucha", "Fly"); }},
-        {"add_to_main_with_backup", true, nullptr, {"11", "fly\r", "mucha\r"},
-         [](Files& f) {
-             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
-             f["Baza.dat"] += record("Mucha", "Fly");
-         }},
-        {"add_to_main_with_backup_and_no_catalogue", true, without_user_dictionaries,
+        {"add_to_main_with_backup",
+         true,
+         nullptr,
          {"11", "fly\r", "mucha\r"},
          [](Files& f) {
              f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
              f["Baza.dat"] += record("Mucha", "Fly");
          }},
-        {"add_to_user", false, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
+        {"add_to_main_with_backup_and_no_catalogue",
+         true,
+         without_user_dictionaries,
+         {"11", "fly\r", "mucha\r"},
+         [](Files& f) {
+             f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
+             f["Baza.dat"] += record("Mucha", "Fly");
+         }},
+        {"add_to_user",
+         false,
+         nullptr,
+         {"13", "1\r", "falcon\r", "sokol\r"},
          [](Files& f) { f["Moje/Ptaki.dat"] += record("Sokol", "Falcon"); }},
-        {"add_to_user_with_backup", true, nullptr, {"13", "1\r", "falcon\r", "sokol\r"},
+        {"add_to_user_with_backup",
+         true,
+         nullptr,
+         {"13", "1\r", "falcon\r", "sokol\r"},
          [](Files& f) {
              f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
              f["Moje/Ptaki.dat"] += record("Sokol", "Falcon");
          }},
-        {"create_user_dictionary", false, nullptr, {"14", "Owady\r", "fly\r", "mucha\r"},
+        {"create_user_dictionary",
+         false,
+         nullptr,
+         {"14", "Owady\r", "fly\r", "mucha\r"},
          [](Files& f) {
              f["FileList.ini"] += "Moje/Owady.dat\r\n";
              f["Moje/Owady.dat"] = header + record("Mucha", "Fly");
          }},
-        {"create_first_user_dictionary_with_backup", true, without_user_dictionaries,
+        {"create_first_user_dictionary_with_backup",
+         true,
+         without_user_dictionaries,
          {"14", "Owady\r", "fly\r", "mucha\r"},
          [](Files& f) {
              f["FileList.ini"] = "Moje/Owady.dat\r\n";
              f["Moje/Owady.dat"] = header + record("Mucha", "Fly");
              f["BAK/Owady.dat.BAK"] = "";  // the new dictionary as it was before its first entry
          }},
-        {"delete_last_user_dictionary", false, one_user_dictionary, {"10", "1\r", " "},
+        {"delete_last_user_dictionary",
+         false,
+         one_user_dictionary,
+         {"10", "1\r", " "},
          [](Files& f) {
              f.erase("FileList.ini");
              f.erase("Moje/Ptaki.dat");
          }},
-        {"delete_user_dictionary", false, nullptr, {"10", "1\r", " "},
+        {"delete_user_dictionary",
+         false,
+         nullptr,
+         {"10", "1\r", " "},
          [](Files& f) {
              f["FileList.ini"] = "Moje/Ryby.dat\r\n";
              f.erase("Moje/Ptaki.dat");
          }},
-        {"modify_entry", false, nullptr, {"18", "1\r", "owl\r", "owlet\r", "sowka\r", " "},
+        {"modify_entry",
+         false,
+         nullptr,
+         {"18", "1\r", "owl\r", "owlet\r", "sowka\r", " "},
          [](Files& f) {
              f["BAK/Ptaki.dat.BAK"] = f["Moje/Ptaki.dat"];
              replace_first(f["Moje/Ptaki.dat"], record("Sowa", "Owl"), record("Sowka", "Owlet"));
          }},
-        {"delete_entry", false, nullptr, {"19", "A\r", "dog\r", " "},
+        {"delete_entry",
+         false,
+         nullptr,
+         {"19", "A\r", "dog\r", " "},
          [](Files& f) { replace_first(f["Baza.dat"], record("Pies", "Dog"), ""); }},
-        {"save_options", false, nullptr, {"4", "1", ESC},
+        {"save_options",
+         false,
+         nullptr,
+         {"4", "1", ESC},
          [](Files& f) { f["Settings.stg"][0] = '\1'; }},
-        {"import_into_main", false, with_rows, {},
+        {"import_into_main",
+         false,
+         with_rows,
+         {},
          [](Files& f) {
              f["BAK/Baza.dat.BAK"] = f["Baza.dat"];
              f["Baza.dat"] += imported_records;
          },
          {"import", "rows.tsv", "A"}},
-        {"import_into_new_user_dictionary", false, with_rows, {},
+        {"import_into_new_user_dictionary",
+         false,
+         with_rows,
+         {},
          [](Files& f) {
              f["FileList.ini"] += "Moje/Owady.dat\r\n";
              f["Moje/Owady.dat"] = header + imported_records;
@@ -580,7 +625,7 @@ fs::path scratch_root() {
 }
 
 class TrialFolder {
-public:
+  public:
     TrialFolder() {
         std::string pattern = (scratch_root() / "trelvik-trial-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no trial folder");
@@ -594,7 +639,7 @@ public:
     TrialFolder& operator=(const TrialFolder&) = delete;
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -608,7 +653,8 @@ std::string normalized(std::string text, const fs::path& folder) {
     }
     static const std::regex temporary(R"((^|[ /])(\.[^ /]+\.)[A-Za-z0-9]{6}$)");
     text = std::regex_replace(text, temporary, "$1$2XXXXXX");
-    for (auto at = text.find(" ./"); at != std::string::npos; at = text.find(" ./")) text.erase(at + 1, 2);
+    for (auto at = text.find(" ./"); at != std::string::npos; at = text.find(" ./"))
+        text.erase(at + 1, 2);
     return text;
 }
 
@@ -686,7 +732,8 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             if (failing && program.injected() == 0) {
                 outcome.problems.push_back("the call was never reached");
             } else if (failing && !checked) {
-                outcome.problems.push_back("the program ended without waiting for a key after the failure");
+                outcome.problems.push_back(
+                    "the program ended without waiting for a key after the failure");
             } else if (failing && !reported) {
                 outcome.problems.push_back("the failure was not reported on screen");
             }
@@ -726,7 +773,9 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
     return outcome;
 }
 
-void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
+void PrintTo(const Operation& operation, std::ostream* out) {
+    *out << operation.name;
+}
 
 class FaultTrial : public testing::TestWithParam<Operation> {};
 
@@ -762,8 +811,8 @@ TEST_P(FaultTrial, KillsAndFailedCalls) {
             }
             if (problems.empty()) continue;
             ++failed;
-            std::string line = action + " at call " + std::to_string(call.number) + " (" +
-                               call.text + "):";
+            std::string line =
+                action + " at call " + std::to_string(call.number) + " (" + call.text + "):";
             for (const auto& problem : problems) line += " " + problem + ";";
             line.pop_back();
             summary.failures.push_back(line);
@@ -788,11 +837,13 @@ TEST_P(FaultTrial, KillsAndFailedCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, FaultTrial, testing::ValuesIn(operations()),
-                         [](const testing::TestParamInfo<Operation>& trial) { return trial.param.name; });
+                         [](const testing::TestParamInfo<Operation>& trial) {
+                             return trial.param.name;
+                         });
 
 // The counts of every operation tried, as one table at the end of the run.
 class SummaryTable : public testing::Environment {
-public:
+  public:
     void TearDown() override {
         if (summaries().empty()) return;
         std::printf("\n%-42s %6s %7s %7s %7s %7s %7s\n", "operation", "calls", "trials", "failed",

@@ -231,8 +231,8 @@ bool create_user_dictionary(const Dictionary& dictionary, const std::string& byt
             fail(err, "plik " + shown(dictionary.path) + " już istnieje; nic nie zaimportowano");
             return false;
         case Creation::file_failed:
-            fail(err, "nie można utworzyć pliku " + shown(dictionary.path) +
-                          "; nic nie zaimportowano");
+            fail(err,
+                 "nie można utworzyć pliku " + shown(dictionary.path) + "; nic nie zaimportowano");
             return false;
         case Creation::catalogue_failed:
             fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");

@@ -88,7 +88,9 @@ void delete_chosen_dictionary(char* path) {
 }
 
 // The first content of a dictionary made with the entry in `cr1` and `cr2`.
-std::string first_content() { return std::string(dictionary_header) + entry_record(cr1, cr2); }
+std::string first_content() {
+    return std::string(dictionary_header) + entry_record(cr1, cr2);
+}
 
 // With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's
 // copy is empty.
@@ -98,8 +100,8 @@ void back_up(const char* path, bool new_one) {
     copy_text(command_form, sizeof command_form, path);
     rplc(command_form, '/', '\\');
     platform::FileError error = platform::FileError::none;
-    show_backup(command_form, new_one ? back_up_new_dictionary(path, error)
-                                      : back_up_dictionary(path, error));
+    show_backup(command_form,
+                new_one ? back_up_new_dictionary(path, error) : back_up_dictionary(path, error));
 }
 
 // Makes the new dictionary at `path` holding the entry in `cr1` and `cr2`, and lists it.

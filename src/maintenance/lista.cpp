@@ -41,7 +41,7 @@ std::string_view status_of(const EntryView& entry) {
 // One row, "%4u | " and the English column and the status, put together without printf and
 // without an allocation: the listing prints one for every entry of the dictionary.
 class Row {
-public:
+  public:
     std::string_view format(unsigned number, const EntryView& entry) {
         length_ = 0;
         char digits[16];
@@ -61,7 +61,7 @@ public:
         return std::string_view(text_, length_);
     }
 
-private:
+  private:
     static constexpr char blanks[] = "                                ";  // a whole column
     static_assert(sizeof blanks > english_column);
 

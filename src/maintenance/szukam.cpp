@@ -57,7 +57,8 @@ bool has_meaning(std::string_view polish, std::string_view phrase) {
     for (std::size_t i = 0;; ++i) {
         i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
         if (i == std::string_view::npos) break;
-        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1]))) continue;
+        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1])))
+            continue;
         if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
         begin = i + 1;
     }

@@ -45,7 +45,9 @@ ConsoleDevice::Output output_kind() {
     return console().device ? console().device->output() : ConsoleDevice::Output::none;
 }
 
-bool to_terminal() { return output_kind() == ConsoleDevice::Output::terminal; }
+bool to_terminal() {
+    return output_kind() == ConsoleDevice::Output::terminal;
+}
 
 const char* colour_sequence(Colour colour) {
     switch (colour) {
@@ -122,7 +124,8 @@ void render_repaint(std::string& out, const ScreenModel& model) {
            std::to_string(model.cursor_column() + 1) + "H";
 }
 
-void render_change(std::string& out, ScreenModel::Change change, unsigned char byte, bool terminal) {
+void render_change(std::string& out, ScreenModel::Change change, unsigned char byte,
+                   bool terminal) {
     using Effect = ScreenModel::Effect;
     switch (change.effect) {
         case Effect::character:
@@ -205,7 +208,9 @@ unsigned char read_key() {
     return console().device->next_key();
 }
 
-void wait_for_key() { read_key(); }
+void wait_for_key() {
+    read_key();
+}
 
 void clear_screen() {
     console().model.clear();
@@ -229,7 +234,9 @@ void set_title(std::string_view text) {
     out += "\x1b\\";
 }
 
-const ScreenModel& screen() { return console().model; }
+const ScreenModel& screen() {
+    return console().model;
+}
 
 void attach_console(ConsoleDevice* device, int width, int height, bool keep_transcript) {
     Console& c = console();

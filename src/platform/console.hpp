@@ -46,7 +46,7 @@ const ScreenModel& screen();
 
 // Where keys come from and where output goes: the real terminal, or a test's script.
 class ConsoleDevice {
-public:
+  public:
     enum class Output {
         none,      // nothing is written (the screen model alone)
         text,      // plain UTF-8 text without escape sequences (output to a pipe or file)

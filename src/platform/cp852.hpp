@@ -21,10 +21,8 @@ namespace platform {
 // controls "\n", "\r", "\b", "\a" and "\t" before it looks here.
 inline constexpr std::array<char32_t, 256> cp852_glyphs = {
     // 00-1F: the console's graphic signs for the control bytes.
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•',
-    U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨',
-    U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
     // 20-7F: ASCII, with DEL shown as ⌂.
     U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
     U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',

@@ -44,7 +44,7 @@ struct FileStamp {
 
 // An open file: reads through a buffer, appends whole records. Binary, no translation.
 class File {
-public:
+  public:
     enum class Mode {
         read,         // must exist
         append,       // created when missing; writes go to the end
@@ -76,7 +76,7 @@ public:
     // Appends all of `bytes` or nothing: on a failure the file is cut back to its old size.
     bool append(std::string_view bytes);
 
-private:
+  private:
     friend std::optional<File> open_file(std::string_view, Mode, FileError&);
     File(int descriptor, std::string_view path);
     bool fill(std::uint64_t offset);

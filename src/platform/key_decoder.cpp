@@ -22,7 +22,9 @@ using key::page_down;
 using key::page_up;
 using key::right;
 using key::up;
-constexpr Key function_key(int n) { return key::function(n); }
+constexpr Key function_key(int n) {
+    return key::function(n);
+}
 
 // Keys named by a letter: the final byte of CSI and SS3 sequences. The small letters are
 // rxvt's arrows with Shift (CSI) or Ctrl (SS3).
@@ -31,9 +33,19 @@ struct LetterKey {
     Key key;
 };
 constexpr LetterKey letter_keys[] = {
-    {'A', up},   {'B', down},  {'C', right}, {'D', left},  {'H', home},
-    {'F', end},  {'a', up},    {'b', down},  {'c', right}, {'d', left},
-    {'P', function_key(1)},    {'Q', function_key(2)},     {'R', function_key(3)},
+    {'A', up},
+    {'B', down},
+    {'C', right},
+    {'D', left},
+    {'H', home},
+    {'F', end},
+    {'a', up},
+    {'b', down},
+    {'c', right},
+    {'d', left},
+    {'P', function_key(1)},
+    {'Q', function_key(2)},
+    {'R', function_key(3)},
     {'S', function_key(4)},
 };
 
@@ -44,12 +56,26 @@ struct NumberKey {
     Key key;
 };
 constexpr NumberKey number_keys[] = {
-    {1, home},  {2, insert},  {3, delete_key}, {4, end},  {5, page_up}, {6, page_down},
-    {7, home},  {8, end},
-    {11, function_key(1)}, {12, function_key(2)}, {13, function_key(3)},
-    {14, function_key(4)}, {15, function_key(5)}, {17, function_key(6)},
-    {18, function_key(7)}, {19, function_key(8)}, {20, function_key(9)},
-    {21, function_key(10)}, {23, f11}, {24, f12},
+    {1, home},
+    {2, insert},
+    {3, delete_key},
+    {4, end},
+    {5, page_up},
+    {6, page_down},
+    {7, home},
+    {8, end},
+    {11, function_key(1)},
+    {12, function_key(2)},
+    {13, function_key(3)},
+    {14, function_key(4)},
+    {15, function_key(5)},
+    {17, function_key(6)},
+    {18, function_key(7)},
+    {19, function_key(8)},
+    {20, function_key(9)},
+    {21, function_key(10)},
+    {23, f11},
+    {24, f12},
 };
 
 void emit(const Key& found, std::string& keys) {
@@ -62,7 +88,9 @@ bool is_final_byte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || byte == '$';
 }
 
-bool is_parameter_byte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool is_parameter_byte(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
 
 // The first number of a parameter list such as "5;3", or 1 when the list starts without one.
 int first_number(const std::string& parameters) {

@@ -24,7 +24,7 @@
 namespace platform {
 
 class KeyDecoder {
-public:
+  public:
     // How long a lone ESC waits for the rest of an escape sequence.
     static constexpr int escape_timeout_ms = 50;
 
@@ -38,7 +38,7 @@ public:
     // No more bytes came: a held ESC becomes the ESC key, an unfinished sequence is dropped.
     void expire(std::string& keys);
 
-private:
+  private:
     enum class State {
         ground,
         escape,          // ESC seen

@@ -11,7 +11,8 @@ namespace platform {
 ScreenModel::ScreenModel(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      rows_(static_cast<std::size_t>(height_), std::string(static_cast<std::size_t>(width_), ' ')) {}
+      rows_(static_cast<std::size_t>(height_), std::string(static_cast<std::size_t>(width_), ' ')) {
+}
 
 void ScreenModel::clear() {
     for (auto& row : rows_) row.assign(static_cast<std::size_t>(width_), ' ');
@@ -111,7 +112,8 @@ std::size_t ScreenModel::put_glyphs(std::string_view text) {
     for (; i < count; ++i) {
         // Every control byte that put() acts on lies below 14.
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 14 && (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t')) {
+        if (byte < 14 &&
+            (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t')) {
             count = i;
             break;
         }

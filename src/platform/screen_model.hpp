@@ -24,7 +24,7 @@ enum class Colour {
 };
 
 class ScreenModel {
-public:
+  public:
     ScreenModel(int width = 80, int height = 25);
 
     int width() const { return width_; }
@@ -35,9 +35,9 @@ public:
         character,  // a glyph was put at the cursor (after a line wrap when `wrapped`)
         new_line,   // "\n": start of the next line, scrolling at the bottom
         carriage_return,
-        back,       // "\b": one column back, unless at the start of the line
-        tab,        // "\t": to the next tab stop (every 8 columns), at most the last column
-        bell,       // "\a": nothing on the window
+        back,  // "\b": one column back, unless at the start of the line
+        tab,   // "\t": to the next tab stop (every 8 columns), at most the last column
+        bell,  // "\a": nothing on the window
     };
     struct Change {
         Effect effect;
@@ -69,7 +69,7 @@ public:
     void keep_transcript(bool keep) { keeps_transcript_ = keep; }
     const std::string& transcript() const { return transcript_; }
 
-private:
+  private:
     void new_line();
     // Row `row` of the window: the rows are a ring whose top is rows_[top_], so that
     // scrolling moves no row and allocates nothing.

@@ -28,7 +28,7 @@
 namespace platform {
 
 class Terminal final : public ConsoleDevice {
-public:
+  public:
     // Takes over stdin and stdout and attaches itself as the console's device.
     Terminal();
     ~Terminal() override;
@@ -42,7 +42,7 @@ public:
     // Undoes every change made to the terminal; safe to run more than once.
     void restore();
 
-private:
+  private:
     void enter();
     // Acts on what arrived besides keys: signals, or on Windows a new window size.
     void handle_signals();
@@ -53,7 +53,7 @@ private:
     bool shows_title_;
     bool input_ended_ = false;
     KeyDecoder decoder_;
-    std::string keys_;            // decoded keys not yet delivered
+    std::string keys_;                         // decoded keys not yet delivered
     std::vector<std::function<void()>> undo_;  // run in reverse by restore()
 };
 

@@ -28,8 +28,8 @@ namespace {
 StoredSettings stored(bool do_show_if, bool losowo_po_kolei, bool dobre_zle, bool limit,
                       unsigned sesja_, const char* slownie_, bool auto_zapis, bool kopie,
                       bool odmiana) {
-    StoredSettings settings{do_show_if, losowo_po_kolei, dobre_zle, limit, sesja_, {},
-                            auto_zapis, kopie, odmiana};
+    StoredSettings settings{do_show_if, losowo_po_kolei, dobre_zle, limit,  sesja_,
+                            {},         auto_zapis,      kopie,     odmiana};
     std::copy_n(slownie_, settings.slownie.size(), settings.slownie.begin());
     return settings;
 }

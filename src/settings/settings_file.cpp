@@ -7,7 +7,7 @@ constexpr std::size_t settings_size = 17;
 // Reads the settings file's fields in order; a field the file reaches only in part gets the
 // bytes that are there, as a short read would give them.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
 
     void flag(bool& value) {
@@ -22,11 +22,12 @@ public:
         at_ += 4;
     }
     void text(char* value, std::size_t size) {
-        for (std::size_t i = 0; i < size && at_ + i < bytes_.size(); ++i) value[i] = bytes_[at_ + i];
+        for (std::size_t i = 0; i < size && at_ + i < bytes_.size(); ++i)
+            value[i] = bytes_[at_ + i];
         at_ += size;
     }
 
-private:
+  private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
@@ -36,8 +37,8 @@ private:
 std::string settings_bytes(const StoredSettings& settings) {
     std::string bytes;
     bytes.reserve(settings_size);
-    for (const bool flag : {settings.do_show_if, settings.losowo_po_kolei, settings.dobre_zle,
-                            settings.limit}) {
+    for (const bool flag :
+         {settings.do_show_if, settings.losowo_po_kolei, settings.dobre_zle, settings.limit}) {
         bytes += flag ? '\1' : '\0';
     }
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((settings.sesja >> (8 * i)) & 0xFF);

@@ -39,7 +39,8 @@ void first_run_set_up() {
 void menu() {
     for (;;) {
         platform::set_title(main_title);
-        platform::print("1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n"_cp852);
+        platform::print(
+            "1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n"_cp852);
         const MenuKey* chosen = read_menu_key(menu_keys);
         if (!chosen) return;
         chosen->action();

@@ -10,7 +10,9 @@
 namespace {
 
 // Only the catalogue's being readable is asked for: it is neither made nor changed.
-bool catalogue_opens() { return read_catalogue().has_value(); }
+bool catalogue_opens() {
+    return read_catalogue().has_value();
+}
 
 // The path in file form, with '/'.
 std::string file_form(const char* path) {

@@ -82,7 +82,9 @@ void show_already_listed(const char* path) {
     platform::wait_for_key();
 }
 
-void show_registration_failure() { report_catalogue_failure("BŁĄD nr.1"_cp852); }
+void show_registration_failure() {
+    report_catalogue_failure("BŁĄD nr.1"_cp852);
+}
 
 void show_unusable_line() {
     show_red_message("TEN WPIS NIE WSKAZUJE SŁOWNIKA W FOLDERZE MOJE!!!"_cp852);

@@ -67,7 +67,8 @@ std::string user_dictionary_path(std::string_view name) {
 
 bool usable_dictionary_path(std::string_view line) {
     if (line.size() <= user_folder.size() + dictionary_extension.size() ||
-        line.substr(0, user_folder.size()) != user_folder || !ends_with(line, dictionary_extension)) {
+        line.substr(0, user_folder.size()) != user_folder ||
+        !ends_with(line, dictionary_extension)) {
         return false;
     }
     const std::size_t name_length = line.size() - user_folder.size() - dictionary_extension.size();

@@ -40,10 +40,10 @@ const CatalogueLine* numbered_line(const std::vector<CatalogueLine>& lines, long
 
 // Why a name cannot name a new user dictionary.
 enum class NameRefusal {
-    none,       // it can
-    separator,  // it holds '/', '\\' or a NUL byte
-    dots,       // it is "." or ".."
-    too_long,   // its path passes 254 characters, or its backup's name does not fit the disk
+    none,         // it can
+    separator,    // it holds '/', '\\' or a NUL byte
+    dots,         // it is "." or ".."
+    too_long,     // its path passes 254 characters, or its backup's name does not fit the disk
     not_allowed,  // the system takes no file of that name (on Windows: "CON", "a|b", ...)
 };
 NameRefusal dictionary_name_refusal(std::string_view name);

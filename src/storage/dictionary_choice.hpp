@@ -9,9 +9,9 @@
 
 struct DictionaryChoice {
     enum class Outcome {
-        chosen,          // `path` is the dictionary to use
-        no_such_index,   // the text names no dictionary
-        unusable_line,   // the number names a catalogue line that is no usable path
+        chosen,         // `path` is the dictionary to use
+        no_such_index,  // the text names no dictionary
+        unusable_line,  // the number names a catalogue line that is no usable path
     };
     Outcome outcome = Outcome::no_such_index;
     std::string path;

@@ -45,7 +45,8 @@ std::uint64_t zero_mask_of_64(const char* bytes) {
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+        const auto bits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
         mask |= std::uint64_t{bits} << (16 * i);
     }
     return mask;

@@ -9,7 +9,7 @@
 #include "platform/files.hpp"
 
 class EntryIndex {
-public:
+  public:
     // Indexes the open file from its start, in one pass; the read position is not used.
     void build(platform::File& file);
 
@@ -18,7 +18,7 @@ public:
     // The record start of entry `index` (from 0, in file order).
     std::uint64_t start(std::uint64_t index) const;
 
-private:
+  private:
     void add(std::uint64_t start);
 
     // The starts' low 32 bits. As the starts grow, their high parts are told by the indexes

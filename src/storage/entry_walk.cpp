@@ -68,8 +68,8 @@ void read_text(platform::File& file, char* buffer, std::size_t size) {
 
 }  // namespace
 
-void read_entry_at(platform::File& file, std::uint64_t start, char* polish,
-                   std::size_t polish_size, char* english, std::size_t english_size) {
+void read_entry_at(platform::File& file, std::uint64_t start, char* polish, std::size_t polish_size,
+                   char* english, std::size_t english_size) {
     file.seek(start);
     read_text(file, polish, polish_size);
     read_text(file, english, english_size);

@@ -27,25 +27,25 @@ struct EntryView {
 //     EntryView entry;
 //     while (walk.next(entry) == EntryRead::entry) { ... }
 class EntryWalk {
-public:
+  public:
     explicit EntryWalk(platform::File& file);
     EntryRead next(EntryView& entry);
 
-private:
+  private:
     // Moves the unread bytes to the front of the block and reads on behind them.
     void refill();
 
     platform::File& file_;
     std::vector<char> block_;
     std::uint64_t block_offset_ = first_entry_offset;  // file offset of block_[0]
-    std::size_t at_ = 0;         // the next unread byte in the block
-    std::size_t filled_ = 0;     // bytes of the block read from the file
-    bool holds_end_ = false;     // the block reaches the end of the file
+    std::size_t at_ = 0;                               // the next unread byte in the block
+    std::size_t filled_ = 0;                           // bytes of the block read from the file
+    bool holds_end_ = false;                           // the block reaches the end of the file
 };
 
 // Reads the entry whose record starts at `start` into the two buffers: each text's length
 // byte, then that many bytes, of which as many as the buffer holds (size - 1) are kept,
 // terminated. Nothing is checked: the quiz finds its entries by counting 0x00 bytes, so in a
 // damaged file `start` may lie anywhere, and whatever lies there is shown, cut to the buffers.
-void read_entry_at(platform::File& file, std::uint64_t start, char* polish,
-                   std::size_t polish_size, char* english, std::size_t english_size);
+void read_entry_at(platform::File& file, std::uint64_t start, char* polish, std::size_t polish_size,
+                   char* english, std::size_t english_size);

@@ -39,8 +39,9 @@ void finish_deletions(const std::vector<std::string>& files) {
             const auto catalogue = read_catalogue();
             if (!catalogue) continue;
             const auto lines = catalogue_lines(*catalogue);
-            const auto listed = std::find_if(lines.begin(), lines.end(),
-                                             [&](const CatalogueLine& line) { return line.text == path; });
+            const auto listed =
+                std::find_if(lines.begin(), lines.end(),
+                             [&](const CatalogueLine& line) { return line.text == path; });
             if (listed != lines.end() && !remove_catalogue_line(*catalogue, *listed)) continue;
         }
         platform::FileError error = platform::FileError::none;
@@ -57,7 +58,8 @@ void list_unlisted(std::vector<std::string> files) {
     std::vector<std::string> unlisted;
     for (const std::string& name : files) {
         const std::string path = std::string(user_folder) + name;
-        if (usable_dictionary_path(path) && !is_listed(*catalogue, path) && holds_dictionary(path)) {
+        if (usable_dictionary_path(path) && !is_listed(*catalogue, path) &&
+            holds_dictionary(path)) {
             unlisted.push_back(path);
         }
     }
@@ -148,12 +150,11 @@ void finish_interrupted_changes() {
     const std::string_view fixed_files[] = {catalogue_file, "Settings.stg", main_dictionary,
                                             important_words_dictionary};
     platform::remove_leftover_temporaries(".", [&](std::string_view stem) {
-        return std::find(std::begin(fixed_files), std::end(fixed_files), stem) != std::end(fixed_files);
+        return std::find(std::begin(fixed_files), std::end(fixed_files), stem) !=
+               std::end(fixed_files);
     });
-    platform::remove_leftover_temporaries(user_folder, [](std::string_view stem) {
-        return ends_with(stem, dictionary_extension);
-    });
-    platform::remove_leftover_temporaries(backup_folder, [](std::string_view stem) {
-        return ends_with(stem, backup_extension);
-    });
+    platform::remove_leftover_temporaries(
+        user_folder, [](std::string_view stem) { return ends_with(stem, dictionary_extension); });
+    platform::remove_leftover_temporaries(
+        backup_folder, [](std::string_view stem) { return ends_with(stem, backup_extension); });
 }

@@ -23,16 +23,16 @@
 
 // Whether a new user dictionary may be made at `path`.
 enum class NewDictionary {
-    free,           // nothing of that name exists (a listed line without a file included)
-    taken,          // a file of that name exists: it is never touched
-    no_catalogue,   // the catalogue is there but cannot be read
+    free,          // nothing of that name exists (a listed line without a file included)
+    taken,         // a file of that name exists: it is never touched
+    no_catalogue,  // the catalogue is there but cannot be read
 };
 NewDictionary check_new_dictionary(std::string_view path);
 
 enum class Creation {
-    created,         // the file holds `content` and the catalogue lists it
-    taken,           // a file of that name appeared meanwhile: nothing changed
-    file_failed,     // the file could not be made (no folder Moje, a full disk): nothing changed
+    created,           // the file holds `content` and the catalogue lists it
+    taken,             // a file of that name appeared meanwhile: nothing changed
+    file_failed,       // the file could not be made (no folder Moje, a full disk): nothing changed
     catalogue_failed,  // the catalogue could not be written: the new file was removed again
 };
 // Makes the user dictionary at `path` with `content` (its header and entries: the first entry

@@ -13,11 +13,12 @@ namespace {
 
 using test::PtyProgram;
 
-const std::string menu_utf8 = "1 - Wpisy słownikowe\r\n2 - Podaj po angielsku\r\n"
-                              "3 - Podaj po polsku\r\n4 - Opcje\r\n";
+const std::string menu_utf8 =
+    "1 - Wpisy słownikowe\r\n2 - Podaj po angielsku\r\n"
+    "3 - Podaj po polsku\r\n4 - Opcje\r\n";
 
 class TerminalEndToEnd : public test::ScreenTest {
-protected:
+  protected:
     std::unique_ptr<PtyProgram> start(const char* program = TRELVIK_PROGRAM) {
         return std::make_unique<PtyProgram>(std::vector<std::string>{program},
                                             directory().string());
@@ -118,7 +119,10 @@ TEST_F(TerminalEndToEnd, AFileSizeLimitSignalIsIgnoredSoTheWriteFailsInstead) {
 }
 
 TEST_F(TerminalEndToEnd, AWritePastTheFileSizeLimitIsReportedAndLosesNothing) {
-    const std::string dictionary("\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0", 29);
+    const std::string dictionary(
+        "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04"
+        "Cat\0",
+        29);
     write("Settings.stg", std::string(17, '\0'));
     write("Baza.dat", dictionary);
     // The program starts under a limit the next entry would pass.
@@ -166,7 +170,8 @@ TEST_F(TerminalEndToEnd, EndOfPipedInputEndsTheProgramAtOnce) {
     ASSERT_TRUE(run);
     EXPECT_TRUE(WIFEXITED(run->status) && WEXITSTATUS(run->status) == 0);
     // Output that is no terminal gets plain text, no escape sequences.
-    EXPECT_EQ(run->output, "1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n");
+    EXPECT_EQ(run->output,
+              "1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n");
 }
 
 TEST_F(TerminalEndToEnd, AResizedWindowIsRepaintedFromTheModel) {
@@ -226,7 +231,10 @@ TEST_F(TerminalEndToEnd, KeysDecodeToTheConsolesCodes) {
         {"BACKSPACE", "\x7f", "8\r\n"},
         {"ENTER", "\r", "13\r\n"},
         {"CTRL+S", "\x13", "19\r\n"},
-        {"a mouse click", "\x1b[<0;3;4M" "a", "97\r\n"},
+        {"a mouse click",
+         "\x1b[<0;3;4M"
+         "a",
+         "97\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,9 @@ struct DefinitionCase {
 };
 
 // A case shows as its name in the test's listing, not as the bytes of its struct.
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DefinitionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DictdTranslations : public ::testing::TestWithParam<DefinitionCase> {};
 

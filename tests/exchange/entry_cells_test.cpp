@@ -21,7 +21,9 @@ struct RowCase {
 };
 
 // A case shows as its name in the test's listing, not as the bytes of its struct.
-void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EntryFromCells : public ::testing::TestWithParam<RowCase> {};
 

@@ -20,7 +20,9 @@ struct ParseCase {
 };
 
 // A case shows as its name in the test's listing, not as the bytes of its struct.
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseRows : public ::testing::TestWithParam<ParseCase> {};
 

@@ -235,8 +235,9 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
 TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
     // Windows takes none of the characters <>|"*? in a file name (they are refused).
     const std::vector<std::string> names =
-        test::windows ? std::vector<std::string>{"a b&c;e", "$(touch x) `y` 'z' ~ #"}
-                      : std::vector<std::string>{"a b&c|d;e>f<g", "$(touch x) `y` 'z' \"q\" * ? ~ #"};
+        test::windows
+            ? std::vector<std::string>{"a b&c;e", "$(touch x) `y` 'z' ~ #"}
+            : std::vector<std::string>{"a b&c|d;e>f<g", "$(touch x) `y` 'z' \"q\" * ? ~ #"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Kopie = true;
@@ -372,11 +373,13 @@ TEST_F(DodajSlowoTest, DeletingALineThatNamesNoDictionaryFileDeletesNothing) {
     write("Baza.dat", header);
     write("FileList.ini", "Moje/../Baza.dat\r\nMoje/folder.dat\r\n");
     EXPECT_TRUE(add(4, "1" + ENTER + "x"));
-    EXPECT_EQ(row(4), "Błędy:  Wpis usunięty z listy, żaden plik nie został usunięty: Moje\\..\\Baza.dat");
+    EXPECT_EQ(row(4),
+              "Błędy:  Wpis usunięty z listy, żaden plik nie został usunięty: Moje\\..\\Baza.dat");
     EXPECT_EQ(read("FileList.ini"), "Moje/folder.dat\r\n");
     EXPECT_TRUE(add(4, "1" + ENTER + "x"));
     EXPECT_EQ(row(3), "Błędy:  Nie można usunąć pliku Moje\\folder.dat");
-    EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/", "Moje/folder.dat/", "Baza.dat"}));
+    EXPECT_EQ(everything(),
+              (std::set<std::string>{"BAK/", "Moje/", "Moje/folder.dat/", "Baza.dat"}));
 }
 
 }  // namespace

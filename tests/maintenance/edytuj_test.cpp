@@ -181,8 +181,8 @@ TEST_F(EdytujTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
         EXPECT_EQ(read("Baza.dat"), three + cat);
     }
     // An unchanged file, but the range is no single entry.
-    const Range not_one_entry[] = {{first.start, middle.end}, {middle.start, middle.end - 1},
-                                   {0, 19}, {last.end, last.end}};
+    const Range not_one_entry[] = {
+        {first.start, middle.end}, {middle.start, middle.end - 1}, {0, 19}, {last.end, last.end}};
     for (const Range range : not_one_entry) {
         write("Baza.dat", three);
         EXPECT_FALSE(rewrite(range, "Baza.dat", true, "", platform::file_stamp("Baza.dat")));

@@ -11,7 +11,7 @@ using test::ESC;
 using test::typed;
 
 class EntryInputTest : public test::ScreenTest {
-protected:
+  protected:
     // Types `script` into a fresh entry; the result of type_entry.
     bool enter(const std::string& script) {
         test::reset_program_state();
@@ -29,10 +29,11 @@ TEST_F(EntryInputTest, FurtherMeaningsAreAskedWhileAnInputEndsWithABlank) {
         std::string english;
         std::string polish;
     } cases[] = {
-        {"one meaning of two words", "house" + ENTER + "dom budynek" + ENTER, "House", "Dom budynek"},
+        {"one meaning of two words", "house" + ENTER + "dom budynek" + ENTER, "House",
+         "Dom budynek"},
         {"an empty input ends the list", "cat" + ENTER + "kot " + ENTER + ENTER, "Cat", "Kot "},
-        {"an input beginning with a blank ends it", "cat" + ENTER + "kot " + ENTER + " pies " + ENTER,
-         "Cat", "Kot  pies "},
+        {"an input beginning with a blank ends it",
+         "cat" + ENTER + "kot " + ENTER + " pies " + ENTER, "Cat", "Kot  pies "},
         {"empty texts", ENTER + ENTER, "", ""},
         {"Polish letters", typed("żABA") + ENTER + typed("ŻABA") + ENTER, test::cp852("Żaba"),
          test::cp852("Żaba")},
@@ -73,9 +74,8 @@ TEST_F(EntryInputTest, ThePolishTextNeverPassesTwoHundredFiftyFourCharacters) {
 }
 
 TEST_F(EntryInputTest, EscAtAnyPromptCancels) {
-    for (const std::string& script :
-         {ESC, "a" + ENTER + ESC, "a" + ENTER + "b " + ENTER + ESC,
-          "a" + ENTER + "b " + ENTER + "c " + ENTER + ESC}) {
+    for (const std::string& script : {ESC, "a" + ENTER + ESC, "a" + ENTER + "b " + ENTER + ESC,
+                                      "a" + ENTER + "b " + ENTER + "c " + ENTER + ESC}) {
         EXPECT_FALSE(enter(script));
     }
 }

@@ -27,7 +27,8 @@ std::vector<test::Entry> large_entries() {
         std::string polish = (i % 11 == 0 ? "łódź" : "Łódź") + std::string(i % 37, 'a');
         if (i % 5 == 0) polish += " rzeczna Żaglówka";
         if (i % 100 == 50) polish += " Zamek";
-        std::string english = (i % 7 == 0 ? "w" : "W") + std::to_string(i) + std::string(i % 13, 'x');
+        std::string english =
+            (i % 7 == 0 ? "w" : "W") + std::to_string(i) + std::string(i % 13, 'x');
         if (i % 997 == 0) english += std::string(40, 'l');
         if (i == 333 || i == 9'999 || i == 19'998) english = "Quill";
         entries.push_back({polish, english});
@@ -45,13 +46,16 @@ std::string listing_row(int number, const test::Entry& entry) {
     }
     const std::string word = entry.english + std::string(32 - entry.english.size(), ' ');
     if (!capital) return head + word + " | Wpis nie zaczyna się dużą literą\n";
-    if (entry.polish.rfind("ł", 0) == 0) return head + word + " | Polski wpis zaczyna się małą literą\n";
+    if (entry.polish.rfind("ł", 0) == 0)
+        return head + word + " | Polski wpis zaczyna się małą literą\n";
     return head + word + " | Ok\n";
 }
 
 std::string meaning_list(std::string polish) {
-    for (std::size_t at = polish.find(' '); at != std::string::npos; at = polish.find(' ', at + 1)) {
-        if (polish.compare(at + 1, 2, "Ż") == 0 || polish.compare(at + 1, 1, "Z") == 0) polish[at] = '\n';
+    for (std::size_t at = polish.find(' '); at != std::string::npos;
+         at = polish.find(' ', at + 1)) {
+        if (polish.compare(at + 1, 2, "Ż") == 0 || polish.compare(at + 1, 1, "Z") == 0)
+            polish[at] = '\n';
     }
     return polish + "\n";
 }
@@ -60,13 +64,13 @@ std::string match_block(int number, const test::Entry& entry, int position) {
     std::string rule;
     for (int i = 0; i < 80; ++i) rule += "═";
     return std::string(33, ' ') + "Wpis nr.: " + std::to_string(number) + "\n\n" +
-           "Angielskie znaczenie: " + entry.english + "\n" + "Pozycja w słowniku: " +
-           std::to_string(position) + "\n" + "Znaczenia:\n========== \n" +
+           "Angielskie znaczenie: " + entry.english + "\n" +
+           "Pozycja w słowniku: " + std::to_string(position) + "\n" + "Znaczenia:\n========== \n" +
            meaning_list(entry.polish) + "\n" + rule + "\n";
 }
 
 class LargeDictionaryTest : public test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         test::ScreenTest::SetUp();
         entries = large_entries();
@@ -87,7 +91,8 @@ TEST_F(LargeDictionaryTest, TheListingShowsEveryRowAsForASmallDictionary) {
     std::string expected =
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n";
-    for (int i = 0; i < entry_count; ++i) expected += listing_row(i + 1, entries[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < entry_count; ++i)
+        expected += listing_row(i + 1, entries[static_cast<std::size_t>(i)]);
     EXPECT_EQ(printed_from("Wpis:|"), expected);
 }
 

@@ -295,10 +295,12 @@ TEST_F(SzukamTest, APolishSearchAgreesWithTheMeaningList) {
         const char* polish;
         const char* phrase;
     } cases[] = {
-        {"Dom Budynek", "Budynek"}, {"Dom  Budynek", "Budynek"}, {"Dom budynek", "Budynek"},
-        {"Dom\nbudynek", "Budynek"}, {"Dom \nBudynek", "Dom"}, {"Dom ", "Dom"},
-        {"Dom Łódź", "Łódź"}, {"DOM", "Dom"}, {"Dom Łódź", "Dom łódź"}, {" Dom", "Dom"},
-        {"Dom Ogród", "Ogr"}, {"", ""},
+        {"Dom Budynek", "Budynek"}, {"Dom  Budynek", "Budynek"},
+        {"Dom budynek", "Budynek"}, {"Dom\nbudynek", "Budynek"},
+        {"Dom \nBudynek", "Dom"},   {"Dom ", "Dom"},
+        {"Dom Łódź", "Łódź"},       {"DOM", "Dom"},
+        {"Dom Łódź", "Dom łódź"},   {" Dom", "Dom"},
+        {"Dom Ogród", "Ogr"},       {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.polish) + " / " + c.phrase);

@@ -11,7 +11,7 @@
 namespace {
 
 class RecordingDevice final : public platform::ConsoleDevice {
-public:
+  public:
     explicit RecordingDevice(Output kind) : kind_(kind) {}
     Output output() const override { return kind_; }
     void write(std::string_view bytes) override { writes.emplace_back(bytes); }
@@ -24,12 +24,12 @@ public:
     }
     std::vector<std::string> writes;
 
-private:
+  private:
     Output kind_;
 };
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { platform::attach_console(nullptr, 80, 25); }
     RecordingDevice& attach(platform::ConsoleDevice::Output kind, int width = 80, int height = 25) {
         device_ = std::make_unique<RecordingDevice>(kind);
@@ -37,7 +37,7 @@ protected:
         return *device_;
     }
 
-private:
+  private:
     std::unique_ptr<RecordingDevice> device_;
 };
 
@@ -76,9 +76,9 @@ TEST_F(ConsoleTest, AColourRepaintsTheWholeWindowFromTheModel) {
     platform::set_colour(platform::Colour::red);
     platform::flush_console();
     EXPECT_EQ(terminal.all(), "\x1b[0;91m\x1b[HPies\x1b[K\r\nKot\x1b[K\r\n\x1b[K\x1b[2;4H");
-    for (const auto& [colour, sequence] :
-         {std::pair{platform::Colour::green, "\x1b[0;32m"}, {platform::Colour::yellow, "\x1b[0;93m"},
-          {platform::Colour::normal, "\x1b[0m"}}) {
+    for (const auto& [colour, sequence] : {std::pair{platform::Colour::green, "\x1b[0;32m"},
+                                           {platform::Colour::yellow, "\x1b[0;93m"},
+                                           {platform::Colour::normal, "\x1b[0m"}}) {
         terminal.writes.clear();
         platform::set_colour(colour);
         platform::flush_console();
@@ -92,7 +92,8 @@ TEST_F(ConsoleTest, TitlesShowPolishLettersAndDropControlBytes) {
     platform::set_title("Trelvik v 2.1  Menu \x10 Słownik: a\x1b]0;x\a&|<>\n"_cp852);
     platform::flush_console();
     EXPECT_EQ(terminal.all(), "\x1b]2;Trelvik v 2.1  Menu ► Słownik: a]0;x&|<>\x1b\\");
-    EXPECT_EQ(platform::screen().title(), std::string("Trelvik v 2.1  Menu \x10 Słownik: a\x1b]0;x\a&|<>\n"_cp852));
+    EXPECT_EQ(platform::screen().title(),
+              std::string("Trelvik v 2.1  Menu \x10 Słownik: a\x1b]0;x\a&|<>\n"_cp852));
 }
 
 TEST_F(ConsoleTest, PlainTextWhenTheOutputIsNoTerminal) {

@@ -6,7 +6,8 @@ namespace {
 
 TEST(Cp852, LiteralsBecomeCodePage852AtCompileTime) {
     static constexpr const char* text = "Zażółć gęślą jaźń ŁÓDŹ ═"_cp852;
-    const std::string expected = "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\xAB\xE4 \x9D\xE0\x44\x8D \xCD";
+    const std::string expected =
+        "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\xAB\xE4 \x9D\xE0\x44\x8D \xCD";
     EXPECT_EQ(std::string(text), expected);
     // The odd letters of some of the program's texts are letters of the code page too.
     EXPECT_EQ(std::string("siŕ przywróÖić"_cp852), "si\xEA przywr\xA2\x99i\x86");

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using platform::WriteStep;
 
 class FilesTest : public test::ScreenTest {
-protected:
+  protected:
     // Names in the folder other than the ones given: leftovers such as temporary files.
     static std::vector<std::string> others_in(const std::string& folder,
                                               std::initializer_list<std::string> expected) {
@@ -89,7 +89,8 @@ TEST_F(FilesTest, AnAppendIsWholeOrCutBack) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->size(), 0u);
     ASSERT_TRUE(file->append("first"));
-    platform::set_write_fault_hook([](WriteStep step, std::string_view) { return step != WriteStep::append; });
+    platform::set_write_fault_hook(
+        [](WriteStep step, std::string_view) { return step != WriteStep::append; });
     EXPECT_FALSE(file->append("second"));
     EXPECT_EQ(read("dict"), "first");
 }
@@ -129,7 +130,8 @@ TEST_F(FilesTest, AFailureAtAnyStepOfAReplaceLeavesTheOldFileAndNoLeftovers) {
     for (const WriteStep failing : replace_steps) {
         SCOPED_TRACE(static_cast<int>(failing));
         write("Settings.stg", "old content");
-        platform::set_write_fault_hook([failing](WriteStep step, std::string_view) { return step != failing; });
+        platform::set_write_fault_hook(
+            [failing](WriteStep step, std::string_view) { return step != failing; });
         EXPECT_FALSE(platform::replace_file("Settings.stg", "new content"));
         EXPECT_EQ(read("Settings.stg"), "old content");
         EXPECT_TRUE(others_in(".", {"Settings.stg"}).empty());
@@ -140,10 +142,14 @@ TEST_F(FilesTest, AFailureAtAnyStepOfAReplaceLeavesTheOldFileAndNoLeftovers) {
 
 TEST_F(FilesTest, AKillAtAnyStepOfAReplaceLeavesTheOldFileOrTheNewOne) {
     const std::string old_content(17, '\0');
-    const std::string new_content("\x01\x01\x00\x00\x19\x00\x00\x00" "25\0\0\0\0" "\x01\x00\x01", 17);
-    for (const WriteStep fatal : {WriteStep::create_temporary, WriteStep::write_temporary,
-                                  WriteStep::sync_temporary, WriteStep::close_temporary,
-                                  WriteStep::rename, WriteStep::sync_folder}) {
+    const std::string new_content(
+        "\x01\x01\x00\x00\x19\x00\x00\x00"
+        "25\0\0\0\0"
+        "\x01\x00\x01",
+        17);
+    for (const WriteStep fatal :
+         {WriteStep::create_temporary, WriteStep::write_temporary, WriteStep::sync_temporary,
+          WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
         SCOPED_TRACE(static_cast<int>(fatal));
         write("Settings.stg", old_content);
         const pid_t child = fork();
@@ -172,7 +178,10 @@ TEST_F(FilesTest, AKillAtAnyStepOfAReplaceLeavesTheOldFileOrTheNewOne) {
 
 TEST_F(FilesTest, CopiesAreByteForByteAndReplaceTheOldCopy) {
     fs::create_directory("BAK");
-    const std::string content("\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0", 29);
+    const std::string content(
+        "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04"
+        "Cat\0",
+        29);
     write("Baza.dat", content);
     write("BAK/Baza.dat.BAK", "older and longer backup");
     ASSERT_TRUE(platform::copy_file("Baza.dat", "BAK\\Baza.dat.BAK"));
@@ -198,7 +207,6 @@ TEST_F(FilesTest, MakingAFolderThatExistsChangesNothing) {
     EXPECT_EQ(read("BAK/keep"), "x");
     EXPECT_EQ(screen_text(), "");
 }
-
 
 // A folder, a FIFO, a socket and (where this process may make one) a character device, each
 // under its own name; the names of those that could be made.

@@ -51,7 +51,9 @@ const std::string page_up = codes({224, 73});
 const std::string page_down = codes({224, 81});
 const std::string f11 = codes({224, 133});
 const std::string f12 = codes({224, 134});
-std::string f(int n) { return codes({0, 58 + n}); }
+std::string f(int n) {
+    return codes({0, 58 + n});
+}
 
 TEST(KeyDecoder, OrdinaryKeysPassAndTerminalsVariantsAreFolded) {
     check({
@@ -73,14 +75,16 @@ TEST(KeyDecoder, CursorAndEditingKeysInEveryTerminalsForm) {
         {"xterm/VTE application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", up + down + right + left},
         {"xterm/VTE Home End", "\x1b[H\x1b[F", home + end},
         {"xterm/VTE Home End, application mode", "\x1bOH\x1bOF", home + end},
-        {"VT220 editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", insert + delete_key + page_up + page_down},
+        {"VT220 editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         insert + delete_key + page_up + page_down},
         {"tmux and the Linux console: Home End", "\x1b[1~\x1b[4~", home + end},
         {"rxvt Home End", "\x1b[7~\x1b[8~", home + end},
         {"xterm with Ctrl", "\x1b[1;5A\x1b[1;5D\x1b[1;5H\x1b[5;5~", up + left + home + page_up},
         {"xterm with Shift, Alt", "\x1b[1;2B\x1b[3;3~\x1b[1;10F", down + delete_key + end},
         {"rxvt with Shift", "\x1b[a\x1b[b\x1b[c\x1b[d", up + down + right + left},
         {"rxvt with Ctrl", "\x1bOa\x1bOb\x1bOc\x1bOd", up + down + right + left},
-        {"rxvt with Shift, Ctrl, both", "\x1b[7$\x1b[8^\x1b[2@\x1b[3$", home + end + insert + delete_key},
+        {"rxvt with Shift, Ctrl, both", "\x1b[7$\x1b[8^\x1b[2@\x1b[3$",
+         home + end + insert + delete_key},
         {"rxvt with Alt", "\x1b\x1b[A\x1b\x1bOB", up + down},
     });
 }
@@ -94,7 +98,8 @@ TEST(KeyDecoder, FunctionKeysInEveryTerminalsForm) {
         {"rxvt and VT220 F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", f(1) + f(2) + f(3) + f(4)},
         {"the Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
          f(1) + f(2) + f(3) + f(4) + f(5)},
-        {"xterm with modifiers", "\x1b[1;2P\x1b[1;5S\x1b[15;2~\x1b[24;6~", f(1) + f(4) + f(5) + f12},
+        {"xterm with modifiers", "\x1b[1;2P\x1b[1;5S\x1b[15;2~\x1b[24;6~",
+         f(1) + f(4) + f(5) + f12},
         {"old xterm with modifiers", "\x1bO2P\x1bO5R", f(1) + f(3)},
         {"rxvt with modifiers", "\x1b[11^\x1b[21$\x1b[23@", f(1) + f(10) + f11},
     });
@@ -102,7 +107,8 @@ TEST(KeyDecoder, FunctionKeysInEveryTerminalsForm) {
 
 TEST(KeyDecoder, PolishLettersArriveAsTheirCodePage852Bytes) {
     check({
-        {"small letters", "ąćęłńóśźż", codes({0xA5, 0x86, 0xA9, 0x88, 0xE4, 0xA2, 0x98, 0xAB, 0xBE})},
+        {"small letters", "ąćęłńóśźż",
+         codes({0xA5, 0x86, 0xA9, 0x88, 0xE4, 0xA2, 0x98, 0xAB, 0xBE})},
         {"capitals", "ĄĆĘŁŃÓŚŹŻ", codes({0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0x8D, 0xBD})},
         {"other letters of the code page", "éü", codes({0x82, 0x81})},
         {"characters the code page lacks", "a€b😀c", "abc"},
@@ -125,8 +131,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
         {"keys outside the table", "\x1b[25~\x1b[29~\x1bOMx", "x"},
         {"kitty and modifyOtherKeys forms", "\x1b[97;5u\x1b[27;5;13~x", "x"},
         {"private parameters", "\x1b[?1;2cx", "x"},
-        {"an overlong parameter list",
-         "\x1b[" + std::string(100, '1') + "~x", "x"},
+        {"an overlong parameter list", "\x1b[" + std::string(100, '1') + "~x", "x"},
         {"a sequence broken by a control byte", "\x1b[1;\rx", "\rx"},
         {"a sequence broken by a new ESC", "\x1b[1\x1b[Ax", up + "x"},
     });

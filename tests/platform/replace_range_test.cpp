@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using platform::WriteStep;
 
 class ReplaceRangeTest : public test::ScreenTest {
-protected:
+  protected:
     static std::size_t files_in_folder() {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator("."), fs::directory_iterator()));
@@ -36,10 +36,14 @@ TEST_F(ReplaceRangeTest, TheCutIsReplacedAndEveryOtherByteKept) {
         std::size_t end;
         std::string bytes;
     } cases[] = {
-        {0, 0, "front"},           {0, 10, ""},
-        {size / 2, size / 2 + 7, "middle"}, {size / 2, size / 2 + 7, std::string(70'000, 'x')},
-        {size - 5, size, "back"},  {size, size, "behind"},
-        {0, size, "all"},          {300'001, 300'002, std::string("\0\xff", 2)},
+        {0, 0, "front"},
+        {0, 10, ""},
+        {size / 2, size / 2 + 7, "middle"},
+        {size / 2, size / 2 + 7, std::string(70'000, 'x')},
+        {size - 5, size, "back"},
+        {size, size, "behind"},
+        {0, size, "all"},
+        {300'001, 300'002, std::string("\0\xff", 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));

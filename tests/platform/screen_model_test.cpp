@@ -82,7 +82,9 @@ TEST(ScreenModel, RunsOfGlyphsLeaveTheWindowAsSingleBytesDo) {
     const std::string texts[] = {
         "Pies\nKot",
         std::string(80, 'a') + "b\tc" + std::string(200, '\xCD'),
-        std::string(79, 'x') + "\b\by" + std::string(3, 'z') + "\r\a\x01\x10\x11" "end",
+        std::string(79, 'x') + "\b\by" + std::string(3, 'z') +
+            "\r\a\x01\x10\x11"
+            "end",
         std::string(80, '=') + "\b" + std::string(85, '-') + "\n\n",
     };
     for (const auto& text : texts) {

@@ -12,7 +12,7 @@
 namespace {
 
 class SettingsTest : public test::ScreenTest {
-protected:
+  protected:
     static bool load() {
         return Wczytaj_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
                                   AutoZapis, Kopie, Odmiana);
@@ -67,7 +67,8 @@ TEST_F(SettingsTest, LoadsWhateverBytesTheFileHoldsWithoutAMessage) {
         {"cut inside the number", bytes({0, 0, 0, 1, 0x10, 0x01}), false, 0x110, ""},
         {"cut inside the text", bytes({0, 0, 0, 0, 0, 0, 0, 0, '4', '2'}), false, 0, "42"},
         // The program writes only 0 and 1; any other byte counts as on.
-        {"odd flag bytes", bytes({2, 0xFF, 7, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5}), true, 0, ""},
+        {"odd flag bytes", bytes({2, 0xFF, 7, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5}), true, 0,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,7 +13,7 @@ const char* const menu_text =
     "1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje";
 
 class ProgramTest : public test::ScreenTest {
-protected:
+  protected:
     void ordinary_start() { write("Settings.stg", std::string(17, '\0')); }
 };
 
@@ -104,8 +104,11 @@ TEST_F(ProgramTest, StartUpPutsRightWhatAKilledRunLeftHalfDone) {
     ordinary_start();
     std::filesystem::create_directory("Moje");
     std::filesystem::create_directory("BAK");
-    const std::string dictionary("\0TRELVIK_BASE_FILE\0\x04Kot\0\x04" "Cat\0", 29);
-    write("Moje/a.dat", dictionary);          // created, not yet listed
+    const std::string dictionary(
+        "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04"
+        "Cat\0",
+        29);
+    write("Moje/a.dat", dictionary);           // created, not yet listed
     write(".FileList.ini.Ab12Cd", "partial");  // a replace's temporary file
     write("BAK/.a.dat.BAK.Ab12Cd", "partial");
     keys(ESC);

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 
-#include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/dictionary_fixture.hpp"
+#include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "quiz/czytaj.hpp"
@@ -52,7 +52,7 @@ std::map<std::string, std::string> state_of(const fs::path& folder) {
 // The working folder lies inside the test's folder, beside a folder "outside" that no
 // operation may touch.
 class ConfinementTest : public test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         fs::create_directory("outside");
@@ -90,9 +90,15 @@ TEST_F(ConfinementTest, NoScreenLeavesItsFoldersThroughACatalogueLine) {
         {"no folder", "x.dat"},
         {"another folder", "BAK/ok.dat"},
         {"a link leading out", "Moje/link.dat",
-         [] { fs::create_symlink("../../outside/x.dat", "Moje/link.dat"); return true; }},
+         [] {
+             fs::create_symlink("../../outside/x.dat", "Moje/link.dat");
+             return true;
+         }},
         {"a link leading to Baza.dat", "Moje/main.dat",
-         [] { fs::create_symlink("../Baza.dat", "Moje/main.dat"); return true; }},
+         [] {
+             fs::create_symlink("../Baza.dat", "Moje/main.dat");
+             return true;
+         }},
         {"a FIFO", "Moje/fifo.dat", [] { return mkfifo("Moje/fifo.dat", 0666) == 0; }},
         {"a device", "Moje/device.dat",
          [] { return mknod("Moje/device.dat", S_IFCHR | 0666, makedev(1, 3)) == 0; }},

@@ -182,8 +182,8 @@ TEST_F(DamagedFilesTest, CatalogueReadersTakeAnyBytes) {
         EXPECT_EQ(result, line != nullptr && (remove || usable_dictionary_path(line->text)));
         if (result) {
             EXPECT_EQ(std::string(path),
-                      std::string(line->text.substr(0, std::min<std::size_t>(
-                                                           line->text.find('\0'), sizeof path - 1))));
+                      std::string(line->text.substr(
+                          0, std::min<std::size_t>(line->text.find('\0'), sizeof path - 1))));
             if (remove) {
                 const std::string left =
                     catalogue.substr(0, line->start) + catalogue.substr(line->end);

@@ -16,7 +16,7 @@ namespace {
 using namespace std::string_literals;
 
 class FastReadersTest : public test::ScreenTest {
-protected:
+  protected:
     std::mt19937 random{20261215};
 
     int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -31,8 +31,8 @@ protected:
     std::string dictionary(int entries) {
         std::string file(dictionary_header);
         for (int i = 0; i < entries; ++i) {
-            file += entry_record(text(number(0, 3) == 0 ? 254 : number(0, 40)),
-                                 text(number(0, 31)));
+            file +=
+                entry_record(text(number(0, 3) == 0 ? 254 : number(0, 40)), text(number(0, 31)));
         }
         return file;
     }
@@ -43,11 +43,11 @@ protected:
             "",
             std::string(dictionary_header),
             std::string(dictionary_header) + entry_record("", ""),
-            dictionary(3) + "\x05Kot",                       // cut inside an entry
-            dictionary(2) + "\0\0"s,                          // a length byte of 0
-            dictionary(2) + "\x03Ko\0\x02X\0\0"s,              // a 0x00 inside the English field
-            "\0\0\0\0\0\0\0"s,                                  // nothing but 0x00 bytes
-            dictionary(20000),                                  // several read blocks
+            dictionary(3) + "\x05Kot",             // cut inside an entry
+            dictionary(2) + "\0\0"s,               // a length byte of 0
+            dictionary(2) + "\x03Ko\0\x02X\0\0"s,  // a 0x00 inside the English field
+            "\0\0\0\0\0\0\0"s,                     // nothing but 0x00 bytes
+            dictionary(20000),                     // several read blocks
         };
         for (int i = 0; i < 200; ++i) {
             std::string file = dictionary(number(0, 60));
@@ -57,12 +57,14 @@ protected:
                     break;
                 case 1:
                     if (!file.empty()) {
-                        file[static_cast<std::size_t>(number(0, static_cast<int>(file.size()) - 1))] =
+                        file[static_cast<std::size_t>(
+                            number(0, static_cast<int>(file.size()) - 1))] =
                             static_cast<char>(number(0, 255));
                     }
                     break;
                 default:
-                    for (int k = number(0, 300); k > 0; --k) file += static_cast<char>(number(0, 3) ? number('a', 'c') : 0);
+                    for (int k = number(0, 300); k > 0; --k)
+                        file += static_cast<char>(number(0, 3) ? number('a', 'c') : 0);
                     break;
             }
             all.push_back(file);
@@ -80,7 +82,8 @@ TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
     for (const std::string& content : files()) {
         SCOPED_TRACE(content.size());
         platform::File plain_file = open(content);
-        platform::File walked_file = std::move(*platform::File::open("d.dat", platform::File::Mode::read));
+        platform::File walked_file =
+            std::move(*platform::File::open("d.dat", platform::File::Mode::read));
         plain_file.seek(first_entry_offset);
         EntryWalk walk(walked_file);
         Wpis expected;
@@ -107,12 +110,14 @@ TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
         EntryIndex index;
         index.build(file);
         ASSERT_EQ(index.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(index.start(i), expected[i]) << i;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(index.start(i), expected[i]) << i;
     }
 }
 
 TEST_F(FastReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
-    const std::string content = std::string(dictionary_header) + entry_record("Kot Mruczek", "Cat") +
+    const std::string content = std::string(dictionary_header) +
+                                entry_record("Kot Mruczek", "Cat") +
                                 entry_record(std::string(254, 'p'), std::string(31, 'e')) +
                                 "\x05Ko"s;  // cut short by the end of the file
     platform::File file = open(content);

@@ -125,7 +125,8 @@ TEST_F(KopieBakTest, NothingIsCopiedFromOrIntoAPlaceOutsideItsFolders) {
     std::filesystem::create_symlink("../outside.dat", "Moje/link.dat");
     std::filesystem::create_symlink("../outside.dat", "BAK/Baza.dat.BAK");
     write("Baza.dat", "main");
-    for (const char* path : {"Moje\\link.dat", "Moje\\..\\outside.dat", "../outside.dat", "Baza.dat"}) {
+    for (const char* path :
+         {"Moje\\link.dat", "Moje\\..\\outside.dat", "../outside.dat", "Baza.dat"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(backup(path, "x"), true);
         EXPECT_EQ(read("outside.dat"), dictionary);

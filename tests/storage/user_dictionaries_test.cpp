@@ -18,7 +18,7 @@ using platform::WriteStep;
 const std::string kot = test::dictionary({{"Kot", "Cat"}});
 
 class UserDictionariesTest : public test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         fs::create_directory("Moje");
@@ -180,8 +180,8 @@ TEST_F(UserDictionariesTest, TheStartUpRepairFinishesWhatAKillInterrupted) {
     write(".Baza.dat.Zz00Y", "not a temporary");
     finish_interrupted_changes();
     EXPECT_EQ(read("FileList.ini"), "Moje/kept.dat\r\nMoje/lost.dat\r\nMoje/new.dat\r\n");
-    EXPECT_EQ(files_in_moje(),
-              (std::set<std::string>{"kept.dat", "new.dat", "zero.dat", "Baza.dat.tmp", ".notes.Ab12Cd"}));
+    EXPECT_EQ(files_in_moje(), (std::set<std::string>{"kept.dat", "new.dat", "zero.dat",
+                                                      "Baza.dat.tmp", ".notes.Ab12Cd"}));
     EXPECT_FALSE(exists(".Settings.stg.Zz00Yy") || exists("BAK/.new.dat.BAK.Qq11Ww"));
     EXPECT_TRUE(exists(".Baza.dat.Zz00Y") && exists("notes.txt"));
 

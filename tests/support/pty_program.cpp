@@ -101,7 +101,9 @@ void PtyProgram::mark() {
     mark_ = output_.size();
 }
 
-std::string PtyProgram::output_since_mark() const { return output_.substr(mark_); }
+std::string PtyProgram::output_since_mark() const {
+    return output_.substr(mark_);
+}
 
 termios PtyProgram::settings() const {
     termios now{};

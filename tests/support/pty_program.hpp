@@ -17,10 +17,10 @@ namespace test {
 inline constexpr int give_up_ms = 15000;
 
 class PtyProgram {
-public:
+  public:
     // Starts `argv` in `directory` on a new pseudo-terminal of the given size, TERM=xterm.
-    PtyProgram(const std::vector<std::string>& argv, const std::string& directory,
-               int columns = 80, int rows = 25);
+    PtyProgram(const std::vector<std::string>& argv, const std::string& directory, int columns = 80,
+               int rows = 25);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -46,7 +46,7 @@ public:
     // Waits for the program to end; its wait status, or nothing when it did not end in time.
     std::optional<int> wait_exit(int timeout_ms = give_up_ms);
 
-private:
+  private:
     // Reads what is there within `timeout_ms`; false once the terminal is closed.
     bool pump(int timeout_ms);
 

@@ -17,7 +17,7 @@ constexpr int width = 80;
 constexpr int height = 25;
 
 class ScriptedKeys final : public platform::ConsoleDevice {
-public:
+  public:
     Output output() const override { return Output::none; }
     void write(std::string_view) override {}
 
@@ -47,11 +47,17 @@ std::string codes(std::initializer_list<int> bytes) {
     return out;
 }
 
-std::string typed(std::string_view utf8_text) { return platform::cp852_from_utf8(utf8_text); }
+std::string typed(std::string_view utf8_text) {
+    return platform::cp852_from_utf8(utf8_text);
+}
 
-std::string cp852(std::string_view utf8_text) { return platform::cp852_from_utf8(utf8_text); }
+std::string cp852(std::string_view utf8_text) {
+    return platform::cp852_from_utf8(utf8_text);
+}
 
-std::string utf8(std::string_view cp852_text) { return platform::utf8_from_cp852(cp852_text); }
+std::string utf8(std::string_view cp852_text) {
+    return platform::utf8_from_cp852(cp852_text);
+}
 
 std::string Snapshot::text() const {
     std::size_t used = rows.size();
@@ -122,15 +128,25 @@ bool ScreenTest::run(const std::function<void()>& screen) {
     }
 }
 
-std::string ScreenTest::row(int index) const { return utf8(platform::screen().row(index)); }
+std::string ScreenTest::row(int index) const {
+    return utf8(platform::screen().row(index));
+}
 
-std::string ScreenTest::screen_text() const { return snapshot_of(platform::screen()).text(); }
+std::string ScreenTest::screen_text() const {
+    return snapshot_of(platform::screen()).text();
+}
 
-platform::Colour ScreenTest::colour() const { return platform::screen().colour(); }
+platform::Colour ScreenTest::colour() const {
+    return platform::screen().colour();
+}
 
-std::string ScreenTest::title() const { return utf8(platform::screen().title()); }
+std::string ScreenTest::title() const {
+    return utf8(platform::screen().title());
+}
 
-int ScreenTest::bells() const { return platform::screen().bells(); }
+int ScreenTest::bells() const {
+    return platform::screen().bells();
+}
 
 std::string ScreenTest::transcript() const {
     // Control bytes stay as they were printed; the rest shows as on the screen.
@@ -145,9 +161,13 @@ std::string ScreenTest::transcript() const {
     return out;
 }
 
-const std::vector<Snapshot>& ScreenTest::snapshots() const { return scripted_keys().snapshots; }
+const std::vector<Snapshot>& ScreenTest::snapshots() const {
+    return scripted_keys().snapshots;
+}
 
-std::size_t ScreenTest::keys_read() const { return scripted_keys().next; }
+std::size_t ScreenTest::keys_read() const {
+    return scripted_keys().next;
+}
 
 // A UTF-8 name as a path, so that Polish names reach the disk as such on every system.
 static std::filesystem::path on_disk(const std::string& utf8_path) {
@@ -166,6 +186,8 @@ void ScreenTest::write(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool ScreenTest::exists(const std::string& path) { return std::filesystem::exists(on_disk(path)); }
+bool ScreenTest::exists(const std::string& path) {
+    return std::filesystem::exists(on_disk(path));
+}
 
 }  // namespace test

@@ -81,7 +81,7 @@ struct Snapshot {
 Snapshot snapshot_of(const platform::ScreenModel& model);
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -118,7 +118,7 @@ protected:
 
     std::filesystem::path directory() const { return directory_; }
 
-private:
+  private:
     std::filesystem::path directory_;
     std::filesystem::path previous_directory_;
 };

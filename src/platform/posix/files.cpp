@@ -25,7 +25,7 @@ constexpr std::size_t buffer_size = 64 * 1024;
 
 // Closes a descriptor on every path out of a function.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
     ~Descriptor() { reset(); }
     Descriptor(Descriptor&& other) noexcept : descriptor_(other.release()) {}
@@ -42,7 +42,7 @@ public:
     void reset() { close(); }
     int release() { return std::exchange(descriptor_, -1); }
 
-private:
+  private:
     int descriptor_;
 };
 
@@ -154,8 +154,8 @@ Descriptor open_regular(const std::string& target, int flags, FileError& error) 
         fail(error, FileError::not_regular);
         return Descriptor();
     }
-    Descriptor file(::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
-                           0666));
+    Descriptor file(
+        ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!file.valid()) {
         fail(error);
         return Descriptor();
@@ -205,8 +205,8 @@ std::optional<std::string_view> stem_of_temporary(std::string_view name) {
     const std::string_view random = name.substr(name.size() - random_characters);
     if (name[name.size() - random_characters - 1] != '.') return std::nullopt;
     for (const char c : random) {
-        const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                     (c >= '0' && c <= '9');
+        const bool letter_or_digit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!letter_or_digit) return std::nullopt;
     }
     return name.substr(1, name.size() - temporary_added);
@@ -214,7 +214,7 @@ std::optional<std::string_view> stem_of_temporary(std::string_view name) {
 
 // Removes a temporary file unless the write it belongs to succeeded.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!kept_) ::unlink(path_.c_str());
@@ -224,7 +224,7 @@ public:
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
 
-private:
+  private:
     std::string path_;
     bool kept_ = false;
 };
@@ -321,10 +321,10 @@ std::optional<std::string> replaceable_target(std::string_view path, FileError& 
 
 // The stamp of the file that `info` describes.
 FileStamp stamp_of(const struct stat& info) {
-    return FileStamp{static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                         info.st_mtim.tv_nsec,
-                     static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
+    return FileStamp{
+        static_cast<std::uint64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)};
 }
 
 // Copies go in steps of this size, and after each the disk is set to writing what the step
@@ -517,8 +517,7 @@ bool copy_file(std::string_view from, std::string_view to, FileError& error) {
     const auto size = static_cast<std::uint64_t>(source_info.st_size);
     return write_whole_file(
         to, *target, source_info.st_mode & 0777,
-        [&source, size](int file) { return copy_range(source.get(), file, 0, size); }, true,
-        error);
+        [&source, size](int file) { return copy_range(source.get(), file, 0, size); }, true, error);
 }
 
 bool create_file(std::string_view path, std::string_view bytes, FileError& error) {

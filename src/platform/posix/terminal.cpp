@@ -36,23 +36,31 @@ volatile sig_atomic_t crash_output_size = 0;
 // are ignored instead: a write to a closed pipe or past a file-size limit fails and is
 // reported like any failed write.
 std::vector<int> all_terminating_signals() {
-    std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,
-                                SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,
-                                SIGPWR,  SIGSTKFLT};
+    std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
     return signals;
 }
 const std::vector<int> terminating_signals = all_terminating_signals();
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                 SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
 constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction previous_crash_actions[NSIG];
 
 constexpr char restore_output[] = "\x1b[0m\x1b[23;0t";
 
-void on_terminate(int signal_number) { terminate_signal = signal_number; }
-void on_suspend(int) { suspend_requested = 1; }
-void on_continue(int) { continued = 1; }
-void on_resize(int) { resized = 1; }
+void on_terminate(int signal_number) {
+    terminate_signal = signal_number;
+}
+void on_suspend(int) {
+    suspend_requested = 1;
+}
+void on_continue(int) {
+    continued = 1;
+}
+void on_resize(int) {
+    resized = 1;
+}
 
 void on_crash(int signal_number) {
     if (crash_restores_termios) tcsetattr(STDIN_FILENO, TCSANOW, &crash_termios);
@@ -78,7 +86,7 @@ sigset_t handled_signals() {
 // Blocks the handled signals while next_key() looks at their flags, so that none can slip in
 // between the look and the wait; the wait itself unblocks them.
 class SignalBlock {
-public:
+  public:
     SignalBlock() {
         const sigset_t set = handled_signals();
         sigprocmask(SIG_BLOCK, &set, &previous_);
@@ -88,7 +96,7 @@ public:
     SignalBlock& operator=(const SignalBlock&) = delete;
     const sigset_t& previous() const { return previous_; }
 
-private:
+  private:
     sigset_t previous_;
 };
 
@@ -152,7 +160,9 @@ ConsoleDevice::Output Terminal::output() const {
     return output_is_terminal_ ? Output::terminal : Output::text;
 }
 
-void Terminal::write(std::string_view bytes) { write_all(STDOUT_FILENO, bytes); }
+void Terminal::write(std::string_view bytes) {
+    write_all(STDOUT_FILENO, bytes);
+}
 
 // Makes every change to the terminal, each with its undo step.
 void Terminal::enter() {
