@@ -2,15 +2,20 @@
 // platform/posix/files.cpp and platform/windows/files.cpp.
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/system.hpp"
 #include "platform/write_steps.hpp"
 
 namespace platform {
 namespace {
+
+// How much a File reads ahead at a time.
+constexpr std::size_t read_buffer_size = 64 * 1024;
 
 std::function<bool(WriteStep, std::string_view)>& fault_hook() {
     static std::function<bool(WriteStep, std::string_view)> hook;
@@ -41,6 +46,77 @@ bool step_allowed(WriteStep step, std::string_view path) {
 
 void set_write_fault_hook(std::function<bool(WriteStep, std::string_view)> hook) {
     fault_hook() = std::move(hook);
+}
+
+File::File(int descriptor, std::string_view path) : descriptor_(descriptor), path_(path) {}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      path_(std::move(other.path_)),
+      position_(other.position_),
+      buffer_(std::move(other.buffer_)),
+      buffer_offset_(other.buffer_offset_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) close_descriptor(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
+        position_ = other.position_;
+        buffer_ = std::move(other.buffer_);
+        buffer_offset_ = other.buffer_offset_;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (descriptor_ >= 0) close_descriptor(descriptor_);
+}
+
+std::uint64_t File::size() const {
+    return descriptor_size(descriptor_);
+}
+
+bool File::fill(std::uint64_t offset) {
+    buffer_.resize(read_buffer_size);
+    buffer_.resize(read_descriptor_at(descriptor_, offset, buffer_.data(), read_buffer_size));
+    buffer_offset_ = offset;
+    return !buffer_.empty();
+}
+
+std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
+    auto* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::uint64_t at = offset + done;
+        if (at < buffer_offset_ || at >= buffer_offset_ + buffer_.size()) {
+            // A read as large as the buffer goes straight to the caller's memory.
+            if (count - done >= read_buffer_size) {
+                const std::size_t got =
+                    read_descriptor_at(descriptor_, at, out + done, count - done);
+                if (got == 0) break;
+                done += got;
+                continue;
+            }
+            if (!fill(at)) break;
+        }
+        const auto start = static_cast<std::size_t>(at - buffer_offset_);
+        const std::size_t take = std::min(count - done, buffer_.size() - start);
+        std::copy_n(buffer_.data() + start, take, out + done);
+        done += take;
+    }
+    return done;
+}
+
+bool File::append(std::string_view bytes) {
+    buffer_.clear();
+    const std::uint64_t old_size = size();
+    if (step_allowed(WriteStep::append, path_) && write_descriptor(descriptor_, bytes) &&
+        sync_descriptor(descriptor_)) {
+        return true;
+    }
+    cut_descriptor(descriptor_, old_size);
+    return false;
 }
 
 std::optional<File> File::open(std::string_view path, Mode mode) {

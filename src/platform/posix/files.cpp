@@ -16,6 +16,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/write_steps.hpp"
 
 namespace platform {
@@ -51,16 +52,6 @@ struct FolderCloser {
     void operator()(DIR* folder) const { closedir(folder); }
 };
 using Folder = std::unique_ptr<DIR, FolderCloser>;
-
-bool write_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 std::string folder_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -348,7 +339,7 @@ bool copy_by_reading(int from, int to, std::uint64_t offset, std::uint64_t count
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;  // the file ended early
         const auto taken = static_cast<std::size_t>(got);
-        if (!write_all(to, std::string_view(buffer.data(), taken))) return false;
+        if (!write_descriptor(to, std::string_view(buffer.data(), taken))) return false;
         offset += taken;
         count -= taken;
         if ((since_writeback += taken) >= copy_step) {
@@ -382,29 +373,41 @@ bool copy_range(int from, int to, std::uint64_t offset, std::uint64_t count) {
 
 }  // namespace
 
-File::File(int descriptor, std::string_view path) : descriptor_(descriptor), path_(path) {}
-
-File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      path_(std::move(other.path_)),
-      position_(other.position_),
-      buffer_(std::move(other.buffer_)),
-      buffer_offset_(other.buffer_offset_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-        position_ = other.position_;
-        buffer_ = std::move(other.buffer_);
-        buffer_offset_ = other.buffer_offset_;
+bool write_descriptor(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return *this;
+    return true;
 }
 
-File::~File() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+std::size_t read_descriptor_at(int descriptor, std::uint64_t offset, char* data,
+                               std::size_t count) {
+    ssize_t got;
+    do {
+        got = ::pread(descriptor, data, count, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool sync_descriptor(int descriptor) {
+    return fsync(descriptor) == 0;
+}
+
+void cut_descriptor(int descriptor, std::uint64_t size) {
+    [[maybe_unused]] const int cut = ftruncate(descriptor, static_cast<off_t>(size));
+}
+
+std::uint64_t descriptor_size(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void close_descriptor(int descriptor) {
+    ::close(descriptor);
 }
 
 std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error) {
@@ -418,64 +421,10 @@ std::optional<File> open_file(std::string_view path, File::Mode mode, FileError&
     return File(file.release(), path);
 }
 
-std::uint64_t File::size() const {
-    struct stat info {};
-    if (fstat(descriptor_, &info) != 0) return 0;
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
 FileStamp File::stamp() const {
     struct stat info {};
     if (fstat(descriptor_, &info) != 0) return {};
     return stamp_of(info);
-}
-
-bool File::fill(std::uint64_t offset) {
-    buffer_.resize(buffer_size);
-    ssize_t count;
-    do {
-        count = ::pread(descriptor_, buffer_.data(), buffer_size, static_cast<off_t>(offset));
-    } while (count < 0 && errno == EINTR);
-    buffer_.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-    buffer_offset_ = offset;
-    return !buffer_.empty();
-}
-
-std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
-    auto* out = static_cast<char*>(data);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::uint64_t at = offset + done;
-        if (at < buffer_offset_ || at >= buffer_offset_ + buffer_.size()) {
-            // A read as large as the buffer goes straight to the caller's memory.
-            if (count - done >= buffer_size) {
-                ssize_t got;
-                do {
-                    got = ::pread(descriptor_, out + done, count - done, static_cast<off_t>(at));
-                } while (got < 0 && errno == EINTR);
-                if (got <= 0) break;
-                done += static_cast<std::size_t>(got);
-                continue;
-            }
-            if (!fill(at)) break;
-        }
-        const auto start = static_cast<std::size_t>(at - buffer_offset_);
-        const std::size_t take = std::min(count - done, buffer_.size() - start);
-        std::copy_n(buffer_.data() + start, take, out + done);
-        done += take;
-    }
-    return done;
-}
-
-bool File::append(std::string_view bytes) {
-    buffer_.clear();
-    const std::uint64_t old_size = size();
-    if (step_allowed(WriteStep::append, path_) && write_all(descriptor_, bytes) &&
-        fsync(descriptor_) == 0) {
-        return true;
-    }
-    [[maybe_unused]] const int cut = ftruncate(descriptor_, static_cast<off_t>(old_size));
-    return false;
 }
 
 std::optional<std::uint64_t> file_size(std::string_view path) {
@@ -502,7 +451,8 @@ bool replace_file(std::string_view path, std::string_view bytes, FileError& erro
     const mode_t mode =
         stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : permissions_for_new_file();
     return write_whole_file(
-        path, *target, mode, [bytes](int file) { return write_all(file, bytes); }, true, error);
+        path, *target, mode, [bytes](int file) { return write_descriptor(file, bytes); }, true,
+        error);
 }
 
 bool copy_file(std::string_view from, std::string_view to, FileError& error) {
@@ -526,7 +476,7 @@ bool create_file(std::string_view path, std::string_view bytes, FileError& error
     if (!target) return false;
     return write_whole_file(
         path, *target, permissions_for_new_file(),
-        [bytes](int file) { return write_all(file, bytes); }, false, error);
+        [bytes](int file) { return write_descriptor(file, bytes); }, false, error);
 }
 
 bool remove_file(std::string_view path, FileError& error) {
@@ -610,7 +560,7 @@ bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uin
     return write_whole_file(
         path, *target, old.st_mode & 07777,
         [&](int file) {
-            return copy_range(source.get(), file, 0, cut_start) && write_all(file, bytes) &&
+            return copy_range(source.get(), file, 0, cut_start) && write_descriptor(file, bytes) &&
                    copy_range(source.get(), file, cut_end, size - cut_end);
         },
         true, error);

@@ -16,6 +16,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/windows_api.hpp"
 #include "platform/write_steps.hpp"
@@ -55,16 +56,6 @@ bool write_all(HANDLE handle, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-bool write_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int written = _write(descriptor, bytes.data(), chunk);
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
@@ -289,29 +280,45 @@ FileNameCheck check_file_name(std::string_view name) {
     return wide_path(name).size() <= name_limit ? FileNameCheck::usable : FileNameCheck::too_long;
 }
 
-File::File(int descriptor, std::string_view path) : descriptor_(descriptor), path_(path) {}
-
-File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      path_(std::move(other.path_)),
-      position_(other.position_),
-      buffer_(std::move(other.buffer_)),
-      buffer_offset_(other.buffer_offset_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) _close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-        position_ = other.position_;
-        buffer_ = std::move(other.buffer_);
-        buffer_offset_ = other.buffer_offset_;
+bool write_descriptor(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        const int written = _write(descriptor, bytes.data(), chunk);
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return *this;
+    return true;
 }
 
-File::~File() {
-    if (descriptor_ >= 0) _close(descriptor_);
+std::size_t read_descriptor_at(int descriptor, std::uint64_t offset, char* data,
+                               std::size_t count) {
+    // Through the handle with an offset, so the descriptor's own position stays.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (!ReadFile(handle, data, wanted, &got, &at)) return 0;
+    return got;
+}
+
+bool sync_descriptor(int descriptor) {
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))) != 0;
+}
+
+void cut_descriptor(int descriptor, std::uint64_t size) {
+    [[maybe_unused]] const errno_t cut = _chsize_s(descriptor, static_cast<__int64>(size));
+}
+
+std::uint64_t descriptor_size(int descriptor) {
+    struct _stat64 info {};
+    if (_fstat64(descriptor, &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void close_descriptor(int descriptor) {
+    _close(descriptor);
 }
 
 std::optional<File> open_file(std::string_view path, File::Mode mode, FileError& error) {
@@ -330,55 +337,6 @@ std::optional<File> open_file(std::string_view path, File::Mode mode, FileError&
         return std::nullopt;
     }
     return File(descriptor, path);
-}
-
-std::uint64_t File::size() const {
-    struct _stat64 info {};
-    if (_fstat64(descriptor_, &info) != 0) return 0;
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
-bool File::fill(std::uint64_t offset) {
-    // Reads at `offset` through the handle, leaving the descriptor's own position (the end,
-    // for appends) alone.
-    buffer_.resize(buffer_size);
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD count = 0;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
-    if (!ReadFile(handle, buffer_.data(), static_cast<DWORD>(buffer_size), &count, &at)) count = 0;
-    buffer_.resize(count);
-    buffer_offset_ = offset;
-    return !buffer_.empty();
-}
-
-std::size_t File::read_at(std::uint64_t offset, void* data, std::size_t count) {
-    auto* out = static_cast<char*>(data);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::uint64_t at = offset + done;
-        if (at < buffer_offset_ || at >= buffer_offset_ + buffer_.size()) {
-            if (!fill(at)) break;
-        }
-        const auto start = static_cast<std::size_t>(at - buffer_offset_);
-        const std::size_t take = std::min(count - done, buffer_.size() - start);
-        std::copy_n(buffer_.data() + start, take, out + done);
-        done += take;
-    }
-    return done;
-}
-
-bool File::append(std::string_view bytes) {
-    buffer_.clear();
-    const std::uint64_t old_size = size();
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
-    if (step_allowed(WriteStep::append, path_) && write_all(descriptor_, bytes) &&
-        FlushFileBuffers(handle)) {
-        return true;
-    }
-    [[maybe_unused]] const errno_t cut = _chsize_s(descriptor_, static_cast<__int64>(old_size));
-    return false;
 }
 
 std::optional<std::uint64_t> file_size(std::string_view path) {
