@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "console/meanings.hpp"
 #include "exchange/dictd.hpp"
 #include "exchange/dictionaries.hpp"
 #include "exchange/entry_cells.hpp"
@@ -21,14 +22,6 @@ namespace {
 constexpr int success = 0;
 constexpr int failure = 1;
 constexpr int wrong_arguments = 2;
-
-constexpr std::string_view usage =
-    "Użycie:\n"
-    "  trelvik export SŁOWNIK [PLIK] [--format csv|tsv]\n"
-    "  trelvik import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad]\n"
-    "  trelvik check [SŁOWNIK]\n"
-    "SŁOWNIK to A (słownik główny), B (słownik z wyrazami najważniejszymi) albo nazwa\n"
-    "słownika z listy, bez \".dat\".\n";
 
 enum class InputFormat { tsv, csv, dictd };
 
@@ -67,7 +60,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
 }
 
 int usage_error(std::ostream& err, const std::string& fault) {
-    err << "trelvik: " << fault << "\n" << usage;
+    err << "trelvik: " << fault << "\nSpróbuj „trelvik --help”.\n";
     return wrong_arguments;
 }
 
@@ -77,13 +70,8 @@ int fail(std::ostream& err, const std::string& message) {
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    text.remove_prefix(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
-        if (c != ending[i]) return false;
-    }
-    return true;
+    return text.size() >= ending.size() &&
+           same_text_ignoring_case(text.substr(text.size() - ending.size()), ending);
 }
 
 // The format a file is read or written in: the --format option, else by its name.
