@@ -2,64 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "storage/dictionary_file.hpp"
+#include "storage/zero_mask.hpp"
 
 namespace {
 
 constexpr std::size_t block_size = 256 * 1024;
-
-// One bit (the top bit of its byte) set for every 0x00 byte of the word.
-std::uint64_t zero_bytes(std::uint64_t word) {
-    constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
-    return ~(((word & low_bits) + low_bits) | word | low_bits);
-}
-
-// Bit i set when byte i of the 8 bytes at `bytes` is 0x00.
-std::uint64_t zero_mask_of_8(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    // The multiplication gathers the top bit of byte i into bit 56 + i.
-    return ((zero_bytes(word) >> 7) * 0x0102040810204080ull) >> 56;
-}
-
-}  // namespace
-
-namespace entry_index_detail {
-
-std::uint64_t zero_mask_of_64_portable(const char* bytes) {
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 8; ++i) mask |= zero_mask_of_8(bytes + 8 * i) << (8 * i);
-    return mask;
-}
-
-std::uint64_t zero_mask_of_64(const char* bytes) {
-#if defined(__SSE2__)
-    // Sixteen bytes to a compare where the processor has it.
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-        const auto bits =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
-        mask |= std::uint64_t{bits} << (16 * i);
-    }
-    return mask;
-#else
-    return zero_mask_of_64_portable(bytes);
-#endif
-}
-
-}  // namespace entry_index_detail
-
-namespace {
-
-using entry_index_detail::zero_mask_of_64;
 
 // Bit i set when bits 0 to i of `mask` hold an odd number of ones.
 std::uint64_t prefix_parity(std::uint64_t mask) {

@@ -27,10 +27,3 @@ class EntryIndex {
     std::vector<std::uint32_t> low_;
     std::vector<std::uint64_t> high_steps_;
 };
-
-namespace entry_index_detail {
-// Bit i set when byte i of the 64 bytes at `bytes` is 0x00: with the processor's vector
-// compare where it has one, and in plain words everywhere (both are tested).
-std::uint64_t zero_mask_of_64(const char* bytes);
-std::uint64_t zero_mask_of_64_portable(const char* bytes);
-}  // namespace entry_index_detail

@@ -3,13 +3,16 @@
 // entry; and the reading of one entry at a known start, as the quiz does it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/zero_mask.hpp"
 
 // One entry as a walk meets it. The texts are views into the walk's block, valid until the
 // next step; each is followed in memory by its stored 0x00, so data() is a terminated text.
@@ -32,6 +35,35 @@ class EntryWalk {
     EntryRead next(EntryView& entry);
 
   private:
+    // Bytes read from the file at a time.
+    static constexpr std::size_t block_size = 256 * 1024;
+    // The most bytes one record can take: two length bytes and two fields of up to 255 bytes.
+    static constexpr std::size_t longest_record = 2 + 255 + 255;
+    // A field's 0x00 bytes are looked for 64 at a time, from the field's first byte on: the
+    // block has room behind what was read for those that run past it.
+    static constexpr std::size_t zero_span = 64;
+
+    // True when the first 0x00 of the `length` bytes at `text` is the last of them (false for
+    // no bytes). A short field takes one look at 64 bytes in place of a memchr call.
+    static bool ends_at_first_zero(const char* text, std::size_t length) {
+        const std::size_t last = length - 1;  // for no bytes: past every 0x00 found
+        if (last < zero_span) {
+            return static_cast<std::size_t>(std::countr_zero(zero_mask_of_64(text))) == last;
+        }
+        return length != 0 && std::memchr(text, '\0', length) == text + last;
+    }
+
+    // The field at `at` (its length byte, then the text and its 0x00) within `available`
+    // bytes; false when the length byte is 0, the field runs past the bytes, or its first
+    // 0x00 is not its last byte.
+    static bool take_field(const char* at, std::size_t available, std::string_view& text) {
+        if (available == 0) return false;
+        const std::size_t length = static_cast<unsigned char>(at[0]);
+        if (available <= length || !ends_at_first_zero(at + 1, length)) return false;
+        text = std::string_view(at + 1, length - 1);
+        return true;
+    }
+
     // Moves the unread bytes to the front of the block and reads on behind them.
     void refill();
 
@@ -42,6 +74,24 @@ class EntryWalk {
     std::size_t filled_ = 0;                           // bytes of the block read from the file
     bool holds_end_ = false;                           // the block reaches the end of the file
 };
+
+// Inline, as a walk's callers do little per entry.
+inline EntryRead EntryWalk::next(EntryView& entry) {
+    if (filled_ - at_ < longest_record && !holds_end_) refill();
+    if (at_ == filled_) return EntryRead::end_of_file;
+    const char* record = block_.data() + at_;
+    const std::size_t available = filled_ - at_;
+    if (!take_field(record, available, entry.polish)) return EntryRead::damaged;
+    const std::size_t english_at = entry.polish.size() + 2;
+    if (!take_field(record + english_at, available - english_at, entry.english)) {
+        return EntryRead::damaged;
+    }
+    const std::size_t length = english_at + entry.english.size() + 2;
+    entry.start = block_offset_ + at_;
+    entry.end = entry.start + length;
+    at_ += length;
+    return EntryRead::entry;
+}
 
 // Reads the entry whose record starts at `start` into the two buffers: each text's length
 // byte, then that many bytes, of which as many as the buffer holds (size - 1) are kept,

@@ -9,6 +9,7 @@
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 #include "storage/entry_walk.hpp"
+#include "storage/zero_mask.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -76,11 +77,10 @@ class FastReadersTest : public test::ScreenTest {
         write("d.dat", content);
         return std::move(*platform::File::open("d.dat", platform::File::Mode::read));
     }
-};
 
-TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
-    for (const std::string& content : files()) {
-        SCOPED_TRACE(content.size());
+    // Walks `content` beside read_entry, asserting that both meet the same entries and end
+    // alike; returns how they ended.
+    EntryRead walk_as_read_entry(const std::string& content) {
         platform::File plain_file = open(content);
         platform::File walked_file =
             std::move(*platform::File::open("d.dat", platform::File::Mode::read));
@@ -91,13 +91,74 @@ TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
         for (;;) {
             const EntryRead plain = read_entry(plain_file, expected);
             const EntryRead fast = walk.next(got);
-            ASSERT_EQ(fast, plain);
-            if (plain != EntryRead::entry) break;
-            ASSERT_EQ(got.polish, expected.polish);
-            ASSERT_EQ(got.english, expected.english);
-            ASSERT_EQ(got.start, expected.start);
-            ASSERT_EQ(got.end, expected.end);
-            ASSERT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
+            EXPECT_EQ(fast, plain);
+            if (fast != plain || plain != EntryRead::entry) return plain;
+            EXPECT_EQ(got.polish, expected.polish);
+            EXPECT_EQ(got.english, expected.english);
+            EXPECT_EQ(got.start, expected.start);
+            EXPECT_EQ(got.end, expected.end);
+            EXPECT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
+            if (got.start != expected.start) return EntryRead::damaged;
+        }
+    }
+};
+
+TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
+    for (const std::string& content : files()) {
+        SCOPED_TRACE(content.size());
+        walk_as_read_entry(content);
+    }
+}
+
+// A record damaged where the walk reads on into a new block (the first block of 256 KB ends
+// inside it) or where the file ends behind it, with texts short enough for one look at their
+// 0x00 bytes and long enough for the search through them.
+TEST_F(FastReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksAndAtTheEnd) {
+    struct Damage {
+        const char* what;
+        std::size_t at;  // in the record; p stands for the Polish text's length
+        int byte;        // -1: the file is cut there
+    };
+    const std::size_t first_block_end = first_entry_offset + 256 * 1024;
+    for (const std::size_t p :
+         {std::size_t{20}, std::size_t{62}, std::size_t{63}, std::size_t{64}, std::size_t{200}}) {
+        const std::string polish(p, 'p');
+        const std::string english = "Castle";
+        const std::size_t english_at = p + 2;  // its length byte
+        const Damage damages[] = {
+            {"a length byte of 0", 0, 0},
+            {"a 0x00 inside the Polish text", 1 + p / 2, 0},
+            {"a 0x00 as the last Polish character", p, 0},
+            {"no Polish terminator", p + 1, 'x'},
+            {"a Polish length one short", 0, static_cast<int>(p)},
+            {"a Polish length one long", 0, static_cast<int>(p + 2)},
+            {"an English length byte of 0", english_at, 0},
+            {"a 0x00 inside the English word", english_at + 3, 0},
+            {"no English terminator", english_at + 7, 'x'},
+            {"cut inside the Polish text", 1 + p / 2, -1},
+            {"cut behind the Polish terminator", english_at, -1},
+            {"cut before the English terminator", english_at + 7, -1},
+        };
+        for (const bool last : {false, true}) {
+            // Entries up to the first block's end, the damaged one across it, and (unless the
+            // damaged one is the last) more behind.
+            std::string file(dictionary_header);
+            while (file.size() < first_block_end - 10) file += entry_record(text(30), text(8));
+            const std::size_t record = file.size();
+            file += entry_record(polish, english);
+            if (!last) file += dictionary(50);
+            for (const Damage& damage : damages) {
+                if (damage.byte < 0 && !last) continue;  // only the end of a file cuts
+                SCOPED_TRACE(std::string(damage.what) + (last ? " at the end, " : " inside, ") +
+                             std::to_string(p));
+                std::string content = file;
+                if (damage.byte < 0) {
+                    content.resize(record + damage.at);
+                } else {
+                    content[record + damage.at] = static_cast<char>(damage.byte);
+                }
+                EXPECT_EQ(walk_as_read_entry(content), EntryRead::damaged);
+            }
         }
     }
 }
@@ -146,8 +207,8 @@ TEST_F(FastReadersTest, BothWaysOfFindingZeroBytesMarkEveryZeroByte) {
             bytes[i] = static_cast<char>(number(0, 2) == 0 ? 0 : number(0, 255));
             if (bytes[i] == '\0') expected |= std::uint64_t{1} << i;
         }
-        ASSERT_EQ(entry_index_detail::zero_mask_of_64(bytes), expected);
-        ASSERT_EQ(entry_index_detail::zero_mask_of_64_portable(bytes), expected);
+        ASSERT_EQ(zero_mask_of_64(bytes), expected);
+        ASSERT_EQ(zero_mask_of_64_portable(bytes), expected);
     }
 }
 
