@@ -12,6 +12,11 @@
 // must agree exactly.
 bool same_text_ignoring_case(std::string_view a, std::string_view b);
 
+// True when `phrase` is one of the meanings of the Polish text `polish`: what
+// Szukaj(meaning list of `polish`, phrase, no inflection) gives, found in place. The meanings
+// are the pieces between the line feeds and the blanks in front of a capital.
+bool has_meaning(std::string_view polish, std::string_view phrase);
+
 // Appends `character` to the text in `text`, which must have room for one more byte.
 void addChar(char* text, char character);
 

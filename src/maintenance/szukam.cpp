@@ -42,29 +42,6 @@ std::string meaning_list(const std::string& polish) {
     return list.data();
 }
 
-bool begins_meaning(char byte) {
-    char text[] = {byte, '\0'};
-    return !big_space(text);
-}
-
-// What Szukaj(meaning list of `polish`, phrase, no inflection) gives, found in place: the
-// meanings are the pieces between the line feeds and the blanks in front of a capital.
-bool has_meaning(std::string_view polish, std::string_view phrase) {
-    if (polish.size() < phrase.size()) return false;
-    // The breaks lie at blanks (memchr finds them fast) and, in odd files, at line feeds.
-    const bool line_feeds = polish.find('\n') != std::string_view::npos;
-    std::size_t begin = 0;
-    for (std::size_t i = 0;; ++i) {
-        i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
-        if (i == std::string_view::npos) break;
-        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1])))
-            continue;
-        if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
-        begin = i + 1;
-    }
-    return same_text_ignoring_case(polish.substr(begin), phrase);
-}
-
 // Every entry that matches the phrase, in file order. A damaged entry ends the walk.
 std::vector<Match> scan(platform::File& file, std::string_view phrase, bool english) {
     std::vector<Match> matches;

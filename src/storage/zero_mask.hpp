@@ -2,23 +2,16 @@
 // whole dictionaries: a dictionary's 0x00 bytes are its texts' terminators.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/byte_scan.hpp"
+
 // Bit i set when byte i of the 8 bytes at `bytes` is 0x00.
 inline std::uint64_t zero_mask_of_8(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    // The top bit of every 0x00 byte, exactly: no carry runs from one byte into the next.
-    constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
-    const std::uint64_t zero_bytes = ~(((word & low_bits) + low_bits) | word | low_bits);
-    // The multiplication gathers the top bit of byte i into bit 56 + i.
-    return ((zero_bytes >> 7) * 0x0102040810204080ull) >> 56;
+    return platform::byte_bits(platform::bytes_equal(platform::load_word(bytes), 0));
 }
 
 // Bit i set when byte i of the 64 bytes at `bytes` is 0x00: in plain words everywhere, and

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/cp852.hpp"
 
 namespace {
+
+using namespace std::string_literals;
 
 std::string meaning_list(const std::string& polish) {
     char buffer[256] = {};
@@ -86,6 +89,75 @@ TEST(Szukaj, MatchesWholeItemsWithoutInflection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + "|" + c.phrase);
         EXPECT_EQ(Szukaj(c.list, c.phrase, false), c.found);
+    }
+}
+
+TEST(HasMeaning, FindsAWholeMeaningAnywhereInTheText) {
+    const std::string long_start = "X" + std::string(58, 'x');  // 59 bytes
+    const struct {
+        std::string polish;
+        std::string phrase;
+        bool found;
+    } cases[] = {
+        {"Dom Budynek", "budynek", true},
+        {"Dom Budynek", "dOM", true},
+        {"Dom Budynek", "Dom Budynek", false},
+        {"Dom budynek", "budynek", false},  // no capital behind the blank: one meaning
+        {"Dom budynek", "dom budynek", true},
+        {"Dom\nbudynek", "budynek", true},
+        {"Dom ", "Dom", false},
+        {"Dom Łoś"_cp852, "łoś"_cp852, false},
+        {"Dom Łoś"_cp852, "Łoś"_cp852, true},
+        {"Kot", "kot", true},
+        {"Kot", "Kota", false},
+        {"Kot", "", false},
+        {"", "", true},
+        // Texts of 8 and 9 bytes, of 63, 64 and 65, with the meaning at either end.
+        {"Kotek Ab", "ab", true},
+        {"Ab Kotek", "AB", true},
+        {"Abcdefg H", "h", true},
+        {long_start + " Kot", "kot", true},
+        {long_start + " Kota", "kota", true},
+        {long_start + " Kotek", "kotek", true},
+        {long_start + " Kota", long_start, true},
+        {long_start + " Kota", "ota", false},
+        {"K" + std::string(63, 'a'), "k" + std::string(63, 'a'), true},
+        {"K" + std::string(63, 'a'), "k" + std::string(62, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.polish + "|" + c.phrase);
+        EXPECT_EQ(has_meaning(c.polish, c.phrase), c.found);
+    }
+}
+
+TEST(HasMeaning, AgreesWithSzukajOnTheMeaningList) {
+    // Bytes that make and break meanings, in both cases, and a Polish pair.
+    const std::string alphabet = " \nkKaA"s + "łŁ"_cp852;
+    std::mt19937 random(20261215);
+    const auto pick = [&](std::size_t low, std::size_t high) {
+        return std::uniform_int_distribution<std::size_t>(low, high)(random);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string polish;
+        for (std::size_t i = pick(0, 80); i > 0; --i)
+            polish += alphabet[pick(0, alphabet.size() - 1)];
+        std::string phrase;
+        if (pick(0, 1) == 0 && !polish.empty()) {
+            // A piece of the text, so that many rounds find something.
+            const std::size_t at = pick(0, polish.size() - 1);
+            phrase = polish.substr(at, pick(0, polish.size() - at));
+            if (pick(0, 1) == 0) {
+                for (char& letter : phrase) {
+                    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+                }
+            }
+        } else {
+            for (std::size_t i = pick(0, 4); i > 0; --i)
+                phrase += alphabet[pick(0, alphabet.size() - 1)];
+        }
+        SCOPED_TRACE(polish + "|" + phrase);
+        ASSERT_EQ(has_meaning(polish, phrase),
+                  Szukaj(meaning_list(polish).c_str(), phrase.c_str(), false));
     }
 }
 
