@@ -47,13 +47,12 @@ std::vector<Match> scan(platform::File& file, std::string_view phrase, bool engl
     std::vector<Match> matches;
     unsigned position = 0;
     EntryWalk walk(file);
-    EntryView entry;
-    while (walk.next(entry) == EntryRead::entry) {
+    walk.each([&](const EntryView& entry) {
         ++position;
         const bool found = english ? same_text_ignoring_case(entry.english, phrase)
                                    : has_meaning(entry.polish, phrase);
         if (found) matches.push_back({position, entry.start, entry.end});
-    }
+    });
     return matches;
 }
 

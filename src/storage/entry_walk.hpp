@@ -29,10 +29,17 @@ struct EntryView {
 //     EntryWalk walk(file);
 //     EntryView entry;
 //     while (walk.next(entry) == EntryRead::entry) { ... }
+// or, for a scan that looks at every entry, a little faster:
+//     const EntryRead ended = walk.each([&](const EntryView& entry) { ... });
 class EntryWalk {
   public:
     explicit EntryWalk(platform::File& file);
     EntryRead next(EntryView& entry);
+    // Calls visit(entry) for each entry from the walk's place on, as next() gives them, and
+    // returns how the walk ended: end_of_file or damaged. The place stays in a register
+    // from one entry to the next, where a loop over next() keeps it in memory.
+    template <typename Visit>
+    EntryRead each(Visit visit);
 
   private:
     // Bytes read from the file at a time.
@@ -64,6 +71,34 @@ class EntryWalk {
         return true;
     }
 
+    // The record at `record` within `available` bytes (at least one), its texts viewed in
+    // `entry`: its length, or 0 when it is damaged.
+    static std::size_t take_record(const char* record, std::size_t available, EntryView& entry) {
+        // A record of up to 64 bytes, as most are, is checked with one look at its 0x00
+        // bytes: there must be two, the Polish and the English terminators where the length
+        // bytes put them (and neither length byte may be 0).
+        const std::size_t polish_length = static_cast<unsigned char>(record[0]);
+        const std::size_t english_at = polish_length + 1;
+        if (english_at < zero_span && english_at < available) {
+            const std::size_t english_length = static_cast<unsigned char>(record[english_at]);
+            const std::size_t last = english_at + english_length;
+            if (last < zero_span && last < available) {
+                const std::uint64_t zeros =
+                    zero_mask_of_64(record) & ((std::uint64_t{2} << last) - 1);
+                if (polish_length == 0 || english_length == 0 ||
+                    zeros != (std::uint64_t{1} << polish_length | std::uint64_t{1} << last)) {
+                    return 0;
+                }
+                entry.polish = std::string_view(record + 1, polish_length - 1);
+                entry.english = std::string_view(record + english_at + 1, english_length - 1);
+                return last + 1;
+            }
+        }
+        if (!take_field(record, available, entry.polish)) return 0;
+        if (!take_field(record + english_at, available - english_at, entry.english)) return 0;
+        return english_at + entry.english.size() + 2;
+    }
+
     // Moves the unread bytes to the front of the block and reads on behind them.
     void refill();
 
@@ -79,18 +114,40 @@ class EntryWalk {
 inline EntryRead EntryWalk::next(EntryView& entry) {
     if (filled_ - at_ < longest_record && !holds_end_) refill();
     if (at_ == filled_) return EntryRead::end_of_file;
-    const char* record = block_.data() + at_;
-    const std::size_t available = filled_ - at_;
-    if (!take_field(record, available, entry.polish)) return EntryRead::damaged;
-    const std::size_t english_at = entry.polish.size() + 2;
-    if (!take_field(record + english_at, available - english_at, entry.english)) {
-        return EntryRead::damaged;
-    }
-    const std::size_t length = english_at + entry.english.size() + 2;
+    const std::size_t length = take_record(block_.data() + at_, filled_ - at_, entry);
+    if (length == 0) return EntryRead::damaged;
     entry.start = block_offset_ + at_;
     entry.end = entry.start + length;
     at_ += length;
     return EntryRead::entry;
+}
+
+template <typename Visit>
+EntryRead EntryWalk::each(Visit visit) {
+    EntryView entry;
+    for (;;) {
+        // The records that begin at least the longest record's length before the end of what
+        // was read: no refill and no end of the file to mind.
+        const char* const block = block_.data();
+        const std::size_t filled = filled_;
+        const std::uint64_t block_offset = block_offset_;
+        std::size_t at = at_;
+        for (std::size_t length = 0; filled - at >= longest_record; at += length) {
+            length = take_record(block + at, longest_record, entry);
+            if (length == 0) {
+                at_ = at;
+                return EntryRead::damaged;
+            }
+            entry.start = block_offset + at;
+            entry.end = entry.start + length;
+            visit(static_cast<const EntryView&>(entry));
+        }
+        // The next record through next(), which refills the block or meets the end.
+        at_ = at;
+        const EntryRead read = next(entry);
+        if (read != EntryRead::entry) return read;
+        visit(static_cast<const EntryView&>(entry));
+    }
 }
 
 // Reads the entry whose record starts at `start` into the two buffers: each text's length

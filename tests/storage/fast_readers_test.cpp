@@ -46,6 +46,7 @@ class FastReadersTest : public test::ScreenTest {
             std::string(dictionary_header) + entry_record("", ""),
             dictionary(3) + "\x05Kot",             // cut inside an entry
             dictionary(2) + "\0\0"s,               // a length byte of 0
+            dictionary(2) + "\0\4Cat\0"s,          // the same, then what reads as a field
             dictionary(2) + "\x03Ko\0\x02X\0\0"s,  // a 0x00 inside the English field
             "\0\0\0\0\0\0\0"s,                     // nothing but 0x00 bytes
             dictionary(20000),                     // several read blocks
@@ -78,28 +79,40 @@ class FastReadersTest : public test::ScreenTest {
         return std::move(*platform::File::open("d.dat", platform::File::Mode::read));
     }
 
-    // Walks `content` beside read_entry, asserting that both meet the same entries and end
-    // alike; returns how they ended.
+    // Walks `content` both ways (next() and each()) beside read_entry, expecting all three
+    // to meet the same entries and to end alike; returns how read_entry ended.
     EntryRead walk_as_read_entry(const std::string& content) {
-        platform::File plain_file = open(content);
-        platform::File walked_file =
-            std::move(*platform::File::open("d.dat", platform::File::Mode::read));
-        plain_file.seek(first_entry_offset);
-        EntryWalk walk(walked_file);
-        Wpis expected;
-        EntryView got;
-        for (;;) {
-            const EntryRead plain = read_entry(plain_file, expected);
-            const EntryRead fast = walk.next(got);
-            EXPECT_EQ(fast, plain);
-            if (fast != plain || plain != EntryRead::entry) return plain;
-            EXPECT_EQ(got.polish, expected.polish);
-            EXPECT_EQ(got.english, expected.english);
-            EXPECT_EQ(got.start, expected.start);
-            EXPECT_EQ(got.end, expected.end);
-            EXPECT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
-            if (got.start != expected.start) return EntryRead::damaged;
+        platform::File file = open(content);
+        std::vector<Wpis> expected;
+        EntryRead ended;
+        file.seek(first_entry_offset);
+        for (Wpis entry; (ended = read_entry(file, entry)) == EntryRead::entry;) {
+            expected.push_back(entry);
         }
+        std::size_t met = 0;
+        const auto meet = [&](const EntryView& got) {
+            if (met == expected.size()) {
+                ADD_FAILURE() << "an entry past the last";
+                return;
+            }
+            const Wpis& want = expected[met++];
+            EXPECT_EQ(got.polish, want.polish);
+            EXPECT_EQ(got.english, want.english);
+            EXPECT_EQ(got.start, want.start);
+            EXPECT_EQ(got.end, want.end);
+            EXPECT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
+        };
+        EntryWalk stepped(file);
+        EntryView entry;
+        EntryRead read;
+        while ((read = stepped.next(entry)) == EntryRead::entry) meet(entry);
+        EXPECT_EQ(read, ended);
+        EXPECT_EQ(met, expected.size());
+        met = 0;
+        EntryWalk visited(file);
+        EXPECT_EQ(visited.each(meet), ended);
+        EXPECT_EQ(met, expected.size());
+        return ended;
     }
 };
 
@@ -120,8 +133,8 @@ TEST_F(FastReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksA
         int byte;        // -1: the file is cut there
     };
     const std::size_t first_block_end = first_entry_offset + 256 * 1024;
-    for (const std::size_t p :
-         {std::size_t{20}, std::size_t{62}, std::size_t{63}, std::size_t{64}, std::size_t{200}}) {
+    // Records of 63 and 64 bytes (p 54 and 55) and longer ones are checked differently.
+    for (const std::size_t p : {20, 54, 55, 62, 63, 64, 200}) {
         const std::string polish(p, 'p');
         const std::string english = "Castle";
         const std::size_t english_at = p + 2;  // its length byte
