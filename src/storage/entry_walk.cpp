@@ -16,6 +16,17 @@ void EntryWalk::refill() {
     holds_end_ = got < wanted;
 }
 
+EntryRead EntryWalk::next(EntryView& entry) {
+    if (filled_ - at_ < longest_record && !holds_end_) refill();
+    if (at_ == filled_) return EntryRead::end_of_file;
+    const std::size_t length = take_record(block_.data() + at_, filled_ - at_, entry);
+    if (length == 0) return EntryRead::damaged;
+    entry.start = block_offset_ + at_;
+    entry.end = entry.start + length;
+    at_ += length;
+    return EntryRead::entry;
+}
+
 namespace {
 
 // One text at the read position: see read_entry_at.

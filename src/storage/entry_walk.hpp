@@ -110,18 +110,6 @@ class EntryWalk {
     bool holds_end_ = false;                           // the block reaches the end of the file
 };
 
-// Inline, as a walk's callers do little per entry.
-inline EntryRead EntryWalk::next(EntryView& entry) {
-    if (filled_ - at_ < longest_record && !holds_end_) refill();
-    if (at_ == filled_) return EntryRead::end_of_file;
-    const std::size_t length = take_record(block_.data() + at_, filled_ - at_, entry);
-    if (length == 0) return EntryRead::damaged;
-    entry.start = block_offset_ + at_;
-    entry.end = entry.start + length;
-    at_ += length;
-    return EntryRead::entry;
-}
-
 template <typename Visit>
 EntryRead EntryWalk::each(Visit visit) {
     EntryView entry;
