@@ -57,12 +57,16 @@ bool may_hold_meaning(std::string_view polish, std::string_view phrase) {
     // which only lets a text through to the full comparison.
     constexpr std::uint64_t case_bits = 0x2020202020202020ull;
     const auto first = static_cast<unsigned char>(phrase.front() | 0x20);
-    std::uint64_t breaks = 0;  // bit i: byte i is a blank or a line feed
+    // Every byte up to the blank counts as a break: the blank and the line feed are the only
+    // ones a meaning list breaks at, but one look finds them all, and more breaks only let
+    // more texts through.
+    std::uint64_t breaks = 0;  // bit i: byte i is a blank, a line feed or another control
     std::uint64_t firsts = 0;  // bit i: byte i may be the phrase's first letter
     const auto look = [&](std::uint64_t word, std::size_t at) {
         using platform::byte_bits;
+        using platform::bytes_below;
         using platform::bytes_equal;
-        breaks |= byte_bits(bytes_equal(word, ' ') | bytes_equal(word, '\n')) << at;
+        breaks |= byte_bits(bytes_below(word, ' ' + 1)) << at;
         firsts |= byte_bits(bytes_equal(word | case_bits, first)) << at;
     };
     if (size >= 8) {
@@ -70,7 +74,7 @@ bool may_hold_meaning(std::string_view polish, std::string_view phrase) {
         // The last eight bytes, some of them once more.
         look(platform::load_word(&polish[size - 8]), size - 8);
     } else {
-        char word[8] = {};  // 0x00 behind the text: neither a blank nor a line feed
+        char word[8] = {};  // 0x00 behind the text: breaks behind its end are no matter
         std::copy(polish.begin(), polish.end(), word);
         look(platform::load_word(word), 0);
     }

@@ -28,13 +28,16 @@ inline std::uint64_t load_word(const char* bytes) {
     return word;
 }
 
-// The top bit of every byte of `word` that is `byte`, exactly: unlike in has_byte_below, no
-// carry runs from one byte into the next.
-constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+// The top bit of every byte of `word` below `limit` (at most 128), exactly: unlike in
+// has_byte_below, no carry runs from one byte into the next.
+constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned char limit) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t low_bits = ones * 0x7F;
-    word ^= ones * byte;
-    return ~(((word & low_bits) + low_bits) | word | low_bits);
+    return ~(((word & ones * 0x7F) + ones * (0x80 - limit)) | word) & ones * 0x80;
+}
+
+// The top bit of every byte of `word` that is `byte`, exactly.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+    return bytes_below(word ^ 0x0101010101010101ull * byte, 1);
 }
 
 // Bit i set when the top bit of byte i of `top_bits` (counted from the lowest byte) is.
