@@ -385,9 +385,10 @@ std::string self_path() {
     return fs::read_symlink("/proc/self/exe").string();
 }
 
-// Runs `arguments` as a child process, input /dev/null, output kept; how long it ran in ms
-// and what it printed.
-std::pair<double, std::string> run_child(const std::vector<std::string>& arguments) {
+// Runs `arguments` as a child process, input /dev/null, output kept (or sent to /dev/null,
+// as for a tool whose output is not the point); how long it ran in ms and what it printed.
+std::pair<double, std::string> run_child(const std::vector<std::string>& arguments,
+                                         bool keep_output = true) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -396,7 +397,11 @@ std::pair<double, std::string> run_child(const std::vector<std::string>& argumen
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    if (keep_output) {
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const auto begin = Clock::now();
     pid_t child = 0;
@@ -438,7 +443,7 @@ double peak_memory_of(const std::string& operation, long entries, const std::str
 double tool_anchor(Anchor anchor, const std::string& path) {
     switch (anchor) {
         case Anchor::read:
-            return run_child({"cat", path}).first;
+            return run_child({"cat", path}, false).first;
         case Anchor::scan_few:
             return run_child({"grep", "-c", few_english, path}).first;
         case Anchor::scan_many:
