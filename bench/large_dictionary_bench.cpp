@@ -5,7 +5,10 @@
 //   listing, quiz questions  a sequential read() of the dictionary
 //   searches                 a byte scan of it for a word (as grep -c does)
 //   modify, delete, add      a copy of it with fsync (as cp and sync do); ModifyParts times
-//                            a modification's backup copy and its rewrite apart
+//                            the steps of a modification apart
+//
+// Old files that a replace gives up are freed on the program's closing thread; each timed run
+// waits for that to end before anything else is timed, so no anchor shares the disk with it.
 //   start-up                 starting /bin/true
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
@@ -382,9 +385,10 @@ std::string self_path() {
     return fs::read_symlink("/proc/self/exe").string();
 }
 
-// Runs `arguments` as a child process, input /dev/null, output kept; how long it ran in ms
-// and what it printed.
-std::pair<double, std::string> run_child(const std::vector<std::string>& arguments) {
+// Runs `arguments` as a child process, input /dev/null, output kept (or sent to /dev/null,
+// as for a tool whose output is not the point); how long it ran in ms and what it printed.
+std::pair<double, std::string> run_child(const std::vector<std::string>& arguments,
+                                         bool keep_output = true) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -393,7 +397,11 @@ std::pair<double, std::string> run_child(const std::vector<std::string>& argumen
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    if (keep_output) {
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const auto begin = Clock::now();
     pid_t child = 0;
@@ -435,7 +443,7 @@ double peak_memory_of(const std::string& operation, long entries, const std::str
 double tool_anchor(Anchor anchor, const std::string& path) {
     switch (anchor) {
         case Anchor::read:
-            return run_child({"cat", path}).first;
+            return run_child({"cat", path}, false).first;
         case Anchor::scan_few:
             return run_child({"grep", "-c", few_english, path}).first;
         case Anchor::scan_many:
@@ -478,6 +486,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     for (auto _ : state) {
         if (operation.restores) restore(master, baza);
         const Run run = run_screen(operation.screen, operation.script());
+        platform::finish_freeing_files();
         double this_run = 0;
         for (std::size_t i = 0; i < run.work_ms.size(); ++i) {
             this_run += run.work_ms[i];
@@ -523,9 +532,11 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     restore(master, baza);
 }
 
-// The two whole-file writes of a modification apart, each against the copy anchor of the same
-// run: the backup copy to BAK (backup_ms) and the rewrite around the cut entry (rewrite_ms),
-// through the code the screen calls. The entry cut is the one the modify benchmark changes.
+// The steps of a modification apart, each against the copy anchor of the same run, through
+// the code the screen calls: keeping the dictionary's present version for the backup
+// (keep_ms), the rewrite around the cut entry (rewrite_ms), the kept version taking the
+// backup's place (publish_ms), and, off the screen's path, freeing the file the backup
+// replaced (free_ms). The entry cut is the one the modify benchmark changes.
 void ModifyParts(benchmark::State& state) {
     const long entries = state.range(0);
     const auto [master, folder, baza] = prepare(entries);
@@ -544,28 +555,37 @@ void ModifyParts(benchmark::State& state) {
         }
     }
     const std::string record = entry_record("Latarnik morski", unique_english);
-    double backup = 0, rewrite = 0, anchor = 0;
+    double keep = 0, rewrite = 0, publish = 0, freeing = 0, anchor = 0;
+    restore(master, "BAK/Baza.dat.BAK");
     for (auto _ : state) {
         restore(master, baza);
-        platform::FileError error = platform::FileError::none;
         auto begin = Clock::now();
-        back_up_dictionary("Baza.dat", error);
-        const double backup_took = milliseconds(Clock::now() - begin);
+        BackupBeforeRewrite backup("Baza.dat");
+        const double keep_took = milliseconds(Clock::now() - begin);
         begin = Clock::now();
-        platform::replace_file_range("Baza.dat", start, end, record);
+        platform::replace_file_range("Baza.dat", start, end, record, backup.kept_stamp());
         const double rewrite_took = milliseconds(Clock::now() - begin);
-        backup += backup_took;
+        begin = Clock::now();
+        backup.finish();
+        const double publish_took = milliseconds(Clock::now() - begin);
+        begin = Clock::now();
+        platform::finish_freeing_files();
+        freeing += milliseconds(Clock::now() - begin);
+        keep += keep_took;
         rewrite += rewrite_took;
-        state.SetIterationTime((backup_took + rewrite_took) / 1000.0);
+        publish += publish_took;
+        state.SetIterationTime((keep_took + rewrite_took + publish_took) / 1000.0);
         anchor += copy_anchor(baza);
     }
     restore(master, baza);
     const auto n = static_cast<double>(state.iterations());
-    state.counters["backup_ms"] = backup / n;
+    state.counters["keep_ms"] = keep / n;
     state.counters["rewrite_ms"] = rewrite / n;
+    state.counters["publish_ms"] = publish / n;
+    state.counters["free_ms"] = freeing / n;
     state.counters["anchor_ms"] = anchor / n;
-    state.counters["backup_ratio"] = backup / anchor;
     state.counters["rewrite_ratio"] = rewrite / anchor;
+    state.counters["ratio"] = (keep + rewrite + publish) / anchor;
 }
 BENCHMARK(ModifyParts)
     ->UseManualTime()

@@ -56,6 +56,7 @@ void show_critical_error(const char* message) {
 bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
             const std::optional<platform::FileStamp>& walked) {
     std::string record;
+    std::optional<BackupBeforeRewrite> backup;
     if (!usun) {
         if (!type_entry()) return false;
         record = entry_record(cr1, cr2);
@@ -63,13 +64,17 @@ bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
         rplc(path, '/', '\\');
         platform::make_folder("BAK");
         platform::clear_screen();
-        KopieBAK(path, true);
+        backup.emplace(path);
+        show_backup(path, backup->outcome());
     }
-    if (!holds_entry(path, start, end, walked)) return false;
+    // The rewrite reads the version the backup keeps, or the one the walk met.
+    const auto expected = walked ? walked : backup ? backup->kept_stamp() : std::nullopt;
     // The file is written anew around the cut, streamed: memory stays the same for any size.
-    if (!platform::replace_file_range(path, start, end, record, walked)) {
-        show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
-        return false;
+    bool rewritten = false;
+    if (holds_entry(path, start, end, walked)) {
+        rewritten = platform::replace_file_range(path, start, end, record, expected);
+        if (!rewritten) show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
     }
-    return true;
+    if (backup && backup->pending()) report_failed_backup(path, backup->finish());
+    return rewritten;
 }

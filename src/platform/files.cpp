@@ -73,6 +73,14 @@ File::~File() {
     if (descriptor_ >= 0) close_descriptor(descriptor_);
 }
 
+KeptVersion::KeptVersion(KeptVersion&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      file_(std::move(other.file_)),
+      held_(std::exchange(other.held_, {})),
+      backup_path_(std::move(other.backup_path_)),
+      backup_(std::move(other.backup_)),
+      stamp_(other.stamp_) {}
+
 std::uint64_t File::size() const {
     return descriptor_size(descriptor_);
 }

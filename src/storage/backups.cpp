@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "console/meanings.hpp"
 #include "storage/catalogue_file.hpp"
@@ -41,16 +42,63 @@ std::string backup_path(const char* path) {
     return "BAK/" + (built_in || !in_folder ? head : std::string(tail)) + ".BAK";
 }
 
-Backup back_up_dictionary(const char* path, platform::FileError& error) {
+namespace {
+
+// Why no backup of `path` may be made, if one may not.
+std::optional<Backup> refusal(const char* path, platform::FileError& error) {
     if (!catalogue_opens()) return Backup::no_catalogue;
     if (!may_be_copied(path)) {
         error = platform::FileError::outside;
         return Backup::copy_failed;
     }
+    return std::nullopt;
+}
+
+Backup copy_to_backup(const char* path, platform::FileError& error) {
     if (platform::copy_file(path, backup_path(path), error)) return Backup::copied;
     return error == platform::FileError::missing && !platform::name_taken(path)
                ? Backup::source_missing
                : Backup::copy_failed;
+}
+
+}  // namespace
+
+Backup back_up_dictionary(const char* path, platform::FileError& error) {
+    if (const auto refused = refusal(path, error)) return *refused;
+    return copy_to_backup(path, error);
+}
+
+BackupBeforeRewrite::BackupBeforeRewrite(const char* path) : path_(path) {
+    platform::FileError error = platform::FileError::none;
+    if (const auto refused = refusal(path, error)) {
+        outcome_ = *refused;
+        return;
+    }
+    if (auto kept = platform::KeptVersion::keep(path, backup_path(path), error)) {
+        kept_.emplace(std::move(*kept));
+    } else if (error == platform::FileError::failed) {
+        outcome_ = Backup::copy_failed;  // the disk failed: a copy would fare no better
+    } else {
+        outcome_ = copy_to_backup(path, error);
+    }
+}
+
+std::optional<platform::FileStamp> BackupBeforeRewrite::kept_stamp() const {
+    if (!kept_) return std::nullopt;
+    return kept_->stamp();
+}
+
+Backup BackupBeforeRewrite::finish() {
+    if (!kept_) return outcome_;
+    platform::FileError error = platform::FileError::none;
+    if (!kept_->replaced()) {
+        // The dictionary was left as it was: its copy is the backup, as without a kept version.
+        kept_.reset();
+        return outcome_ = copy_to_backup(path_.c_str(), error);
+    }
+    outcome_ = kept_->publish(error) ? Backup::copied : Backup::copy_failed;
+    kept_.reset();
+    return outcome_;
 }
 
 Backup back_up_new_dictionary(const char* path, platform::FileError& error) {

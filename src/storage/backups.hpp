@@ -1,6 +1,7 @@
 // Backup copies of dictionaries in the folder BAK, made without a word on the screen.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/files.hpp"
@@ -24,3 +25,29 @@ Backup back_up_dictionary(const char* path, platform::FileError& error);
 
 // The copy of a dictionary that does not exist yet: an empty file at its backup path.
 Backup back_up_new_dictionary(const char* path, platform::FileError& error);
+
+// The backup that a modification makes of a dictionary before writing it anew. Where the
+// system allows, the dictionary's present version is kept as it is (platform::KeptVersion)
+// and becomes the backup once the rewrite has put a new file in its place, so that the
+// rewrite is the only whole-file write; otherwise the copy is made at once.
+class BackupBeforeRewrite {
+  public:
+    explicit BackupBeforeRewrite(const char* path);
+
+    // What the backup has come to so far: copied also while the version is only kept.
+    Backup outcome() const { return outcome_; }
+    // Whether the backup waits for finish(): the version is kept.
+    bool pending() const { return kept_.has_value(); }
+    // The stamp of the version kept, when it is kept.
+    std::optional<platform::FileStamp> kept_stamp() const;
+
+    // Ends a pending backup once the dictionary has been written anew, or not: the kept
+    // version takes the backup's place, or the copy is made now of a dictionary that was left
+    // as it was. What the backup came to.
+    Backup finish();
+
+  private:
+    std::string path_;
+    std::optional<platform::KeptVersion> kept_;
+    Backup outcome_ = Backup::copied;
+};

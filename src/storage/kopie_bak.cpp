@@ -5,6 +5,15 @@
 #include "platform/cp852.hpp"
 #include "storage/catalogue_file.hpp"
 
+void report_failed_backup(const char* path, Backup outcome) {
+    if (outcome == Backup::copied || outcome == Backup::no_catalogue) return;
+    // The user must see it: the screens that follow tell them to restore from this copy.
+    const char* report = outcome == Backup::source_missing ? "Nie można odnaleźć pliku "_cp852
+                                                           : "Nie można skopiować pliku "_cp852;
+    platform::print_format("%s%s\n", report, path);
+    platform::wait_for_key();
+}
+
 bool show_backup(const char* path, Backup outcome) {
     if (outcome == Backup::no_catalogue) {
         platform::print("\n");
@@ -12,13 +21,7 @@ bool show_backup(const char* path, Backup outcome) {
         platform::wait_for_key();
         return false;
     }
-    if (outcome != Backup::copied) {
-        // The user must see it: the screens that follow tell them to restore from this copy.
-        const char* report = outcome == Backup::source_missing ? "Nie można odnaleźć pliku "_cp852
-                                                               : "Nie można skopiować pliku "_cp852;
-        platform::print_format("%s%s\n", report, path);
-        platform::wait_for_key();
-    }
+    report_failed_backup(path, outcome);
     for (int line = 0; line < 26; ++line) platform::print("\n");
     tidy_catalogue(11);
     return true;

@@ -15,3 +15,7 @@ bool KopieBAK(const char* path, bool flag);
 // Shows the outcome of a backup of `path` as KopieBAK does; false when nothing was copied
 // because the catalogue cannot be opened.
 bool show_backup(const char* path, Backup outcome);
+
+// The line that reports a backup of `path` that failed, which stays until a key is pressed;
+// nothing for one that was made or not attempted.
+void report_failed_backup(const char* path, Backup outcome);

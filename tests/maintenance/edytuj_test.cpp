@@ -1,6 +1,7 @@
 #include "maintenance/edytuj.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,71 @@ TEST_F(EdytujTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherBy
         EXPECT_EQ(read("Baza.dat"), c.after);
         // The copy in BAK holds the dictionary as it was, with option Kopie off.
         EXPECT_EQ(read("BAK/Baza.dat.BAK"), three);
+    }
+}
+
+// The backup is a file of its own, never a second name of the dictionary: what is added to
+// the dictionary later must not reach it.
+TEST_F(EdytujTest, TheBackupHoldsTheOldDictionaryInAFileOfItsOwn) {
+    const struct {
+        const char* name;
+        Range range;
+        std::string after;
+    } cases[] = {
+        {"modified", middle, header + cat + test::record({"Wół", "Ox"}) + cow},
+        {"a range that is no entry: nothing rewritten", {first.start, middle.end - 1}, three},
+    };
+    fs::create_directory("BAK");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("Baza.dat", three);
+        write("BAK/Baza.dat.BAK", "older");
+        rewrite(c.range, "Baza.dat", false, new_entry("ox", "wół"));
+        EXPECT_EQ(read("Baza.dat"), c.after);
+        EXPECT_EQ(read("BAK/Baza.dat.BAK"), three);
+        struct stat live {};
+        struct stat backup {};
+        ASSERT_EQ(stat("Baza.dat", &live), 0);
+        ASSERT_EQ(stat("BAK/Baza.dat.BAK", &backup), 0);
+        EXPECT_NE(live.st_ino, backup.st_ino);
+        EXPECT_EQ(live.st_nlink, 1u);
+        EXPECT_EQ(backup.st_nlink, 1u);
+        EXPECT_EQ(std::distance(fs::directory_iterator("BAK"), fs::directory_iterator()), 1);
+    }
+}
+
+// A backup that fails is reported until a key is pressed, and the entry is modified all the
+// same; the failure may come before the rewrite or after it, as the old version takes the
+// backup's place.
+TEST_F(EdytujTest, AFailedBackupIsReportedAndTheEntryModifiedAllTheSame) {
+    const std::string modified = header + cat + test::record({"Wół", "Ox"}) + cow;
+    const struct {
+        WriteStep failing;
+        std::string backup_after;
+    } cases[] = {
+        {WriteStep::create_temporary, "older"},
+        {WriteStep::rename, "older"},
+        {WriteStep::sync_folder, three},  // in place, but not known to be on disk
+    };
+    fs::create_directory("BAK");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.failing));
+        write("Baza.dat", three);
+        write("BAK/Baza.dat.BAK", "older");
+        platform::set_write_fault_hook([&](WriteStep step, std::string_view target) {
+            return !(target == "BAK/Baza.dat.BAK" && step == c.failing);
+        });
+        EXPECT_TRUE(rewrite(middle, "Baza.dat", false, new_entry("ox", "wół") + "x"));
+        platform::set_write_fault_hook(nullptr);
+        EXPECT_EQ(read("Baza.dat"), modified);
+        EXPECT_EQ(read("BAK/Baza.dat.BAK"), c.backup_after);
+        EXPECT_EQ(std::distance(fs::directory_iterator("BAK"), fs::directory_iterator()), 1);
+        bool reported = false;
+        for (const auto& shown : snapshots()) {
+            reported |=
+                shown.text().find("Nie można skopiować pliku Baza.dat") != std::string::npos;
+        }
+        EXPECT_TRUE(reported);
     }
 }
 

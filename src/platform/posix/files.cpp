@@ -12,11 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/descriptors.hpp"
+#include "platform/posix/background_close.hpp"
 #include "platform/write_steps.hpp"
 
 namespace platform {
@@ -281,8 +283,11 @@ bool write_whole_file(std::string_view path, const std::string& target, mode_t m
     if (!step_allowed(WriteStep::close_temporary, path)) return fail(error, FileError::failed);
     if (!file.close()) return fail(error);
     if (!step_allowed(WriteStep::rename, path)) return fail(error, FileError::failed);
+    // The file replaced is freed on the closing thread, when this last hold on it goes.
+    Descriptor replaced(replace ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
     if (!publish(temporary.path(), target, replace)) return fail(error);
     temporary.keep();
+    if (replaced.valid()) close_in_background(replaced.release());
 
     // The file is in place; syncing the folder makes that survive a power cut. A new file
     // whose folder cannot be synced is taken back, so that a failure leaves nothing made.
@@ -551,19 +556,121 @@ bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uin
     FileError error = FileError::none;
     const auto target = replaceable_target(path, error);
     if (!target) return false;
-    const Descriptor source = open_regular(*target, O_RDONLY, error);
+    Descriptor source = open_regular(*target, O_RDONLY, error);
     struct stat old {};
     if (!source.valid() || fstat(source.get(), &old) != 0) return false;
     if (expected && stamp_of(old) != *expected) return false;
     const auto size = static_cast<std::uint64_t>(old.st_size);
     if (cut_start > cut_end || cut_end > size) return false;
-    return write_whole_file(
+    const bool replaced = write_whole_file(
         path, *target, old.st_mode & 07777,
         [&](int file) {
             return copy_range(source.get(), file, 0, cut_start) && write_descriptor(file, bytes) &&
                    copy_range(source.get(), file, cut_end, size - cut_end);
         },
         true, error);
+    // This may be the old file's last hold: it goes to the closing thread.
+    close_in_background(source.release());
+    return replaced;
+}
+
+// ---------------------------------------------------------------- kept versions
+
+namespace {
+
+// Gives `file` a second name: a temporary file's name beside `beside`, in `name`.
+bool link_temporary(const std::string& file, const std::string& beside, std::string& name) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    const auto slash = beside.rfind('/');
+    const std::string stem =
+        temporary_stem(slash == std::string::npos ? beside : beside.substr(slash + 1));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        name = folder_of(beside) + "/." + stem + ".";
+        for (std::size_t i = 0; i < random_characters; ++i) name += letters[pick(random)];
+        if (::link(file.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool same_file(const struct stat& info, const FileStamp& stamp) {
+    return static_cast<std::uint64_t>(info.st_ino) == stamp.inode &&
+           static_cast<std::uint64_t>(info.st_dev) == stamp.device;
+}
+
+}  // namespace
+
+std::optional<KeptVersion> KeptVersion::keep(std::string_view path, std::string_view backup,
+                                             FileError& error) {
+    const auto file = target_of(path, error);
+    if (!file) return std::nullopt;
+    Descriptor kept = open_regular(*file, O_RDONLY, error);
+    struct stat info {};
+    if (!kept.valid()) return std::nullopt;
+    if (fstat(kept.get(), &info) != 0) {
+        fail(error);
+        return std::nullopt;
+    }
+    // The shared lock tells a start-up sweep that the second name is in use.
+    if (flock(kept.get(), LOCK_SH) != 0) {
+        fail(error, FileError::unsupported);
+        return std::nullopt;
+    }
+    const auto target = replaceable_target(backup, error);
+    if (!target) return std::nullopt;
+    if (!step_allowed(WriteStep::create_temporary, backup)) {
+        fail(error, FileError::failed);
+        return std::nullopt;
+    }
+    std::string held;
+    if (!link_temporary(*file, *target, held)) {
+        const bool no_links = errno == EXDEV || errno == EPERM || errno == EMLINK ||
+                              errno == EOPNOTSUPP || errno == ENOSYS;
+        no_links ? fail(error, FileError::unsupported) : fail(error);
+        return std::nullopt;
+    }
+    KeptVersion version;
+    version.descriptor_ = kept.release();
+    version.file_ = *file;
+    version.held_ = std::move(held);
+    version.backup_path_ = backup;
+    version.backup_ = *target;
+    version.stamp_ = stamp_of(info);
+    // Between the open and the link the name may have passed to another file.
+    struct stat linked {};
+    if (lstat(version.held_.c_str(), &linked) != 0 || !same_file(linked, version.stamp_)) {
+        fail(error, FileError::unsupported);
+        return std::nullopt;
+    }
+    return version;
+}
+
+KeptVersion::~KeptVersion() {
+    if (!held_.empty()) ::unlink(held_.c_str());
+    // Without its second name an old version replaced since is freed by this close.
+    if (descriptor_ >= 0) close_in_background(descriptor_);
+}
+
+bool KeptVersion::replaced() const {
+    struct stat live {};
+    return stat(file_.c_str(), &live) != 0 || !same_file(live, stamp_);
+}
+
+bool KeptVersion::publish(FileError& error) {
+    if (held_.empty() || !replaced()) return fail(error, FileError::failed);
+    if (!step_allowed(WriteStep::rename, backup_path_)) return fail(error, FileError::failed);
+    // The older backup is freed on the closing thread.
+    Descriptor older(::open(backup_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (::rename(held_.c_str(), backup_.c_str()) != 0) return fail(error);
+    held_.clear();
+    if (older.valid()) close_in_background(older.release());
+    if (!step_allowed(WriteStep::sync_folder, backup_path_) || !sync_folder(folder_of(backup_))) {
+        return fail(error, FileError::failed);
+    }
+    return true;
 }
 
 }  // namespace platform

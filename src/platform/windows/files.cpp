@@ -512,6 +512,26 @@ bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uin
         true, error);
 }
 
+// Here backups stay copies: no second name is made, and the caller copies.
+std::optional<KeptVersion> KeptVersion::keep(std::string_view, std::string_view, FileError& error) {
+    error = FileError::unsupported;
+    return std::nullopt;
+}
+
+KeptVersion::~KeptVersion() = default;
+
+bool KeptVersion::replaced() const {
+    return false;
+}
+
+bool KeptVersion::publish(FileError& error) {
+    error = FileError::failed;
+    return false;
+}
+
+// Windows frees a replaced file within the move; nothing is left to wait for.
+void finish_freeing_files() {}
+
 bool make_folder(std::string_view path) {
     return CreateDirectoryW(api_path(path).c_str(), nullptr) ||
            GetLastError() == ERROR_ALREADY_EXISTS;
