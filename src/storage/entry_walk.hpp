@@ -46,8 +46,8 @@ class EntryWalk {
     static constexpr std::size_t block_size = 256 * 1024;
     // The most bytes one record can take: two length bytes and two fields of up to 255 bytes.
     static constexpr std::size_t longest_record = 2 + 255 + 255;
-    // A field's 0x00 bytes are looked for 64 at a time, from the field's first byte on: the
-    // block has room behind what was read for those that run past it.
+    // The 0x00 bytes of a record or a field are looked for 64 at a time from its first byte
+    // on: the block has room behind what was read for those that run past it.
     static constexpr std::size_t zero_span = 64;
 
     // True when the first 0x00 of the `length` bytes at `text` is the last of them (false for
