@@ -7,6 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The faster scan is chosen while the program runs, by what the processor can do. Not in
+// Windows builds: MinGW does not keep the stack aligned for 32-byte vectors.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #include <immintrin.h>
 #define TRELVIK_FAST_CHUNK_STARTS 1
@@ -125,7 +127,7 @@ std::uint32_t* chunk_starts_plain(const char* bytes, std::size_t chunks, std::ui
 }
 
 #if TRELVIK_FAST_CHUNK_STARTS
-// The same with instructions that x86 processors of the last ten years have: 32-byte
+// The same with instructions that most x86 processors of the last ten years have: 32-byte
 // compares, a carry-less multiplication (by all ones it gives the prefix parity), a bit
 // count and bit scans.
 __attribute__((target("avx2,pclmul,popcnt,bmi"))) std::uint32_t* chunk_starts_fast(
