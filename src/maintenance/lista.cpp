@@ -1,6 +1,8 @@
 #include "maintenance/lista.hpp"
 
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -38,40 +40,52 @@ std::string_view status_of(const EntryView& entry) {
     return " | Ok\n";
 }
 
-// One row, "%4u | " and the English column and the status, put together without printf and
-// without an allocation: the listing prints one for every entry of the dictionary.
-class Row {
+// One row, "%4u | " and the English column and the status, put together at the end of a batch
+// of rows without printf and without an allocation: the listing makes one for every entry of
+// the dictionary.
+class Rows {
   public:
-    std::string_view format(unsigned number, const EntryView& entry) {
-        length_ = 0;
+    void add(unsigned number, const EntryView& entry) {
+        char* to = text_ + length_;
         char digits[16];
         const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
         const auto count = static_cast<std::size_t>(end - digits);
-        if (count < 4) add(std::string_view("    ").substr(count));
-        add(std::string_view(digits, count));
-        add(" | ");
-        if (entry.english.size() <= english_word_limit) {
-            add(entry.english);
-            add(std::string_view(blanks).substr(0, english_column - entry.english.size()));
-        } else {
-            add(entry.english.substr(0, shown_of_long_word));
-            add("(...)");
+        if (count < 4) {
+            std::memcpy(to, "    ", 4);
+            to += 4 - count;
         }
-        add(status_of(entry));
-        return std::string_view(text_, length_);
+        std::memcpy(to, digits, count);
+        to += count;
+        std::memcpy(to, " | ", 3);
+        to += 3;
+        if (entry.english.size() <= english_word_limit) {
+            // The column's blanks go in whole, and the word over them.
+            std::memcpy(to + entry.english.size(), blanks, sizeof blanks - 1);
+            std::memcpy(to, entry.english.data(), entry.english.size());
+            to += english_column;
+        } else {
+            std::memcpy(to, entry.english.data(), shown_of_long_word);
+            std::memcpy(to + shown_of_long_word, "(...)", 5);
+            to += shown_of_long_word + 5;
+        }
+        const std::string_view status = status_of(entry);
+        std::memcpy(to, status.data(), status.size());
+        length_ = static_cast<std::size_t>(to + status.size() - text_);
     }
+
+    bool full() const { return length_ >= batch_size; }
+    std::string_view text() const { return std::string_view(text_, length_); }
+    void clear() { length_ = 0; }
 
   private:
-    static constexpr char blanks[] = "                                ";  // a whole column
-    static_assert(sizeof blanks > english_column);
-
-    void add(std::string_view part) {
-        part.copy(text_ + length_, part.size());
-        length_ += part.size();
-    }
-
+    // Rows printed at a time: a screenful reaches the terminal long before the listing ends.
+    static constexpr std::size_t batch_size = 32 * 1024;
     // The longest row: ten digits, the separator, 33 columns and the longest status.
-    char text_[128];
+    static constexpr std::size_t longest_row = 128;
+    static constexpr char blanks[] = "                                ";  // a whole column
+    static_assert(sizeof blanks - 1 == english_column);
+
+    char text_[batch_size + longest_row];
     std::size_t length_ = 0;
 };
 
@@ -102,11 +116,20 @@ void lista() {
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n");
 
-    // A damaged entry ends the listing as the end of the file does.
+    // A damaged entry ends the listing as the end of the file does. The rows go to the
+    // console in batches: most of a long listing scrolls by, which the console renders
+    // without keeping it.
     unsigned number = 0;
-    Row row;
+    auto rows = std::make_unique<Rows>();
     EntryWalk walk(*file);
     EntryView entry;
-    while (walk.next(entry) == EntryRead::entry) platform::print(row.format(++number, entry));
+    while (walk.next(entry) == EntryRead::entry) {
+        rows->add(++number, entry);
+        if (rows->full()) {
+            platform::print(rows->text());
+            rows->clear();
+        }
+    }
+    platform::print(rows->text());
     platform::wait_for_key();
 }

@@ -12,7 +12,9 @@
 // and a line that wraps gets an explicit CR LF, so the terminal and the model always agree.
 #include "platform/console.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +35,8 @@ constexpr std::size_t pending_limit = 64 * 1024;
 struct Console {
     ScreenModel model;
     ConsoleDevice* device = nullptr;
-    std::string pending;  // rendered bytes not yet written
+    std::string pending;         // rendered bytes not yet written
+    std::vector<char> rendered;  // a long text's rows, rendered a piece at a time
 };
 
 Console& console() {
@@ -154,11 +157,138 @@ void render_change(std::string& out, ScreenModel::Change change, unsigned char b
     }
 }
 
+// Whether `text` holds a control byte that moves the cursor within a row or rings: the
+// bytes below 14 that put() acts on, other than the line end.
+bool moves_within_rows(std::string_view text) {
+    const auto moves = [](char byte) {
+        return byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t';
+    };
+    std::size_t i = 0;
+    // Eight bytes at a time; only a word with a byte below 14 (a line end, mostly) is looked
+    // into.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (has_byte_below(word, 14) && std::any_of(text.data() + i, text.data() + i + 8, moves)) {
+            return true;
+        }
+    }
+    return std::any_of(text.data() + i, text.data() + text.size(), moves);
+}
+
+// Where the part of `text` ends whose rows the rest of it scrolls out of the window again:
+// behind the line end that has a whole window's rows of line ends after it. 0 when there is
+// no such part.
+std::size_t hidden_part(std::string_view text, int height) {
+    std::size_t end = text.size();
+    for (int line_ends = 0; line_ends <= height; ++line_ends) {
+        if (end == 0) return 0;
+        end = text.rfind('\n', end - 1);
+        if (end == std::string_view::npos) return 0;
+    }
+    return end + 1;
+}
+
+// How many of the bytes of `word`, from its first in memory, are printable ASCII (0x20 to
+// 0x7E) before one that is not.
+int printable_ascii_in_front(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = ones * 0x80;
+    const std::uint64_t deletes = word ^ ones * 0x7F;
+    // The top bit of a byte marks it: high, below 0x20, or 0x7F. A borrow may mark a byte
+    // behind a marked one as well, never one in front of it.
+    const std::uint64_t marked = (word & tops) | ((word - ones * 0x20) & ~word & tops) |
+                                 ((deletes - ones) & ~deletes & tops);
+    return marked == 0 ? 8 : std::countr_zero(marked) / 8;
+}
+
+// Renders `text`, glyphs and line ends only, as putting it byte by byte renders it, starting
+// at `column` of a row (`wrap_pending` as the model has it); returns how many rows it moves
+// the cursor down and leaves `column` and `wrap_pending` as they end.
+// `to` has room for rows_room(text.size()) bytes; returns where the rendering ends.
+constexpr std::size_t rows_room(std::size_t size) {
+    // Three bytes a glyph, and CR LF for a line end or a wrap, which may follow every glyph.
+    return 5 * size + 8;
+}
+
+char* render_rows(char* to, std::string_view text, bool terminal, int width, int& column,
+                  bool& wrap_pending, std::size_t& rows) {
+    const auto& glyphs = glyph_bytes();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        // Printable ASCII, which is its own UTF-8, eight bytes at a time while they fit the
+        // row: the bytes in front of the first other byte go out at once.
+        if (!wrap_pending && column + 8 <= width && end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            const int plain = printable_ascii_in_front(word);
+            std::memcpy(to, at, sizeof word);
+            to += plain;
+            at += plain;
+            column += plain;
+            if (column == width) {
+                column = width - 1;
+                wrap_pending = true;
+            }
+            if (plain == 8 || at == end) continue;
+        }
+        const auto byte = static_cast<unsigned char>(*at++);
+        if (byte == '\n' || wrap_pending) {
+            // A line end is CR LF for a terminal and LF for text; a wrap is CR LF for a
+            // terminal, and nothing for text, which wraps only where its reader does.
+            if (terminal) *to++ = '\r';
+            if (terminal || byte == '\n') *to++ = '\n';
+            ++rows;
+            column = 0;
+            wrap_pending = false;
+            if (byte == '\n') continue;
+        }
+        const GlyphBytes& glyph = glyphs[byte];
+        std::memcpy(to, glyph.bytes, sizeof glyph.bytes);
+        to += glyph.size;
+        if (++column == width) {
+            column = width - 1;
+            wrap_pending = true;
+        }
+    }
+    return to;
+}
+
+// Prints the leading part of `text` that scrolls away before the text ends without keeping
+// its glyphs in the model, which is most of a long listing, and returns the rest. The bytes
+// rendered are those that printing it byte by byte renders; the model ends as it would.
+std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
+                                       std::string_view text) {
+    const std::string_view hidden = text.substr(0, hidden_part(text, c.model.height()));
+    if (hidden.empty() || moves_within_rows(hidden)) return text;
+    int column = c.model.cursor_column();
+    bool wrap_pending = c.model.wrap_pending();
+    std::size_t rows = 0;
+    // Rendered a piece at a time and written straight through, behind what was pending.
+    flush_console();
+    constexpr std::size_t piece_size = 16 * 1024;
+    c.rendered.resize(rows_room(piece_size));
+    for (std::size_t at = 0; at < hidden.size(); at += piece_size) {
+        const char* end = render_rows(c.rendered.data(), hidden.substr(at, piece_size),
+                                      kind == ConsoleDevice::Output::terminal, c.model.width(),
+                                      column, wrap_pending, rows);
+        if (kind != ConsoleDevice::Output::none) {
+            c.device->write(std::string_view(c.rendered.data(),
+                                             static_cast<std::size_t>(end - c.rendered.data())));
+        }
+    }
+    c.model.pass_over(hidden, rows);
+    return text.substr(hidden.size());
+}
+
 }  // namespace
 
 void print(std::string_view text) {
     Console& c = console();
     const auto kind = output_kind();
+    text = pass_over_hidden_part(c, kind, text);
     while (!text.empty()) {
         // Glyphs that fit on the row go in as one run; control bytes and wraps one by one.
         const std::size_t run = c.model.put_glyphs(text);

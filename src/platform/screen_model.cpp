@@ -129,6 +129,19 @@ std::size_t ScreenModel::put_glyphs(std::string_view text) {
     return count;
 }
 
+void ScreenModel::pass_over(std::string_view text, std::size_t rows) {
+    if (keeps_transcript_) transcript_.append(text);
+    const auto down = std::min(rows, static_cast<std::size_t>(height_ - 1 - row_));
+    row_ += static_cast<int>(down);
+    const std::size_t scrolled = std::min(rows - down, static_cast<std::size_t>(height_));
+    for (std::size_t i = 0; i < scrolled; ++i) {
+        top_ = (top_ + 1) % height_;
+        line(height_ - 1).assign(static_cast<std::size_t>(width_), ' ');
+    }
+    column_ = 0;
+    wrap_pending_ = false;
+}
+
 std::string ScreenModel::row(int row) const {
     if (row < 0 || row >= height_) return {};
     const std::string& text = line(row);

@@ -49,6 +49,11 @@ class ScreenModel {
     // and fit on the cursor's row, as put() would one by one, and returns how many it put.
     // Puts none while a wrap is pending.
     std::size_t put_glyphs(std::string_view text);
+    // Takes `text`, glyphs and line ends only and ending with a line end, as putting it would
+    // leave the window except for its glyphs, which are not kept: the caller has made sure
+    // that what it prints next scrolls all of them out of the window. `rows` is how many rows
+    // the text moves the cursor down, line ends and wraps together.
+    void pass_over(std::string_view text, std::size_t rows);
 
     void clear();
     void resize(int width, int height);

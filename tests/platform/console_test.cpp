@@ -126,4 +126,80 @@ TEST_F(ConsoleTest, LongOutputStreamsWithoutWaitingForAKey) {
     EXPECT_EQ(platform::screen().transcript(), "");
 }
 
+// Most of a long text scrolls out of the window before the text ends: the console renders
+// that part without keeping its glyphs. What reaches the device and where the window ends
+// must be exactly what printing the text in short pieces gives.
+TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
+    const auto lines = [](int count, const std::string& line) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += std::to_string(i) + line + "\n";
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string before;  // printed first, in the same way for both
+        std::string text;
+    } cases[] = {
+        {"short rows", "", lines(200, " | Cat | Ok")},
+        {"rows of the whole width", "", lines(100, std::string(78, 'w'))},
+        {"rows that wrap", "", lines(100, std::string(170, 'r'))},
+        {"Polish letters and signs", "", lines(100, " \x01 Zaż\xA2\x88\x86 \xCD\xCD \x10")},
+        {"from the middle of a row", std::string(70, 'm'), lines(60, std::string(20, 'y'))},
+        {"with a wrap pending", std::string(80, 'p'), lines(60, " | x")},
+        {"a tab in the part that scrolls away", "", "\t" + lines(60, " | x")},
+        {"a carriage return in the last rows", "", lines(60, " | x") + "ab\rc\n"},
+        {"just one window of rows more", "", lines(26, "")},
+        {"rows of every length", "",
+         [] {
+             std::string text;
+             for (int length = 0; length < 250; ++length) text += std::string(length, 'L') + "\n";
+             return text + "tail";
+         }()},
+    };
+    for (const Output kind : {Output::terminal, Output::text}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Output::terminal ? ", terminal" : ""));
+            struct Printed {
+                std::string bytes;
+                std::vector<std::string> rows;
+                int cursor_row, cursor_column;
+                bool wrap_pending;
+                std::string transcript;
+            };
+            const auto print_text = [&](bool whole) {
+                auto& device = attach(kind);
+                platform::attach_console(&device, 80, 25, true);
+                platform::print(c.before);
+                if (whole) {
+                    platform::print(c.text);
+                } else {
+                    // A line at a time: never a window of line ends in one print.
+                    std::size_t at = 0;
+                    while (at < c.text.size()) {
+                        const std::size_t end = std::min(c.text.find('\n', at), c.text.size());
+                        platform::print(std::string_view(c.text).substr(at, end + 1 - at));
+                        at = end + 1;
+                    }
+                }
+                platform::flush_console();
+                const auto& model = platform::screen();
+                Printed printed{device.all(),         {},
+                                model.cursor_row(),   model.cursor_column(),
+                                model.wrap_pending(), model.transcript()};
+                for (int row = 0; row < model.height(); ++row)
+                    printed.rows.push_back(model.row(row));
+                return printed;
+            };
+            const Printed whole = print_text(true);
+            const Printed pieces = print_text(false);
+            EXPECT_EQ(whole.bytes, pieces.bytes);
+            EXPECT_EQ(whole.rows, pieces.rows);
+            EXPECT_EQ(whole.cursor_row, pieces.cursor_row);
+            EXPECT_EQ(whole.cursor_column, pieces.cursor_column);
+            EXPECT_EQ(whole.wrap_pending, pieces.wrap_pending);
+            EXPECT_EQ(whole.transcript, pieces.transcript);
+        }
+    }
+}
+
 }  // namespace

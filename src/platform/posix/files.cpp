@@ -662,10 +662,11 @@ bool KeptVersion::replaced() const {
 bool KeptVersion::publish(FileError& error) {
     if (held_.empty() || !replaced()) return fail(error, FileError::failed);
     if (!step_allowed(WriteStep::rename, backup_path_)) return fail(error, FileError::failed);
-    Descriptor replaced(::open(backup_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    // The older backup is freed on the closing thread.
+    Descriptor older(::open(backup_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (::rename(held_.c_str(), backup_.c_str()) != 0) return fail(error);
     held_.clear();
-    if (replaced.valid()) close_in_background(replaced.release());
+    if (older.valid()) close_in_background(older.release());
     if (!step_allowed(WriteStep::sync_folder, backup_path_) || !sync_folder(folder_of(backup_))) {
         return fail(error, FileError::failed);
     }

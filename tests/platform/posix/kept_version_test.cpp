@@ -157,6 +157,7 @@ int open_descriptors() {
 TEST_F(KeptVersionTest, TheFilesReplacesGiveUpAreAllClosed) {
     write("Baza.dat", std::string(100'000, 'x'));
     write("BAK/Baza.dat.BAK", "older");
+    platform::finish_freeing_files();  // what earlier tests gave up
     const int before = open_descriptors();
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(platform::replace_file("Baza.dat", std::string(100'000, 'y')));
