@@ -142,10 +142,10 @@ TEST_F(FastReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
         std::vector<std::size_t> zeros;
     };
     std::vector<Case> cases = {
-        {block, {3, block - 2, block - 1}},  // the last 0x00 makes the count even
-        {block, {block - 2, block - 1}},     // the last 0x00 leaves it odd
-        {block + 1, {3, block - 2, block - 1}},
-        {block + 1, {3, block - 1, block}},
+        {block, {block - 2, block - 1}},     // ends right behind a 0x00 that makes it even
+        {block, {3, block - 2, block - 1}},  // ends behind one that makes it odd
+        {block + 1, {block - 1, block}},     // the same one byte into the next block
+        {block + 1, {3, block - 1, block}},  // an entry at the next block's first byte
         {2 * block + 10, {block - 1, 2 * block - 1, 2 * block}},  // odd over one edge
     };
     for (std::size_t at = block - 3; at <= block + 2; ++at) {
