@@ -189,15 +189,16 @@ void EntryIndex::resize_low(std::size_t capacity) {
     }
     void* moved = std::realloc(low_.get(), capacity * sizeof(std::uint32_t));
     if (moved == nullptr) throw std::bad_alloc();
-    [[maybe_unused]] std::uint32_t* const old = low_.release();
+    // realloc has freed the old block or kept it as the new one: only the pointer moves on.
+    static_cast<void>(low_.release());
     low_.reset(static_cast<std::uint32_t*>(moved));
     capacity_ = capacity;
 }
 
 void EntryIndex::make_room(std::uint64_t bytes_done, std::size_t count,
                            std::uint64_t expected_end) {
-    // At most one start for every two bytes, and one for a 0x00 that the count in front
-    // makes even.
+    // At most one start for every two bytes, one more when the count in front is odd, and
+    // the spare ones written behind the last.
     const std::size_t needed = count_ + count / 2 + 1 + entry_index_detail::starts_per_round;
     if (needed <= capacity_) return;
     std::size_t wanted = std::max(needed, capacity_ + capacity_ / 2);
