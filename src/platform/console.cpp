@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
@@ -203,8 +207,27 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at < end) {
-        // Printable ASCII, which is its own UTF-8, eight bytes at a time while they fit the
-        // row: the bytes in front of the first other byte go out at once.
+        // Printable ASCII, which is its own UTF-8, sixteen or eight bytes at a time while
+        // they fit the row: the bytes in front of the first other byte go out at once.
+#if defined(__SSE2__)
+        if (!wrap_pending && column + 16 <= width && end - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            // Signed, the bytes from 0x80 up are below 0x20 too.
+            const __m128i other = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+            const auto marked = static_cast<unsigned>(_mm_movemask_epi8(other));
+            const int plain = marked == 0 ? 16 : std::countr_zero(marked);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+            to += plain;
+            at += plain;
+            column += plain;
+            if (column == width) {
+                column = width - 1;
+                wrap_pending = true;
+            }
+            if (plain == 16) continue;
+        }
+#endif
         if (!wrap_pending && column + 8 <= width && end - at >= 8) {
             std::uint64_t word;
             std::memcpy(&word, at, sizeof word);
