@@ -48,7 +48,6 @@ class Rows {
     // Adds the next row: its number is one more than the last one's.
     void add(const EntryView& entry) {
         char* to = text_ + length_;
-        count_up();
         const std::size_t shown = std::min(first_digit_, sizeof number_ - 4);
         std::memcpy(to, number_ + shown, sizeof number_ - shown);
         to += sizeof number_ - shown;
@@ -67,6 +66,8 @@ class Rows {
         const std::string_view status = status_of(entry);
         std::memcpy(to, status.data(), status.size());
         length_ = static_cast<std::size_t>(to + status.size() - text_);
+        // Counted up for the next row here, well before it reads the digits back.
+        count_up();
     }
 
     bool full() const { return length_ >= batch_size; }
@@ -97,7 +98,7 @@ class Rows {
     std::size_t length_ = 0;
     // The number, right-aligned in blanks: "%4u" takes its last four characters or all its
     // digits, whichever are more.
-    char number_[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0'};
+    char number_[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '1'};
     std::size_t first_digit_ = sizeof number_ - 1;
 };
 
