@@ -240,7 +240,9 @@ TEST(EntryIndexTest, StartsPastFourGibibytesKeepTheirHighParts) {
 // The scan with the processor's own instructions, where it has them, writes what the plain
 // one writes, on chunks from nearly empty to nothing but 0x00 bytes.
 TEST_F(FastReadersTest, BothWaysOfScanningChunksFindTheSameStarts) {
-    if (!entry_index_detail::fast_chunk_starts_available()) GTEST_SKIP();
+    if (!entry_index_detail::fast_chunk_starts_available()) {
+        GTEST_SKIP() << "this build or this processor has only the plain scan";
+    }
     constexpr std::size_t chunks = 40;
     constexpr std::size_t room = chunks * 64 + entry_index_detail::starts_per_round;
     for (int round = 0; round < 200; ++round) {
