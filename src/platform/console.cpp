@@ -271,6 +271,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
 std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
                                        std::string_view text) {
     const std::string_view hidden = text.substr(0, hidden_part(text, c.model.height()));
+    if (hidden.empty()) return text;
     int column = c.model.cursor_column();
     bool wrap_pending = c.model.wrap_pending();
     std::size_t rows = 0;
