@@ -1,6 +1,6 @@
 #include "maintenance/lista.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -45,17 +45,12 @@ std::string_view status_of(const EntryView& entry) {
 // the dictionary.
 class Rows {
   public:
-    void add(unsigned number, const EntryView& entry) {
+    // Adds the next row: its number is one more than the last one's.
+    void add(const EntryView& entry) {
         char* to = text_ + length_;
-        char digits[16];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-        const auto count = static_cast<std::size_t>(end - digits);
-        if (count < 4) {
-            std::memcpy(to, "    ", 4);
-            to += 4 - count;
-        }
-        std::memcpy(to, digits, count);
-        to += count;
+        const std::size_t shown = std::min(first_digit_, sizeof number_ - 4);
+        std::memcpy(to, number_ + shown, sizeof number_ - shown);
+        to += sizeof number_ - shown;
         std::memcpy(to, " | ", 3);
         to += 3;
         if (entry.english.size() <= english_word_limit) {
@@ -71,6 +66,8 @@ class Rows {
         const std::string_view status = status_of(entry);
         std::memcpy(to, status.data(), status.size());
         length_ = static_cast<std::size_t>(to + status.size() - text_);
+        // Counted up for the next row here, well before it reads the digits back.
+        count_up();
     }
 
     bool full() const { return length_ >= batch_size; }
@@ -78,6 +75,18 @@ class Rows {
     void clear() { length_ = 0; }
 
   private:
+    // The row number, counted up in its digits, which costs less than writing it out anew.
+    void count_up() {
+        std::size_t at = sizeof number_;
+        while (number_[--at] == '9') number_[at] = '0';
+        if (number_[at] == ' ') {
+            number_[at] = '1';
+            first_digit_ = at;
+        } else {
+            ++number_[at];
+        }
+    }
+
     // Rows printed at a time: a screenful reaches the terminal long before the listing ends.
     static constexpr std::size_t batch_size = 32 * 1024;
     // The longest row: ten digits, the separator, 33 columns and the longest status.
@@ -87,6 +96,10 @@ class Rows {
 
     char text_[batch_size + longest_row];
     std::size_t length_ = 0;
+    // The number, right-aligned in blanks: "%4u" takes its last four characters or all its
+    // digits, whichever are more.
+    char number_[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '1'};
+    std::size_t first_digit_ = sizeof number_ - 1;
 };
 
 void show_missing_file() {
@@ -119,12 +132,11 @@ void lista() {
     // A damaged entry ends the listing as the end of the file does. The rows go to the
     // console in batches: most of a long listing scrolls by, which the console renders
     // without keeping it.
-    unsigned number = 0;
     auto rows = std::make_unique<Rows>();
     EntryWalk walk(*file);
     EntryView entry;
     while (walk.next(entry) == EntryRead::entry) {
-        rows->add(++number, entry);
+        rows->add(entry);
         if (rows->full()) {
             platform::print(rows->text());
             rows->clear();

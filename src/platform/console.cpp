@@ -19,8 +19,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
@@ -157,25 +162,6 @@ void render_change(std::string& out, ScreenModel::Change change, unsigned char b
     }
 }
 
-// Whether `text` holds a control byte that moves the cursor within a row or rings: the
-// bytes below 14 that put() acts on, other than the line end.
-bool moves_within_rows(std::string_view text) {
-    const auto moves = [](char byte) {
-        return byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t';
-    };
-    std::size_t i = 0;
-    // Eight bytes at a time; only a word with a byte below 14 (a line end, mostly) is looked
-    // into.
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (has_byte_below(word, 14) && std::any_of(text.data() + i, text.data() + i + 8, moves)) {
-            return true;
-        }
-    }
-    return std::any_of(text.data() + i, text.data() + text.size(), moves);
-}
-
 // Where the part of `text` ends whose rows the rest of it scrolls out of the window again:
 // behind the line end that has a whole window's rows of line ends after it. 0 when there is
 // no such part.
@@ -203,23 +189,45 @@ int printable_ascii_in_front(std::uint64_t word) {
     return marked == 0 ? 8 : std::countr_zero(marked) / 8;
 }
 
-// Renders `text`, glyphs and line ends only, as putting it byte by byte renders it, starting
-// at `column` of a row (`wrap_pending` as the model has it); returns how many rows it moves
-// the cursor down and leaves `column` and `wrap_pending` as they end.
-// `to` has room for rows_room(text.size()) bytes; returns where the rendering ends.
+// The room render_rows needs for `size` bytes: three bytes a glyph, and CR LF for a line end
+// or a wrap, which may follow every glyph.
 constexpr std::size_t rows_room(std::size_t size) {
-    // Three bytes a glyph, and CR LF for a line end or a wrap, which may follow every glyph.
     return 5 * size + 8;
 }
 
-char* render_rows(char* to, std::string_view text, bool terminal, int width, int& column,
-                  bool& wrap_pending, std::size_t& rows) {
+// Renders `text` at `to` as putting it byte by byte renders it, starting at `column` of a
+// row (`wrap_pending` as the model has it); counts in `rows` the rows it moves the cursor
+// down and leaves `column` and `wrap_pending` as they end. Returns where the rendering ends,
+// or nothing when the text holds a control byte that moves the cursor within a row or rings
+// (the bytes below 14 that put() acts on, other than the line end): such text is not
+// rendered here.
+std::optional<char*> render_rows(char* to, std::string_view text, bool terminal, int width,
+                                 int& column, bool& wrap_pending, std::size_t& rows) {
     const auto& glyphs = glyph_bytes();
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at < end) {
-        // Printable ASCII, which is its own UTF-8, eight bytes at a time while they fit the
-        // row: the bytes in front of the first other byte go out at once.
+        // Printable ASCII, which is its own UTF-8, sixteen or eight bytes at a time while
+        // they fit the row: the bytes in front of the first other byte go out at once.
+#if defined(__SSE2__)
+        if (!wrap_pending && column + 16 <= width && end - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            // Signed, the bytes from 0x80 up are below 0x20 too.
+            const __m128i other = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+            const auto marked = static_cast<unsigned>(_mm_movemask_epi8(other));
+            const int plain = marked == 0 ? 16 : std::countr_zero(marked);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+            to += plain;
+            at += plain;
+            column += plain;
+            if (column == width) {
+                column = width - 1;
+                wrap_pending = true;
+            }
+            if (plain == 16) continue;
+        }
+#endif
         if (!wrap_pending && column + 8 <= width && end - at >= 8) {
             std::uint64_t word;
             std::memcpy(&word, at, sizeof word);
@@ -235,6 +243,7 @@ char* render_rows(char* to, std::string_view text, bool terminal, int width, int
             if (plain == 8 || at == end) continue;
         }
         const auto byte = static_cast<unsigned char>(*at++);
+        if (byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t') return std::nullopt;
         if (byte == '\n' || wrap_pending) {
             // A line end is CR LF for a terminal and LF for text; a wrap is CR LF for a
             // terminal, and nothing for text, which wraps only where its reader does.
@@ -262,25 +271,39 @@ char* render_rows(char* to, std::string_view text, bool terminal, int width, int
 std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
                                        std::string_view text) {
     const std::string_view hidden = text.substr(0, hidden_part(text, c.model.height()));
-    if (hidden.empty() || moves_within_rows(hidden)) return text;
+    if (hidden.empty()) return text;
     int column = c.model.cursor_column();
     bool wrap_pending = c.model.wrap_pending();
     std::size_t rows = 0;
-    // Rendered a piece at a time and written straight through, behind what was pending.
-    flush_console();
+    // Rendered a piece of whole lines at a time and written straight through, behind what
+    // was pending. A piece that cannot be rendered here, and all behind it, is left to be
+    // printed byte by byte.
     constexpr std::size_t piece_size = 16 * 1024;
     c.rendered.resize(rows_room(piece_size));
-    for (std::size_t at = 0; at < hidden.size(); at += piece_size) {
-        const char* end = render_rows(c.rendered.data(), hidden.substr(at, piece_size),
-                                      kind == ConsoleDevice::Output::terminal, c.model.width(),
-                                      column, wrap_pending, rows);
-        if (kind != ConsoleDevice::Output::none) {
-            c.device->write(std::string_view(c.rendered.data(),
-                                             static_cast<std::size_t>(end - c.rendered.data())));
+    std::size_t done = 0;
+    while (done < hidden.size()) {
+        std::string_view piece = hidden.substr(done, piece_size);
+        if (done + piece.size() < hidden.size()) {
+            const auto last_line_end = piece.rfind('\n');
+            if (last_line_end == std::string_view::npos) break;  // a line longer than a piece
+            piece = piece.substr(0, last_line_end + 1);
         }
+        std::size_t piece_rows = rows;
+        const auto end =
+            render_rows(c.rendered.data(), piece, kind == ConsoleDevice::Output::terminal,
+                        c.model.width(), column, wrap_pending, piece_rows);
+        if (!end) break;
+        if (kind != ConsoleDevice::Output::none) {
+            if (done == 0) flush_console();
+            c.device->write(std::string_view(c.rendered.data(),
+                                             static_cast<std::size_t>(*end - c.rendered.data())));
+        }
+        rows = piece_rows;
+        done += piece.size();
     }
-    c.model.pass_over(hidden, rows);
-    return text.substr(hidden.size());
+    if (done == 0) return text;
+    c.model.pass_over(hidden.substr(0, done), rows);
+    return text.substr(done);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "maintenance/lista.hpp"
 
+#include <sstream>
 #include <string>
 
 #include "maintenance/dictionary_fixture.hpp"
@@ -65,6 +66,15 @@ TEST_F(ListaTest, ALongDictionaryScrollsPastWithEveryRowNumbered) {
     const std::string printed = transcript();
     EXPECT_NE(printed.find(head + "\n" + row_of("   1", "Cat", " | Ok\n")), std::string::npos);
     EXPECT_NE(printed.find("\n" + row_of("9999", "Cat", " | Ok\n")), std::string::npos);
+    // Every number from 1 up, each in its row, through every carry into a new digit.
+    std::istringstream lines(printed.substr(printed.find(head) + head.size() + 1));
+    std::string line;
+    unsigned expected = 0;
+    while (std::getline(lines, line) && line.find(" | ") != std::string::npos) {
+        ++expected;
+        ASSERT_EQ(std::stoul(line), expected) << line;
+    }
+    EXPECT_EQ(expected, 10000u);
     // Five digits widen the number column and push the row to the right.
     EXPECT_EQ(row(23), row_of("10000", "Cat", " | Ok"));
     EXPECT_EQ(row(24), "");

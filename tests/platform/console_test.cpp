@@ -147,6 +147,10 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
         {"from the middle of a row", std::string(70, 'm'), lines(60, std::string(20, 'y'))},
         {"with a wrap pending", std::string(80, 'p'), lines(60, " | x")},
         {"a tab in the part that scrolls away", "", "\t" + lines(60, " | x")},
+        {"a bell and a backspace far into the part that scrolls away", "",
+         lines(2000, " | x") + "\a\b" + lines(2000, " | y")},
+        {"a line longer than the pieces it is rendered in", "",
+         lines(30, "") + std::string(40'000, 'z') + lines(30, "")},
         {"a carriage return in the last rows", "", lines(60, " | x") + "ab\rc\n"},
         {"just one window of rows more", "", lines(26, "")},
         {"rows of every length", "",
@@ -165,6 +169,7 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 int cursor_row, cursor_column;
                 bool wrap_pending;
                 std::string transcript;
+                int bells;
             };
             const auto print_text = [&](bool whole) {
                 auto& device = attach(kind);
@@ -185,7 +190,8 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 const auto& model = platform::screen();
                 Printed printed{device.all(),         {},
                                 model.cursor_row(),   model.cursor_column(),
-                                model.wrap_pending(), model.transcript()};
+                                model.wrap_pending(), model.transcript(),
+                                model.bells()};
                 for (int row = 0; row < model.height(); ++row)
                     printed.rows.push_back(model.row(row));
                 return printed;
@@ -198,6 +204,7 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
             EXPECT_EQ(whole.cursor_column, pieces.cursor_column);
             EXPECT_EQ(whole.wrap_pending, pieces.wrap_pending);
             EXPECT_EQ(whole.transcript, pieces.transcript);
+            EXPECT_EQ(whole.bells, pieces.bells);
         }
     }
 }

@@ -1,8 +1,10 @@
 // The fast readers of dictionaries give what the plain readers give, entry for entry, on
 // well-formed, damaged and random files, and on files of several read blocks whose entries
 // straddle the blocks' edges.
+#include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.hpp"
@@ -114,7 +116,22 @@ class FastReadersTest : public test::ScreenTest {
         EXPECT_EQ(met, expected.size());
         return ended;
     }
+
+    // The entry starts of `content` as the quiz finds them in file order.
+    std::vector<std::uint64_t> starts_in_file_order(const std::string& content) {
+        platform::File file = open(content);
+        std::vector<std::uint64_t> starts;
+        ZeroCount count;
+        while (const auto start = next_entry_start(file, count)) starts.push_back(*start);
+        return starts;
+    }
 };
+
+std::vector<std::uint64_t> starts_of(const EntryIndex& index) {
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t i = 0; i < index.size(); ++i) starts.push_back(index.start(i));
+    return starts;
+}
 
 TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
     for (const std::string& content : files()) {
@@ -186,6 +203,140 @@ TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
         ASSERT_EQ(index.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(index.start(i), expected[i]) << i;
+    }
+}
+
+// The index is built 64 KB at a time and 64 bytes at a time within that. 0x00 bytes at
+// the edges, an odd count carried over them and a file ending right behind them give what
+// the reader in file order gives.
+TEST_F(FastReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
+    constexpr std::size_t block = 64 * 1024;
+    struct Case {
+        std::size_t size;
+        std::vector<std::size_t> zeros;
+    };
+    std::vector<Case> cases = {
+        {block, {block - 2, block - 1}},     // ends right behind a 0x00 that makes it even
+        {block, {3, block - 2, block - 1}},  // ends behind one that makes it odd
+        {block + 1, {block - 1, block}},     // the same one byte into the next block
+        {block + 1, {3, block - 1, block}},  // an entry at the next block's first byte
+        {2 * block + 10, {block - 1, 2 * block - 1, 2 * block}},  // odd over one edge
+    };
+    for (std::size_t at = block - 3; at <= block + 2; ++at) {
+        for (const bool odd_in_front : {false, true}) {
+            Case run{block + 200, {at, at + 1, at + 64}};
+            if (odd_in_front) run.zeros.push_back(100);
+            cases.push_back(run);
+        }
+    }
+    EntryIndex index;  // built again for each file
+    for (const Case& c : cases) {
+        std::string content(c.size, 'x');
+        for (const std::size_t at : c.zeros) content[at] = '\0';
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, 0x00 at " << c.zeros.front() << ", "
+                                        << c.zeros.size() << " of them");
+        platform::File file = open(content);
+        index.build(file);
+        EXPECT_EQ(starts_of(index), starts_in_file_order(content));
+    }
+}
+
+// The same bytes given in two parts, split anywhere: the count carried from the first part
+// into the second, 0x00 bytes on both sides of the split and of the 64-byte chunks, parts
+// that end inside a chunk.
+TEST_F(FastReadersTest, ScanningInPartsFindsWhatTheReaderInFileOrderFinds) {
+    constexpr std::size_t size = 192;
+    std::vector<std::string> contents = {std::string(size, '\0')};
+    for (std::size_t at = 0; at < size; ++at) {
+        std::string content(size, 'x');
+        for (const std::size_t zero :
+             {at, std::size_t{5}, std::size_t{64}, std::size_t{127}, std::size_t{128}})
+            content[zero] = '\0';
+        contents.push_back(content);
+    }
+    EntryIndex index;
+    for (const std::string& content : contents) {
+        const std::vector<std::uint64_t> expected = starts_in_file_order(content);
+        for (std::size_t split = 0; split <= size; ++split) {
+            index.clear();
+            index.scan(0, content.data(), split, size);
+            index.scan(split, content.data() + split, size - split, size);
+            index.finish(size);
+            ASSERT_EQ(starts_of(index), expected)
+                << "split at " << split << " of " << testing::PrintToString(content);
+        }
+    }
+}
+
+// Starts at and past 4 GiB keep their high parts, also when a stretch of 4 GiB or more
+// holds no start.
+TEST(EntryIndexTest, StartsPastFourGibibytesKeepTheirHighParts) {
+    constexpr std::uint64_t four_gib = std::uint64_t{1} << 32;
+    struct Part {
+        std::uint64_t offset;
+        std::string bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Part> parts;
+        std::uint64_t end;
+        std::vector<std::uint64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"across the first step",
+         {{0, "\0a\0"s}, {four_gib - 3, "\0x\0\0y\0"s}},
+         four_gib + 10,
+         {3, four_gib, four_gib + 3}},
+        {"one part across the step",
+         {{four_gib - 70, std::string(69, 'x') + "\0\0"s + std::string(60, 'y') + "\0\0"s}},
+         four_gib + 100,
+         {four_gib + 1, four_gib + 63}},
+        {"nothing between 4 and 12 GiB",
+         {{0, "\0\0"s}, {3 * four_gib + 10, "\0\0"s}},
+         3 * four_gib + 100,
+         {2, 3 * four_gib + 12}},
+        {"the file ends right behind the last 0x00",
+         {{0, "\0\0"s}, {four_gib - 2, "\0\0"s}},
+         four_gib,
+         {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntryIndex index;
+        index.clear();
+        for (const Part& part : c.parts)
+            index.scan(part.offset, part.bytes.data(), part.bytes.size(), c.end);
+        index.finish(c.end);
+        EXPECT_EQ(starts_of(index), c.expected);
+    }
+}
+
+// The scan with the processor's own instructions, where it has them, writes what the plain
+// one writes, on chunks from nearly empty to nothing but 0x00 bytes.
+TEST_F(FastReadersTest, BothWaysOfScanningChunksFindTheSameStarts) {
+    if (!entry_index_detail::fast_chunk_starts_available()) {
+        GTEST_SKIP() << "this build or this processor has only the plain scan";
+    }
+    constexpr std::size_t chunks = 40;
+    constexpr std::size_t room = chunks * 64 + entry_index_detail::starts_per_round;
+    for (int round = 0; round < 200; ++round) {
+        const int zero_in = number(1, 40);  // the chance of a 0x00 is one in zero_in
+        std::string bytes(chunks * 64, 'x');
+        for (char& byte : bytes)
+            byte = static_cast<char>(number(1, zero_in) == 1 ? 0 : number(1, 255));
+        std::vector<std::uint32_t> plain(room), fast(room);
+        const auto first_start = static_cast<std::uint32_t>(number(0, 1 << 30)) * 4;
+        std::uint64_t plain_odd = round % 2 ? ~std::uint64_t{0} : 0;
+        std::uint64_t fast_odd = plain_odd;
+        const auto plain_end = entry_index_detail::chunk_starts_plain(
+            bytes.data(), chunks, first_start, plain_odd, plain.data());
+        const auto fast_end = entry_index_detail::chunk_starts_fast(
+            bytes.data(), chunks, first_start, fast_odd, fast.data());
+        ASSERT_EQ(fast_end - fast.data(), plain_end - plain.data());
+        plain.resize(static_cast<std::size_t>(plain_end - plain.data()));
+        fast.resize(plain.size());
+        ASSERT_EQ(fast, plain);
+        ASSERT_EQ(fast_odd, plain_odd);
     }
 }
 
