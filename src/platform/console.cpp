@@ -206,6 +206,16 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
     const auto& glyphs = glyph_bytes();
     const char* at = text.data();
     const char* const end = at + text.size();
+    // Past `plain` bytes of printable ASCII, copied already.
+    const auto move_on = [&](int plain) {
+        to += plain;
+        at += plain;
+        column += plain;
+        if (column == width) {
+            column = width - 1;
+            wrap_pending = true;
+        }
+    };
     while (at < end) {
         // Printable ASCII, which is its own UTF-8, sixteen or eight bytes at a time while
         // they fit the row: the bytes in front of the first other byte go out at once.
@@ -218,13 +228,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
             const auto marked = static_cast<unsigned>(_mm_movemask_epi8(other));
             const int plain = marked == 0 ? 16 : std::countr_zero(marked);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-            to += plain;
-            at += plain;
-            column += plain;
-            if (column == width) {
-                column = width - 1;
-                wrap_pending = true;
-            }
+            move_on(plain);
             if (plain == 16) continue;
         }
 #endif
@@ -233,13 +237,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
             std::memcpy(&word, at, sizeof word);
             const int plain = printable_ascii_in_front(word);
             std::memcpy(to, at, sizeof word);
-            to += plain;
-            at += plain;
-            column += plain;
-            if (column == width) {
-                column = width - 1;
-                wrap_pending = true;
-            }
+            move_on(plain);
             if (plain == 8 || at == end) continue;
         }
         const auto byte = static_cast<unsigned char>(*at++);
