@@ -242,6 +242,24 @@ Descriptor make_temporary(const std::string& target, std::string& name) {
     return Descriptor();
 }
 
+// A hold on the file at `path` while a rename puts another in its place, so that the old
+// one is freed when the hold goes, on the closing thread, and not by the rename: on disks
+// that discard freed blocks at once that takes as long as writing the file did, and a folder
+// sync that met it would wait for it. Declared before the sync, it goes after it.
+class HoldUntilDone {
+  public:
+    explicit HoldUntilDone(const std::string& path)
+        : held_(path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~HoldUntilDone() {
+        if (held_.valid()) close_in_background(held_.release());
+    }
+    HoldUntilDone(const HoldUntilDone&) = delete;
+    HoldUntilDone& operator=(const HoldUntilDone&) = delete;
+
+  private:
+    Descriptor held_;
+};
+
 bool sync_folder(const std::string& folder) {
     Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return directory.valid() && fsync(directory.get()) == 0;
@@ -283,11 +301,9 @@ bool write_whole_file(std::string_view path, const std::string& target, mode_t m
     if (!step_allowed(WriteStep::close_temporary, path)) return fail(error, FileError::failed);
     if (!file.close()) return fail(error);
     if (!step_allowed(WriteStep::rename, path)) return fail(error, FileError::failed);
-    // The file replaced is freed on the closing thread, when this last hold on it goes.
-    Descriptor replaced(replace ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
+    const HoldUntilDone replaced(replace ? target : std::string());
     if (!publish(temporary.path(), target, replace)) return fail(error);
     temporary.keep();
-    if (replaced.valid()) close_in_background(replaced.release());
 
     // The file is in place; syncing the folder makes that survive a power cut. A new file
     // whose folder cannot be synced is taken back, so that a failure leaves nothing made.
@@ -662,11 +678,9 @@ bool KeptVersion::replaced() const {
 bool KeptVersion::publish(FileError& error) {
     if (held_.empty() || !replaced()) return fail(error, FileError::failed);
     if (!step_allowed(WriteStep::rename, backup_path_)) return fail(error, FileError::failed);
-    // The older backup is freed on the closing thread.
-    Descriptor older(::open(backup_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const HoldUntilDone older(backup_);
     if (::rename(held_.c_str(), backup_.c_str()) != 0) return fail(error);
     held_.clear();
-    if (older.valid()) close_in_background(older.release());
     if (!step_allowed(WriteStep::sync_folder, backup_path_) || !sync_folder(folder_of(backup_))) {
         return fail(error, FileError::failed);
     }
