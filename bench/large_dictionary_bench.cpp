@@ -12,8 +12,8 @@
 //   start-up                 starting /bin/true
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
-// tool_ms and tool_ratio, the same against the tools themselves started as processes (cat,
-// grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the terminal
+// tool_ms and tool_ratio, the same against the tools themselves started as processes (cat
+// FILE >/dev/null, grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the terminal
 // gets; max_ms, the slowest single run (of the later quiz questions: the slowest question);
 // and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing the
 // operation once (idle_MB: the same process doing nothing). The dictionaries are generated once per
@@ -439,7 +439,8 @@ double peak_memory_of(const std::string& operation, long entries, const std::str
             .second.c_str());
 }
 
-// The tools the figures were first measured against: cat, grep -c, cp and sync.
+// The tools the figures were first measured against: cat FILE >/dev/null, grep -c, cp and
+// sync.
 double tool_anchor(Anchor anchor, const std::string& path) {
     switch (anchor) {
         case Anchor::read:
