@@ -13,11 +13,11 @@
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
 // tool_ms and tool_ratio, the same against the tools themselves started as processes (cat
-// FILE >/dev/null, grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the terminal
-// gets; max_ms, the slowest single run (of the later quiz questions: the slowest question);
-// and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing the
-// operation once (idle_MB: the same process doing nothing). The dictionaries are generated once per
-// size, deterministically: syllable-built English words and Polish meanings with Polish
+// FILE >/dev/null, grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the
+// terminal gets; max_ms, the slowest single run (of the later quiz questions: the slowest
+// question); and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing
+// the operation once (idle_MB: the same process doing nothing). The dictionaries are generated once
+// per size, deterministically: syllable-built English words and Polish meanings with Polish
 // letters. The sizes are 10k, 100k and 1M entries; run one with a filter:
 //
 //     build-rel/trelvik_bench --benchmark_filter='/1000000'
