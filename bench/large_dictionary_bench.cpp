@@ -197,22 +197,6 @@ double scan_anchor(const std::string& path, std::string_view word) {
     return milliseconds(Clock::now() - begin);
 }
 
-// A copy of the file into its own folder, synced to disk, as cp and sync do.
-double copy_anchor(const std::string& path) {
-    const std::string copy = path + ".copy";
-    const auto begin = Clock::now();
-    const int from = ::open(path.c_str(), O_RDONLY);
-    const int to = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    while (copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0) > 0) {
-    }
-    fsync(to);
-    ::close(to);
-    ::close(from);
-    const double took = milliseconds(Clock::now() - begin);
-    ::unlink(copy.c_str());
-    return took;
-}
-
 // Copies the generated dictionary to `to`, synced, so that no writeback of it runs while a
 // timed operation syncs its own file.
 void restore(const std::string& from, const std::string& to) {
@@ -223,6 +207,16 @@ void restore(const std::string& from, const std::string& to) {
     fsync(out);
     ::close(out);
     ::close(in);
+}
+
+// A copy of the file into its own folder, synced to disk, as cp and sync do.
+double copy_anchor(const std::string& path) {
+    const std::string copy = path + ".copy";
+    const auto begin = Clock::now();
+    restore(path, copy);
+    const double took = milliseconds(Clock::now() - begin);
+    ::unlink(copy.c_str());
+    return took;
 }
 
 // ---------------------------------------------------------------- driving the screens

@@ -31,11 +31,15 @@ class Terminal final : public ConsoleDevice {
   public:
     // Takes over stdin and stdout and attaches itself as the console's device.
     Terminal();
-    ~Terminal() override;
+    ~Terminal() override {
+        flush_console();
+        restore();
+        attach_console(nullptr, 80, 25);
+    }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    Output output() const override;
+    Output output() const override { return output_is_terminal_ ? Output::terminal : Output::text; }
     void write(std::string_view bytes) override;
     unsigned char next_key() override;
 

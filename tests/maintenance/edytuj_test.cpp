@@ -1,9 +1,6 @@
 #include "maintenance/edytuj.hpp"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +10,7 @@
 #include "maintenance/dictionary_fixture.hpp"
 #include "platform/files.hpp"
 #include "settings/settings.hpp"
+#include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -292,19 +290,9 @@ TEST_F(EdytujTest, AKillAtAnyStepOfTheRewriteLeavesTheOldDictionaryOrTheNewOne) 
               WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
             SCOPED_TRACE(static_cast<int>(fatal));
             write("Baza.dat", three);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                platform::set_write_fault_hook([fatal](WriteStep step, std::string_view target) {
-                    if (target == "Baza.dat" && step == fatal) kill(getpid(), SIGKILL);
-                    return true;
-                });
-                rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"));
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_TRUE(test::killed_at(
+                fatal, [&] { rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół")); },
+                "Baza.dat"));
             const std::string after = usun ? header + cat + cow : modified;
             EXPECT_EQ(read("Baza.dat"), fatal == WriteStep::sync_folder ? after : three);
             for (const auto& entry : fs::directory_iterator(".")) {

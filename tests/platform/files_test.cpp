@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "platform/cp852.hpp"
+#include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -152,19 +153,8 @@ TEST_F(FilesTest, AKillAtAnyStepOfAReplaceLeavesTheOldFileOrTheNewOne) {
           WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
         SCOPED_TRACE(static_cast<int>(fatal));
         write("Settings.stg", old_content);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            platform::set_write_fault_hook([fatal](WriteStep step, std::string_view) {
-                if (step == fatal) kill(getpid(), SIGKILL);
-                return true;
-            });
-            platform::replace_file("Settings.stg", new_content);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(
+            test::killed_at(fatal, [&] { platform::replace_file("Settings.stg", new_content); }));
         const std::string after = read("Settings.stg");
         const bool renamed = fatal == WriteStep::sync_folder;
         EXPECT_EQ(after, renamed ? new_content : old_content);

@@ -1,13 +1,10 @@
 #include "storage/user_dictionaries.hpp"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 
 #include "maintenance/dictionary_fixture.hpp"
+#include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -95,19 +92,7 @@ TEST_F(UserDictionariesTest, AKillAtAnyStepOfACreationLeavesItWholeOrGoneAfterTh
                                   WriteStep::sync_temporary, WriteStep::close_temporary,
                                   WriteStep::rename, WriteStep::sync_folder, WriteStep::append}) {
         SCOPED_TRACE(static_cast<int>(fatal));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            platform::set_write_fault_hook([fatal](WriteStep step, std::string_view) {
-                if (step == fatal) kill(getpid(), SIGKILL);
-                return true;
-            });
-            create_dictionary("Moje/new.dat", kot);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(test::killed_at(fatal, [] { create_dictionary("Moje/new.dat", kot); }));
         finish_interrupted_changes();
         const bool made = fatal == WriteStep::sync_folder || fatal == WriteStep::append;
         EXPECT_EQ(read("FileList.ini"),

@@ -150,16 +150,6 @@ Terminal::Terminal()
     attach_console(this, width, height);
 }
 
-Terminal::~Terminal() {
-    flush_console();
-    restore();
-    attach_console(nullptr, 80, 25);
-}
-
-ConsoleDevice::Output Terminal::output() const {
-    return output_is_terminal_ ? Output::terminal : Output::text;
-}
-
 void Terminal::write(std::string_view bytes) {
     write_all(STDOUT_FILENO, bytes);
 }

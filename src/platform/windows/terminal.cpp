@@ -198,16 +198,6 @@ Terminal::Terminal()
     attach_console(this, width, height);
 }
 
-Terminal::~Terminal() {
-    flush_console();
-    restore();
-    attach_console(nullptr, 80, 25);
-}
-
-ConsoleDevice::Output Terminal::output() const {
-    return output_is_terminal_ ? Output::terminal : Output::text;
-}
-
 void Terminal::write(std::string_view bytes) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!output_is_terminal_) return write_bytes(output, bytes);
