@@ -195,6 +195,70 @@ constexpr std::size_t rows_room(std::size_t size) {
     return 5 * size + 8;
 }
 
+#if defined(__SSE2__)
+// Bit i set where byte i of the 64 at `bytes` is a line end (`line_ends`); `others` is not 0
+// when one of them is neither that nor printable ASCII.
+struct BlockBytes {
+    std::uint64_t line_ends;
+    unsigned others;
+};
+BlockBytes classify_64(const char* bytes) {
+    __m128i others = _mm_setzero_si128();
+    std::uint64_t line_ends = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const __m128i line_end = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        // Signed, the bytes from 0x80 up are below 0x20 too.
+        const __m128i below = _mm_andnot_si128(line_end, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        others = _mm_or_si128(others, _mm_or_si128(below, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
+        line_ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(line_end))}
+                     << (16 * part);
+    }
+    return {line_ends, static_cast<unsigned>(_mm_movemask_epi8(others))};
+}
+
+// Renders the 64 bytes at `at` when they are printable ASCII and line ends only and every
+// line among them fits its row, without a wrap: each line end becomes CR LF for a terminal
+// and stays LF for text. Returns false, having rendered nothing, for any other block. Reads
+// 128 bytes from `at`, and writes up to 64 more than it renders.
+bool render_plain_block(const char* at, char*& to, bool terminal, int width, int& column,
+                        std::size_t& rows) {
+    const BlockBytes block = classify_64(at);
+    if (block.others != 0) return false;
+    if (block.line_ends == 0) {
+        if (column + 64 >= width) return false;
+        std::memcpy(to, at, 64);
+        to += 64;
+        column += 64;
+        return true;
+    }
+    // Each line's bytes go as 64 at once, the next line's copy writing over what lies behind.
+    char* out = to;
+    const char* line = at;
+    int line_start = -column;  // where the row of the first line began, relative to `at`
+    std::size_t lines = 0;
+    for (std::uint64_t ends = block.line_ends; ends != 0; ends &= ends - 1) {
+        const int end = std::countr_zero(ends);
+        if (end - line_start > width) return false;
+        const auto length = static_cast<std::size_t>(at + end - line);
+        std::memcpy(out, line, 64);
+        out += length;
+        if (terminal) *out++ = '\r';
+        *out++ = '\n';
+        line = at + end + 1;
+        line_start = end + 1;
+        ++lines;
+    }
+    const int tail = 64 - line_start;
+    if (tail >= width) return false;
+    std::memcpy(out, line, 64);
+    to = out + tail;
+    column = tail;
+    rows += lines;
+    return true;
+}
+#endif
+
 // Renders `text` at `to` as putting it byte by byte renders it, starting at `column` of a
 // row (`wrap_pending` as the model has it); counts in `rows` the rows it moves the cursor
 // down and leaves `column` and `wrap_pending` as they end. Returns where the rendering ends,
@@ -217,6 +281,14 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
         }
     };
     while (at < end) {
+#if defined(__SSE2__)
+        // Rows of printable ASCII that fit, as most are, 64 bytes at a time.
+        if (!wrap_pending && end - at >= 128 &&
+            render_plain_block(at, to, terminal, width, column, rows)) {
+            at += 64;
+            continue;
+        }
+#endif
         // Printable ASCII, which is its own UTF-8, sixteen or eight bytes at a time while
         // they fit the row: the bytes in front of the first other byte go out at once.
 #if defined(__SSE2__)

@@ -160,9 +160,15 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
              return text + "tail";
          }()},
     };
-    for (const Output kind : {Output::terminal, Output::text}) {
+    // Narrow windows too: rows that fit 80 columns wrap there, some at the edge of a window
+    // as wide as the 64 bytes the console looks at in one go.
+    for (const auto& [kind, width] :
+         {std::pair{Output::terminal, 80}, std::pair{Output::text, 80},
+          std::pair{Output::terminal, 65}, std::pair{Output::terminal, 64},
+          std::pair{Output::terminal, 40}}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (kind == Output::terminal ? ", terminal" : ""));
+            SCOPED_TRACE(std::string(c.name) + (kind == Output::terminal ? ", terminal" : "") +
+                         ", " + std::to_string(width) + " columns");
             struct Printed {
                 std::string bytes;
                 std::vector<std::string> rows;
@@ -173,7 +179,7 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
             };
             const auto print_text = [&](bool whole) {
                 auto& device = attach(kind);
-                platform::attach_console(&device, 80, 25, true);
+                platform::attach_console(&device, width, 25, true);
                 platform::print(c.before);
                 if (whole) {
                     platform::print(c.text);
