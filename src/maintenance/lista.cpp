@@ -24,8 +24,8 @@ constexpr std::size_t shown_of_long_word = 28;
 // The status column. The long-word status leaves out the blank before its bar, which the
 // wider English column took. (A walk gives no Polish text over 254 characters, so its status
 // only completes the order.)
-std::string_view status_of(const EntryView& entry) {
-    switch (entry_status(entry.polish, entry.english)) {
+std::string_view status_text(EntryStatus status) {
+    switch (status) {
         case EntryStatus::ok:
             break;
         case EntryStatus::english_too_long:
@@ -40,66 +40,116 @@ std::string_view status_of(const EntryView& entry) {
     return " | Ok\n";
 }
 
-// One row, "%4u | " and the English column and the status, put together at the end of a batch
-// of rows without printf and without an allocation: the listing makes one for every entry of
-// the dictionary.
+// The rows of a listing, "%4u | " and the English column and the status, put together in
+// batches without printf and without an allocation: the listing makes one for every entry of
+// the dictionary. Each part is copied in a fixed size, which is quicker than its own, and the
+// next part written over what runs past it.
 class Rows {
   public:
-    // Adds the next row: its number is one more than the last one's.
-    void add(const EntryView& entry) {
-        char* to = text_ + length_;
-        const std::size_t shown = std::min(first_digit_, sizeof number_ - 4);
-        std::memcpy(to, number_ + shown, sizeof number_ - shown);
-        to += sizeof number_ - shown;
-        std::memcpy(to, " | ", 3);
-        to += 3;
+    Rows() {
+        for (const EntryStatus status :
+             {EntryStatus::ok, EntryStatus::english_too_long, EntryStatus::english_not_capital,
+              EntryStatus::polish_too_long, EntryStatus::polish_not_capital}) {
+            const std::string_view text = status_text(status);
+            Status& kept = statuses_[static_cast<std::size_t>(status)];
+            text.copy(kept.text, sizeof kept.text);
+            kept.size = text.size();
+        }
+    }
+
+    // Prints a row for each entry of the walk, numbered from 1, a batch at a time. A damaged
+    // entry ends the rows as the end of the file does.
+    void print_all(EntryWalk& walk) {
+        // The place in the batch and the number are kept here, not in members: the bytes
+        // stored into the batch could change any member, as far as the compiler can tell, and
+        // members would be read again for every row.
+        Number number{'1', number_size - 1};
+        char* to = text_;
+        walk.each([&](const EntryView& entry) {
+            to = add(to, entry, number);
+            if (to >= text_ + batch_size) {
+                platform::print(std::string_view(text_, static_cast<std::size_t>(to - text_)));
+                to = text_;
+            }
+        });
+        platform::print(std::string_view(text_, static_cast<std::size_t>(to - text_)));
+    }
+
+  private:
+    // Ten digits at most.
+    static constexpr std::size_t number_size = 12;
+
+    // The row number: its last digit, and where its first one is in `digits_`.
+    struct Number {
+        char last_digit;
+        std::size_t first_digit;
+    };
+
+    // Puts the row of `entry` at `to`, numbered `number`, and returns its end. The texts of
+    // `entry` may be read 64 bytes from their start, as those of a walk may.
+    char* add(char* to, const EntryView& entry, Number& number) {
+        // The number and the bar behind it.
+        const std::size_t shown = std::min(number.first_digit, number_size - 4);
+        std::memcpy(to, digits_ + shown, 16);
+        to += number_size + 3 - shown;
+        to[-4] = number.last_digit;
         if (entry.english.size() <= english_word_limit) {
-            // The column's blanks go in whole, and the word over them.
-            std::memcpy(to + entry.english.size(), blanks, sizeof blanks - 1);
-            std::memcpy(to, entry.english.data(), entry.english.size());
+            // The word, and the column's blanks over whatever came behind it.
+            std::memcpy(to, entry.english.data(), english_column);
+            std::memcpy(to + entry.english.size(), blanks, english_column);
             to += english_column;
         } else {
             std::memcpy(to, entry.english.data(), shown_of_long_word);
             std::memcpy(to + shown_of_long_word, "(...)", 5);
             to += shown_of_long_word + 5;
         }
-        const std::string_view status = status_of(entry);
-        std::memcpy(to, status.data(), status.size());
-        length_ = static_cast<std::size_t>(to + status.size() - text_);
-        // Counted up for the next row here, well before it reads the digits back.
-        count_up();
+        const EntryStatus status = entry_status(entry.polish, entry.english);
+        const Status& shown_status = statuses_[static_cast<std::size_t>(status)];
+        // " | Ok\n", as most are, takes one small copy.
+        std::memcpy(to, shown_status.text,
+                    status == EntryStatus::ok ? 8 : sizeof shown_status.text);
+        count_up(number);
+        return to + shown_status.size;
     }
 
-    bool full() const { return length_ >= batch_size; }
-    std::string_view text() const { return std::string_view(text_, length_); }
-    void clear() { length_ = 0; }
-
-  private:
     // The row number, counted up in its digits, which costs less than writing it out anew.
-    void count_up() {
-        std::size_t at = sizeof number_;
-        while (number_[--at] == '9') number_[at] = '0';
-        if (number_[at] == ' ') {
-            number_[at] = '1';
-            first_digit_ = at;
+    // The last digit is kept apart: the copy of the digits that follows soon would wait for
+    // a store into them, which is left to one row in ten.
+    void count_up(Number& number) {
+        if (number.last_digit != '9') {
+            ++number.last_digit;
+            return;
+        }
+        number.last_digit = '0';
+        std::size_t at = number_size - 1;
+        while (digits_[--at] == '9') digits_[at] = '0';
+        if (digits_[at] == ' ') {
+            digits_[at] = '1';
+            number.first_digit = at;
         } else {
-            ++number_[at];
+            ++digits_[at];
         }
     }
 
+    struct Status {
+        char text[48];
+        std::size_t size;
+    };
+
     // Rows printed at a time: a screenful reaches the terminal long before the listing ends.
-    static constexpr std::size_t batch_size = 32 * 1024;
-    // The longest row: ten digits, the separator, 33 columns and the longest status.
-    static constexpr std::size_t longest_row = 128;
+    static constexpr std::size_t batch_size = 256 * 1024;
+    // The room a row may take, what its fixed-size copies run past it included.
+    static constexpr std::size_t row_room = 256;
     static constexpr char blanks[] = "                                ";  // a whole column
     static_assert(sizeof blanks - 1 == english_column);
 
-    char text_[batch_size + longest_row];
-    std::size_t length_ = 0;
-    // The number, right-aligned in blanks: "%4u" takes its last four characters or all its
-    // digits, whichever are more.
-    char number_[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '1'};
-    std::size_t first_digit_ = sizeof number_ - 1;
+    Status statuses_[5] = {};
+    char text_[batch_size + row_room];
+    // The number, right-aligned in blanks, and the bar: "%4u" takes its last four characters
+    // or all its digits, whichever are more. Its last digit is kept apart; room behind it for
+    // the copy of 16.
+    char digits_[number_size + 3 + 16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', '|', ' '};
 };
 
 void show_missing_file() {
@@ -129,19 +179,9 @@ void lista() {
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n");
 
-    // A damaged entry ends the listing as the end of the file does. The rows go to the
-    // console in batches: most of a long listing scrolls by, which the console renders
-    // without keeping it.
-    auto rows = std::make_unique<Rows>();
+    // The rows go to the console in batches: most of a long listing scrolls by, which the
+    // console renders without keeping it.
     EntryWalk walk(*file);
-    EntryView entry;
-    while (walk.next(entry) == EntryRead::entry) {
-        rows->add(entry);
-        if (rows->full()) {
-            platform::print(rows->text());
-            rows->clear();
-        }
-    }
-    platform::print(rows->text());
+    std::make_unique<Rows>()->print_all(walk);
     platform::wait_for_key();
 }

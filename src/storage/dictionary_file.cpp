@@ -35,16 +35,9 @@ bool read_field(platform::File& file, int length, std::string& text) {
 
 }  // namespace
 
-EntryStatus entry_status(std::string_view polish, std::string_view english) {
-    auto starts_with_capital = [](std::string_view text) {
-        char first[] = {text.empty() ? '\0' : text.front(), '\0'};
-        return !big_space(first);
-    };
-    if (english.size() > english_word_limit) return EntryStatus::english_too_long;
-    if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
-    if (polish.size() > polish_text_limit) return EntryStatus::polish_too_long;
-    if (!starts_with_capital(polish)) return EntryStatus::polish_not_capital;
-    return EntryStatus::ok;
+bool begins_with_other_capital(char first) {
+    char letter[] = {first, '\0'};
+    return !big_space(letter);
 }
 
 std::uint64_t fsize(const platform::File& file) {

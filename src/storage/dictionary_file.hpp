@@ -44,7 +44,23 @@ enum class EntryStatus {
     polish_too_long,      // the Polish text passes 254 characters
     polish_not_capital,   // it does not begin with a capital letter
 };
-EntryStatus entry_status(std::string_view polish, std::string_view english);
+
+// True when `first` is a capital letter other than "A" to "Z": a Polish capital.
+bool begins_with_other_capital(char first);
+
+// Made inline for the listing, which asks it of every entry: most begin with "A" to "Z".
+inline EntryStatus entry_status(std::string_view polish, std::string_view english) {
+    const auto starts_with_capital = [](std::string_view text) {
+        if (text.empty()) return false;
+        return static_cast<unsigned char>(text.front() - 'A') <= 'Z' - 'A' ||
+               begins_with_other_capital(text.front());
+    };
+    if (english.size() > english_word_limit) return EntryStatus::english_too_long;
+    if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
+    if (polish.size() > polish_text_limit) return EntryStatus::polish_too_long;
+    if (!starts_with_capital(polish)) return EntryStatus::polish_not_capital;
+    return EntryStatus::ok;
+}
 
 // The size of the file in bytes; its read position stays where it was.
 std::uint64_t fsize(const platform::File& file);

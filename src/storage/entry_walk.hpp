@@ -15,7 +15,9 @@
 #include "storage/zero_mask.hpp"
 
 // One entry as a walk meets it. The texts are views into the walk's block, valid until the
-// next step; each is followed in memory by its stored 0x00, so data() is a terminated text.
+// next step; each is followed in memory by its stored 0x00, so data() is a terminated text,
+// and 64 bytes may be read from each text's start (the block has room behind what was read),
+// so that a short text can be copied in a fixed size.
 struct EntryView {
     std::string_view polish;
     std::string_view english;
