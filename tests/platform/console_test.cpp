@@ -162,10 +162,17 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
     };
     // Narrow windows too: rows that fit 80 columns wrap there, some at the edge of a window
     // as wide as the 64 bytes the console looks at in one go.
-    for (const auto& [kind, width] :
-         {std::pair{Output::terminal, 80}, std::pair{Output::text, 80},
-          std::pair{Output::terminal, 65}, std::pair{Output::terminal, 64},
-          std::pair{Output::terminal, 40}}) {
+    const struct {
+        Output kind;
+        int width;
+    } windows[] = {{Output::terminal, 80},
+                   {Output::text, 80},
+                   {Output::terminal, 65},
+                   {Output::terminal, 64},
+                   {Output::terminal, 40}};
+    for (const auto& window : windows) {
+        const Output kind = window.kind;
+        const int width = window.width;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (kind == Output::terminal ? ", terminal" : "") +
                          ", " + std::to_string(width) + " columns");
