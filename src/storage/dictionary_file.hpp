@@ -45,7 +45,8 @@ enum class EntryStatus {
     polish_not_capital,   // it does not begin with a capital letter
 };
 
-// True when `first` is a capital letter other than "A" to "Z": a Polish capital.
+// True when `first` is a capital letter, "A" to "Z" or a Polish one; entry_status asks it
+// only of the bytes outside "A" to "Z".
 bool begins_with_other_capital(char first);
 
 // Made inline for the listing, which asks it of every entry: most begin with "A" to "Z".
