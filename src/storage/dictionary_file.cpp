@@ -35,9 +35,9 @@ bool read_field(platform::File& file, int length, std::string& text) {
 
 }  // namespace
 
-bool begins_with_other_capital(char first) {
-    char letter[] = {first, '\0'};
-    return !big_space(letter);
+bool is_capital_letter(char letter) {
+    char text[] = {letter, '\0'};
+    return !big_space(text);
 }
 
 std::uint64_t fsize(const platform::File& file) {

@@ -45,16 +45,16 @@ enum class EntryStatus {
     polish_not_capital,   // it does not begin with a capital letter
 };
 
-// True when `first` is a capital letter, "A" to "Z" or a Polish one; entry_status asks it
+// True when `letter` is a capital letter, "A" to "Z" or a Polish one; entry_status asks it
 // only of the bytes outside "A" to "Z".
-bool begins_with_other_capital(char first);
+bool is_capital_letter(char letter);
 
 // Made inline for the listing, which asks it of every entry: most begin with "A" to "Z".
 inline EntryStatus entry_status(std::string_view polish, std::string_view english) {
     const auto starts_with_capital = [](std::string_view text) {
         if (text.empty()) return false;
         return static_cast<unsigned char>(text.front() - 'A') <= 'Z' - 'A' ||
-               begins_with_other_capital(text.front());
+               is_capital_letter(text.front());
     };
     if (english.size() > english_word_limit) return EntryStatus::english_too_long;
     if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
