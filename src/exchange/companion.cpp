@@ -308,23 +308,6 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     return success;
 }
 
-// What the listing would say against an entry, or nullptr when it shows it as sound.
-const char* entry_fault(const Wpis& entry) {
-    switch (entry_status(entry.polish, entry.english)) {
-        case EntryStatus::ok:
-            break;
-        case EntryStatus::english_too_long:
-            return "Wpis jest większy niż 32 znaki";
-        case EntryStatus::english_not_capital:
-            return "Wpis nie zaczyna się dużą literą";
-        case EntryStatus::polish_too_long:
-            return "Polski wpis jest za długi";
-        case EntryStatus::polish_not_capital:
-            return "Polski wpis zaczyna się małą literą";
-    }
-    return nullptr;
-}
-
 // Checks one dictionary; true when it is sound.
 bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     const std::string name = shown(dictionary.path);
@@ -340,9 +323,12 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     }
     bool sound = true;
     for (std::size_t i = 0; i < contents.entries.size(); ++i) {
-        if (const char* fault = entry_fault(contents.entries[i])) {
-            out << name << ": wpis " << i + 1 << " (bajt " << contents.entries[i].start
-                << "): " << fault << "\n";
+        const Wpis& entry = contents.entries[i];
+        // What the listing would say against the entry.
+        const std::string_view fault = entry_fault_words(entry_status(entry.polish, entry.english));
+        if (!fault.empty()) {
+            out << name << ": wpis " << i + 1 << " (bajt " << entry.start
+                << "): " << platform::utf8_from_cp852(fault) << "\n";
             sound = false;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/center.hpp"
@@ -21,23 +22,14 @@ namespace {
 constexpr std::size_t english_column = english_word_limit + 1;
 constexpr std::size_t shown_of_long_word = 28;
 
-// The status column. The long-word status leaves out the blank before its bar, which the
-// wider English column took. (A walk gives no Polish text over 254 characters, so its status
-// only completes the order.)
-std::string_view status_text(EntryStatus status) {
-    switch (status) {
-        case EntryStatus::ok:
-            break;
-        case EntryStatus::english_too_long:
-            return "| Wpis jest większy niż 32 znaki\n"_cp852;
-        case EntryStatus::english_not_capital:
-            return " | Wpis nie zaczyna się dużą literą\n"_cp852;
-        case EntryStatus::polish_too_long:
-            return "| Polski wpis jest za długi\n"_cp852;
-        case EntryStatus::polish_not_capital:
-            return " | Polski wpis zaczyna się małą literą\n"_cp852;
-    }
-    return " | Ok\n";
+// The status column: the fault's words behind " | ", or " | Ok". The long-word status leaves
+// out the blank before its bar, which the wider English column took. (A walk gives no Polish
+// text over 254 characters, so its status only completes the order.)
+std::string status_text(EntryStatus status) {
+    if (status == EntryStatus::ok) return " | Ok\n";
+    const bool too_long =
+        status == EntryStatus::english_too_long || status == EntryStatus::polish_too_long;
+    return (too_long ? "| " : " | ") + std::string(entry_fault_words(status)) + "\n";
 }
 
 // The rows of a listing, "%4u | " and the English column and the status, put together in
@@ -50,7 +42,7 @@ class Rows {
         for (const EntryStatus status :
              {EntryStatus::ok, EntryStatus::english_too_long, EntryStatus::english_not_capital,
               EntryStatus::polish_too_long, EntryStatus::polish_not_capital}) {
-            const std::string_view text = status_text(status);
+            const std::string text = status_text(status);
             Status& kept = statuses_[static_cast<std::size_t>(status)];
             text.copy(kept.text, sizeof kept.text);
             kept.size = text.size();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/polish_letters.hpp"
+#include "platform/cp852.hpp"
 
 namespace {
 
@@ -38,6 +39,22 @@ bool read_field(platform::File& file, int length, std::string& text) {
 bool is_capital_letter(char letter) {
     char text[] = {letter, '\0'};
     return !big_space(text);
+}
+
+std::string_view entry_fault_words(EntryStatus status) {
+    switch (status) {
+        case EntryStatus::ok:
+            break;
+        case EntryStatus::english_too_long:
+            return "Wpis jest większy niż 32 znaki"_cp852;
+        case EntryStatus::english_not_capital:
+            return "Wpis nie zaczyna się dużą literą"_cp852;
+        case EntryStatus::polish_too_long:
+            return "Polski wpis jest za długi"_cp852;
+        case EntryStatus::polish_not_capital:
+            return "Polski wpis zaczyna się małą literą"_cp852;
+    }
+    return {};
 }
 
 std::uint64_t fsize(const platform::File& file) {

@@ -63,6 +63,10 @@ inline EntryStatus entry_status(std::string_view polish, std::string_view englis
     return EntryStatus::ok;
 }
 
+// The listing's words for a fault (code page 852), which the dictionary check gives too;
+// nothing for ok.
+std::string_view entry_fault_words(EntryStatus status);
+
 // The size of the file in bytes; its read position stays where it was.
 std::uint64_t fsize(const platform::File& file);
 
