@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,16 +25,16 @@ constexpr std::size_t shown_of_long_word = 28;
 // out the blank before its bar, which the wider English column took. (A walk gives no Polish
 // text over 254 characters, so its status only completes the order.)
 std::string status_text(EntryStatus status) {
-    if (status == EntryStatus::ok) return " | Ok\n";
+    if (status == EntryStatus::ok) return " | Ok";
     const bool too_long =
         status == EntryStatus::english_too_long || status == EntryStatus::polish_too_long;
-    return (too_long ? "| " : " | ") + std::string(entry_fault_words(status)) + "\n";
+    return (too_long ? "| " : " | ") + std::string(entry_fault_words(status));
 }
 
-// The rows of a listing, "%4u | " and the English column and the status, put together in
-// batches without printf and without an allocation: the listing makes one for every entry of
-// the dictionary. Each part is copied in a fixed size, which is quicker than its own, and the
-// next part written over what runs past it.
+// The rows of a listing, "%4u | " and the English column and the status, made without printf
+// and without an allocation straight where the console renders them: the listing makes one
+// for every entry of the dictionary. Each part is copied in a fixed size, which is quicker
+// than its own, and the next part written over what runs past it.
 class Rows {
   public:
     Rows() {
@@ -49,22 +48,17 @@ class Rows {
         }
     }
 
-    // Prints a row for each entry of the walk, numbered from 1, a batch at a time. A damaged
-    // entry ends the rows as the end of the file does.
+    // Prints a row for each entry of the walk, numbered from 1. A damaged entry ends the rows
+    // as the end of the file does.
     void print_all(EntryWalk& walk) {
-        // The place in the batch and the number are kept here, not in members: the bytes
-        // stored into the batch could change any member, as far as the compiler can tell, and
-        // members would be read again for every row.
+        platform::RowPrinter printer;
+        // The place of the row and the number are kept here, not in members: the bytes stored
+        // into the row could change any member, as far as the compiler can tell, and members
+        // would be read again for every row.
         Number number{'1', number_size - 1};
-        char* to = text_;
-        walk.each([&](const EntryView& entry) {
-            to = add(to, entry, number);
-            if (to >= text_ + batch_size) {
-                platform::print(std::string_view(text_, static_cast<std::size_t>(to - text_)));
-                to = text_;
-            }
-        });
-        platform::print(std::string_view(text_, static_cast<std::size_t>(to - text_)));
+        char* row = printer.row();
+        walk.each([&](const EntryView& entry) { row = printer.end_row(add(row, entry, number)); });
+        printer.finish();
     }
 
   private:
@@ -97,9 +91,9 @@ class Rows {
         }
         const EntryStatus status = entry_status(entry.polish, entry.english);
         const Status& shown_status = statuses_[static_cast<std::size_t>(status)];
-        // " | Ok\n", as most are, takes one small copy.
-        std::memcpy(to, shown_status.text,
-                    status == EntryStatus::ok ? 8 : sizeof shown_status.text);
+        // " | Ok", as most are, takes one small copy.
+        std::memcpy(to, shown_status.text, 8);
+        if (status != EntryStatus::ok) std::memcpy(to, shown_status.text, sizeof shown_status.text);
         count_up(number);
         return to + shown_status.size;
     }
@@ -128,15 +122,13 @@ class Rows {
         std::size_t size;
     };
 
-    // Rows printed at a time: a screenful reaches the terminal long before the listing ends.
-    static constexpr std::size_t batch_size = 256 * 1024;
-    // The room a row may take, what its fixed-size copies run past it included.
-    static constexpr std::size_t row_room = 256;
     static constexpr char blanks[] = "                                ";  // a whole column
     static_assert(sizeof blanks - 1 == english_column);
+    // The longest row, with what its fixed-size copies write past the parts.
+    static_assert(number_size + 3 + 16 + english_column + sizeof(Status::text) <=
+                  platform::RowPrinter::row_room);
 
     Status statuses_[5] = {};
-    char text_[batch_size + row_room];
     // The number, right-aligned in blanks, and the bar: "%4u" takes its last four characters
     // or all its digits, whichever are more. Its last digit is kept apart; room behind it for
     // the copy of 16.
@@ -171,9 +163,7 @@ void lista() {
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n");
 
-    // The rows go to the console in batches: most of a long listing scrolls by, which the
-    // console renders without keeping it.
     EntryWalk walk(*file);
-    std::make_unique<Rows>()->print_all(walk);
+    Rows().print_all(walk);
     platform::wait_for_key();
 }

@@ -1,9 +1,16 @@
 // Looking at eight bytes at once, for the scans over long texts and files.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -44,6 +51,38 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
 constexpr std::uint64_t byte_bits(std::uint64_t top_bits) {
     // The multiplication gathers the top bit of byte i into bit 56 + i.
     return ((top_bits >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+// How many of the bytes of `text` are not printable ASCII (0x20 to 0x7E).
+inline std::size_t count_not_printable(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // 64 bytes at a time, counted in a byte of their own for each of 16 places until those may
+    // reach 255, then added up.
+    const auto not_printable = [&](std::size_t offset) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + offset));
+        // One up, signed, printable ASCII is 0x21 to 0x7F and every other byte less.
+        return _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(bytes, _mm_set1_epi8(1)));
+    };
+    while (text.size() - at >= 64) {
+        __m128i counts = _mm_setzero_si128();
+        const std::size_t end = at + 64 * std::min<std::size_t>((text.size() - at) / 64, 63);
+        for (; at < end; at += 64) {
+            const __m128i pair = _mm_add_epi8(not_printable(0), not_printable(16));
+            counts = _mm_sub_epi8(
+                counts, _mm_add_epi8(pair, _mm_add_epi8(not_printable(32), not_printable(48))));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        count += byte < 0x20 || byte > 0x7E;
+    }
+    return count;
 }
 
 }  // namespace platform

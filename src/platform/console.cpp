@@ -376,7 +376,91 @@ std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
     return text.substr(done);
 }
 
+// Puts glyphs and line ends in the model alone, as print() would.
+void put_in_model(ScreenModel& model, std::string_view text) {
+    while (!text.empty()) {
+        std::size_t run = model.put_glyphs(text);
+        if (run == 0) {
+            model.put(static_cast<unsigned char>(text.front()));
+            run = 1;
+        }
+        text.remove_prefix(run);
+    }
+}
+
+// Rows made in a batch before it is printed: a screenful reaches the terminal long before a
+// listing ends.
+constexpr std::size_t row_batch_size = 256 * 1024;
+
 }  // namespace
+
+RowPrinter::RowPrinter()
+    : width_(static_cast<std::size_t>(console().model.width())),
+      batch_(std::make_unique_for_overwrite<char[]>(row_batch_size + row_room + sizeof line_end_)),
+      // Each row takes at least its line end.
+      row_ends_(std::make_unique_for_overwrite<std::uint32_t[]>(row_batch_size)) {
+    at_ = batch_.get();
+    batch_end_ = at_ + row_batch_size;
+    if (to_terminal()) {
+        line_end_[0] = '\r';
+        line_end_size_ = 2;
+    }
+}
+
+void RowPrinter::finish() {
+    print_batch();
+}
+
+std::string_view RowPrinter::row_text(std::size_t row) const {
+    const std::size_t start = row == 0 ? 0 : row_ends_[row - 1] + line_end_size_;
+    return std::string_view(batch_.get() + start, row_ends_[row] - start);
+}
+
+// A batch of rows that are printable ASCII, fit the window and begin at the start of a row
+// goes to the device as it was made. Any other is printed by print(), with "\n" for its line
+// ends.
+void RowPrinter::print_batch() {
+    if (rows_ == 0) return;
+    Console& c = console();
+    ScreenModel& model = c.model;
+    const std::string_view batch(batch_.get(), static_cast<std::size_t>(at_ - batch_.get()));
+    if (!plain_ || model.cursor_column() != 0 || model.wrap_pending() ||
+        count_not_printable(batch) != rows_ * line_end_size_) {
+        // The rows' text, put together in place: each row moves over the CRs before it.
+        char* to = batch_.get();
+        for (std::size_t row = 0; row < rows_; ++row) {
+            const std::string_view text = row_text(row);
+            std::memmove(to, text.data(), text.size());
+            to += text.size();
+            *to++ = '\n';
+        }
+        print(std::string_view(batch_.get(), static_cast<std::size_t>(to - batch_.get())));
+    } else {
+        if (output_kind() != ConsoleDevice::Output::none) {
+            flush_console();
+            c.device->write(batch);
+        }
+        // The model: the rows that fill the window again glyph by glyph, those before passed
+        // over.
+        const std::size_t shown = std::min(rows_, static_cast<std::size_t>(model.height()));
+        if (rows_ > shown) {
+            std::string hidden;
+            if (model.keeps_transcript()) {
+                for (std::size_t row = 0; row < rows_ - shown; ++row) {
+                    hidden.append(row_text(row)).push_back('\n');
+                }
+            }
+            model.pass_over(hidden, rows_ - shown);
+        }
+        for (std::size_t row = rows_ - shown; row < rows_; ++row) {
+            put_in_model(model, row_text(row));
+            model.put('\n');
+        }
+    }
+    at_ = batch_.get();
+    rows_ = 0;
+    plain_ = true;
+}
 
 void print(std::string_view text) {
     Console& c = console();

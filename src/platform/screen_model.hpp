@@ -72,6 +72,7 @@ class ScreenModel {
     // For tests: everything printed since keep_transcript(true), code page 852, not emptied
     // by clear(). Kept only when asked for, so that a long run does not grow without bound.
     void keep_transcript(bool keep) { keeps_transcript_ = keep; }
+    bool keeps_transcript() const { return keeps_transcript_; }
     const std::string& transcript() const { return transcript_; }
 
   private:

@@ -128,7 +128,8 @@ TEST_F(ConsoleTest, LongOutputStreamsWithoutWaitingForAKey) {
 
 // Most of a long text scrolls out of the window before the text ends: the console renders
 // that part without keeping its glyphs. What reaches the device and where the window ends
-// must be exactly what printing the text in short pieces gives.
+// must be exactly what printing the text in short pieces gives, and so must printing its
+// lines as the rows of a RowPrinter, which renders whole batches of rows as they were made.
 TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
     const auto lines = [](int count, const std::string& line) {
         std::string text;
@@ -159,17 +160,24 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
              for (int length = 0; length < 250; ++length) text += std::string(length, 'L') + "\n";
              return text + "tail";
          }()},
+        // Past the rows a RowPrinter makes in one batch, with a row in a later batch that
+        // only print() can print.
+        {"rows of many batches", "", lines(12'000, std::string(60, 'b'))},
+        {"a Polish letter in a later batch", "",
+         lines(6'000, std::string(60, 'b')) + "Zaż\n"_cp852 + lines(3'000, " | x")},
+        {"a tab in a later batch", "", lines(6'000, std::string(60, 'b')) + "a\tb\n"},
+        {"a row wider than the window in a later batch", "",
+         lines(6'000, std::string(60, 'b')) + std::string(100, 'w') + "\n" + lines(50, "")},
+        {"a carriage return and a line end within a row", "", lines(60, " | x\r\n")},
+        {"an empty row from the middle of a row", std::string(70, 'm'), "\n" + lines(60, "x")},
     };
     // Narrow windows too: rows that fit 80 columns wrap there, some at the edge of a window
     // as wide as the 64 bytes the console looks at in one go.
     const struct {
         Output kind;
         int width;
-    } windows[] = {{Output::terminal, 80},
-                   {Output::text, 80},
-                   {Output::terminal, 65},
-                   {Output::terminal, 64},
-                   {Output::terminal, 40}};
+    } windows[] = {{Output::terminal, 80}, {Output::text, 80},     {Output::none, 80},
+                   {Output::terminal, 65}, {Output::terminal, 64}, {Output::terminal, 40}};
     for (const auto& window : windows) {
         const Output kind = window.kind;
         const int width = window.width;
@@ -184,12 +192,25 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 std::string transcript;
                 int bells;
             };
-            const auto print_text = [&](bool whole) {
+            enum class Way { whole, pieces, rows };
+            const auto print_text = [&](Way way) {
                 auto& device = attach(kind);
                 platform::attach_console(&device, width, 25, true);
                 platform::print(c.before);
-                if (whole) {
+                if (way == Way::whole) {
                     platform::print(c.text);
+                } else if (way == Way::rows) {
+                    // Each line a row; what follows the last line end printed after them.
+                    platform::RowPrinter printer;
+                    std::size_t at = 0;
+                    for (std::size_t end; (end = c.text.find('\n', at)) != std::string::npos;
+                         at = end + 1) {
+                        const std::size_t size = end - at;
+                        c.text.copy(printer.row(), size, at);
+                        printer.end_row(printer.row() + size);
+                    }
+                    printer.finish();
+                    platform::print(std::string_view(c.text).substr(at));
                 } else {
                     // A line at a time: never a window of line ends in one print.
                     std::size_t at = 0;
@@ -209,15 +230,29 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                     printed.rows.push_back(model.row(row));
                 return printed;
             };
-            const Printed whole = print_text(true);
-            const Printed pieces = print_text(false);
-            EXPECT_EQ(whole.bytes, pieces.bytes);
-            EXPECT_EQ(whole.rows, pieces.rows);
-            EXPECT_EQ(whole.cursor_row, pieces.cursor_row);
-            EXPECT_EQ(whole.cursor_column, pieces.cursor_column);
-            EXPECT_EQ(whole.wrap_pending, pieces.wrap_pending);
-            EXPECT_EQ(whole.transcript, pieces.transcript);
-            EXPECT_EQ(whole.bells, pieces.bells);
+            const Printed pieces = print_text(Way::pieces);
+            std::vector<std::pair<const char*, Way>> ways = {{"whole", Way::whole}};
+            // A row is at most the room a RowPrinter gives it.
+            std::size_t longest_line = 0;
+            for (std::size_t at = 0; at <= c.text.size();) {
+                const std::size_t end = std::min(c.text.find('\n', at), c.text.size());
+                longest_line = std::max(longest_line, end - at);
+                at = end + 1;
+            }
+            if (longest_line <= platform::RowPrinter::row_room) {
+                ways.emplace_back("as rows", Way::rows);
+            }
+            for (const auto& [name, way] : ways) {
+                SCOPED_TRACE(name);
+                const Printed printed = print_text(way);
+                EXPECT_EQ(printed.bytes, pieces.bytes);
+                EXPECT_EQ(printed.rows, pieces.rows);
+                EXPECT_EQ(printed.cursor_row, pieces.cursor_row);
+                EXPECT_EQ(printed.cursor_column, pieces.cursor_column);
+                EXPECT_EQ(printed.wrap_pending, pieces.wrap_pending);
+                EXPECT_EQ(printed.transcript, pieces.transcript);
+                EXPECT_EQ(printed.bells, pieces.bells);
+            }
         }
     }
 }
