@@ -388,15 +388,38 @@ void put_in_model(ScreenModel& model, std::string_view text) {
     }
 }
 
+// True when the `size` bytes at `text` are all printable ASCII (0x20 to 0x7E). They are
+// looked at sixteen at a time: up to 15 bytes behind them must be readable.
+bool printable_ascii(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+    for (std::size_t at = 0; at < size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        // Signed, the bytes from 0x80 up are below 0x20 too.
+        auto others = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+        if (size - at < 16) others &= (1u << (size - at)) - 1;
+        if (others != 0) return false;
+    }
+    return true;
+#else
+    return count_not_printable(std::string_view(text, size)) == 0;
+#endif
+}
+
 // Rows made in a batch before it is printed: a screenful reaches the terminal long before a
 // listing ends.
 constexpr std::size_t row_batch_size = 256 * 1024;
+// Rows rendered glyph by glyph are written in pieces of this size.
+constexpr std::size_t rendered_piece_size = 64 * 1024;
 
 }  // namespace
 
 RowPrinter::RowPrinter()
     : width_(static_cast<std::size_t>(console().model.width())),
-      batch_(std::make_unique_for_overwrite<char[]>(row_batch_size + row_room + sizeof line_end_)),
+      // Behind the batch, room for the row that fills it, its line end, and 16 bytes that
+      // are looked at.
+      batch_(std::make_unique<char[]>(row_batch_size + row_room + 16)),
       // Each row takes at least its line end.
       row_ends_(std::make_unique_for_overwrite<std::uint32_t[]>(row_batch_size)) {
     at_ = batch_.get();
@@ -416,50 +439,123 @@ std::string_view RowPrinter::row_text(std::size_t row) const {
     return std::string_view(batch_.get() + start, row_ends_[row] - start);
 }
 
+// The window rows a row of glyphs takes from the start of a row, its line end included.
+std::size_t RowPrinter::window_rows_of(std::size_t row) const {
+    const std::size_t glyphs = row_text(row).size();
+    return glyphs == 0 ? 1 : (glyphs + width_ - 1) / width_;
+}
+
 // A batch of rows that are printable ASCII, fit the window and begin at the start of a row
-// goes to the device as it was made. Any other is printed by print(), with "\n" for its line
-// ends.
+// goes to the device as it was made; any other is rendered row by row. After a batch with
+// other rows the next is rendered row by row without a look at it first: rows that need
+// rendering are seldom alone in a dictionary.
 void RowPrinter::print_batch() {
     if (rows_ == 0) return;
-    Console& c = console();
-    ScreenModel& model = c.model;
+    const ScreenModel& model = console().model;
     const std::string_view batch(batch_.get(), static_cast<std::size_t>(at_ - batch_.get()));
-    if (!plain_ || model.cursor_column() != 0 || model.wrap_pending() ||
-        count_not_printable(batch) != rows_ * line_end_size_) {
-        // The rows' text, put together in place: each row moves over the CRs before it.
-        char* to = batch_.get();
-        for (std::size_t row = 0; row < rows_; ++row) {
-            const std::string_view text = row_text(row);
-            std::memmove(to, text.data(), text.size());
-            to += text.size();
-            *to++ = '\n';
-        }
-        print(std::string_view(batch_.get(), static_cast<std::size_t>(to - batch_.get())));
+    if (all_plain_ && plain_ && model.cursor_column() == 0 && !model.wrap_pending() &&
+        count_not_printable(batch) == rows_ * line_end_size_) {
+        write(batch);
+        update_model(0, rows_, rows_);
     } else {
-        if (output_kind() != ConsoleDevice::Output::none) {
-            flush_console();
-            c.device->write(batch);
-        }
-        // The model: the rows that fill the window again glyph by glyph, those before passed
-        // over.
-        const std::size_t shown = std::min(rows_, static_cast<std::size_t>(model.height()));
-        if (rows_ > shown) {
-            std::string hidden;
-            if (model.keeps_transcript()) {
-                for (std::size_t row = 0; row < rows_ - shown; ++row) {
-                    hidden.append(row_text(row)).push_back('\n');
-                }
-            }
-            model.pass_over(hidden, rows_ - shown);
-        }
-        for (std::size_t row = rows_ - shown; row < rows_; ++row) {
-            put_in_model(model, row_text(row));
-            model.put('\n');
-        }
+        all_plain_ = render_batch();
     }
     at_ = batch_.get();
     rows_ = 0;
     plain_ = true;
+}
+
+// Renders the batch a row at a time, as print() renders its rows: a row of printable ASCII
+// that fits goes as it is, any other glyph by glyph, and a row with a control byte, or the
+// first row from the middle of a row, through print() itself. True when every row went as
+// it is.
+bool RowPrinter::render_batch() {
+    bool all_plain = true;
+    const ScreenModel& model = console().model;
+    const bool terminal = line_end_size_ == 2;
+    if (!rendered_) {
+        rendered_ =
+            std::make_unique_for_overwrite<char[]>(rendered_piece_size + rows_room(row_room + 1));
+    }
+    char* const rendered = rendered_.get();
+    char* to = rendered;
+    std::size_t first = 0;        // the first row not yet in the model
+    std::size_t window_rows = 0;  // the window rows of those rows
+    for (std::size_t row = 0; row < rows_; ++row) {
+        const std::string_view text = row_text(row);
+        // Every row but the first begins at the start of a row of the window.
+        const bool at_row_start = row != 0 || (model.cursor_column() == 0 && !model.wrap_pending());
+        if (at_row_start && text.size() <= width_ && printable_ascii(text.data(), text.size())) {
+            // A short row in one copy of 64 bytes: the batch has room behind its last row.
+            if (text.size() <= 64) {
+                std::memcpy(to, text.data(), 64);
+            } else {
+                std::memcpy(to, text.data(), text.size());
+            }
+            std::memcpy(to + text.size(), line_end_, 2);
+            to += text.size() + line_end_size_;
+            ++window_rows;
+        } else {
+            all_plain = false;
+            int column = 0;
+            bool wrap_pending = false;
+            std::size_t rows = 0;
+            const std::optional<char*> end =
+                !at_row_start || text.find('\n') != std::string_view::npos
+                    ? std::nullopt
+                    : render_rows(to, text, terminal, static_cast<int>(width_), column,
+                                  wrap_pending, rows);
+            if (end) {
+                to = *render_rows(*end, "\n", terminal, static_cast<int>(width_), column,
+                                  wrap_pending, rows);
+                window_rows += rows;
+            } else {
+                write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
+                to = rendered;
+                update_model(first, row, window_rows);
+                print(std::string(text) + "\n");
+                first = row + 1;
+                window_rows = 0;
+            }
+        }
+        if (to >= rendered + rendered_piece_size) {
+            write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
+            to = rendered;
+        }
+    }
+    write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
+    update_model(first, rows_, window_rows);
+    return all_plain;
+}
+
+void RowPrinter::write(std::string_view bytes) {
+    if (bytes.empty() || output_kind() == ConsoleDevice::Output::none) return;
+    flush_console();
+    console().device->write(bytes);
+}
+
+// Puts rows first to end of the batch, which take `window_rows` rows of the window from the
+// start of a row, in the model as printing them would leave it: the last rows, those that
+// fill the window again, glyph by glyph, and the rows before them passed over.
+void RowPrinter::update_model(std::size_t first, std::size_t end, std::size_t window_rows) {
+    ScreenModel& model = console().model;
+    const auto height = static_cast<std::size_t>(model.height());
+    std::size_t shown = end;
+    std::size_t shown_rows = 0;
+    while (shown > first && shown_rows < height) shown_rows += window_rows_of(--shown);
+    if (window_rows > shown_rows) {
+        std::string hidden;
+        if (model.keeps_transcript()) {
+            for (std::size_t row = first; row < shown; ++row) {
+                hidden.append(row_text(row)).push_back('\n');
+            }
+        }
+        model.pass_over(hidden, window_rows - shown_rows);
+    }
+    for (std::size_t row = shown; row < end; ++row) {
+        put_in_model(model, row_text(row));
+        model.put('\n');
+    }
 }
 
 void print(std::string_view text) {

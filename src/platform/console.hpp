@@ -67,17 +67,23 @@ class RowPrinter {
 
   private:
     void print_batch();
+    bool render_batch();
+    void write(std::string_view bytes);
+    void update_model(std::size_t first, std::size_t end, std::size_t window_rows);
     std::string_view row_text(std::size_t row) const;
+    std::size_t window_rows_of(std::size_t row) const;
 
     char* at_ = nullptr;
     char* batch_end_ = nullptr;
     std::size_t width_ = 0;
     char line_end_[2] = {'\n', '\n'};  // CR LF for a terminal, LF (its first byte) for text
     std::size_t line_end_size_ = 1;
-    bool plain_ = true;  // no row of the batch is wider than the window
+    bool plain_ = true;      // no row of the batch is wider than the window
+    bool all_plain_ = true;  // every row of the batch before went to the device as it was made
     std::size_t rows_ = 0;
     std::unique_ptr<char[]> batch_;
     std::unique_ptr<std::uint32_t[]> row_ends_;  // where each row's text ends in the batch
+    std::unique_ptr<char[]> rendered_;           // rows rendered glyph by glyph, when needed
 };
 
 // Waits for a key and returns its key code, without echo.

@@ -163,11 +163,16 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
         // Past the rows a RowPrinter makes in one batch, with a row in a later batch that
         // only print() can print.
         {"rows of many batches", "", lines(12'000, std::string(60, 'b'))},
-        {"a Polish letter in a later batch", "",
-         lines(6'000, std::string(60, 'b')) + "Zaż\n"_cp852 + lines(3'000, " | x")},
+        {"a Polish letter in a later batch, and batches after it", "",
+         lines(6'000, std::string(60, 'b')) + "Zaż\n"_cp852 + lines(12'000, std::string(60, 'b'))},
         {"a tab in a later batch", "", lines(6'000, std::string(60, 'b')) + "a\tb\n"},
         {"a row wider than the window in a later batch", "",
          lines(6'000, std::string(60, 'b')) + std::string(100, 'w') + "\n" + lines(50, "")},
+        {"rows that wrap, then a tab, then short rows", "",
+         lines(100, std::string(100, 'w')) + "a\tb\n" + lines(10, "x")},
+        {"rows of Polish letters that wrap, among plain rows", "",
+         lines(40, std::string(90, '\xA5')) + lines(40, " | x") +
+             lines(3, std::string(90, '\xA5'))},
         {"a carriage return and a line end within a row", "", lines(60, " | x\r\n")},
         {"an empty row from the middle of a row", std::string(70, 'm'), "\n" + lines(60, "x")},
     };
@@ -253,6 +258,58 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 EXPECT_EQ(printed.transcript, pieces.transcript);
                 EXPECT_EQ(printed.bells, pieces.bells);
             }
+        }
+    }
+}
+
+// A row of a RowPrinter may hold any byte, a line end too (a dictionary's word can): it prints
+// as print() prints the row and a line end, in a window that has scrolled and in one that has
+// not.
+TEST_F(ConsoleTest, ARowPrinterRowMayHoldAnyByte) {
+    const std::string odd_rows[] = {
+        "a\nb",
+        "c\x01\x1F\x7F\x80\xFF",
+        "line\n\nends",
+        "\r",
+        "tab\t",
+        std::string(81, 'w'),
+        "",
+        std::string(80, 'w'),
+        "\x1b[2J",
+        std::string("Zaż"_cp852) + "\xA2\n\xA5",
+    };
+    for (const Output kind : {Output::terminal, Output::text}) {
+        for (const int copies : {1, 5}) {
+            SCOPED_TRACE(std::to_string(copies) + (kind == Output::terminal ? ", terminal" : ""));
+            std::string text;
+            for (int i = 0; i < copies; ++i) {
+                for (const auto& row : odd_rows) text += row + "\n";
+            }
+            auto& printed = attach(kind);
+            platform::attach_console(&printed, 80, 25, true);
+            platform::print(text);
+            platform::flush_console();
+            const std::string want_bytes = printed.all();
+            const platform::ScreenModel want = platform::screen();
+
+            auto& rows = attach(kind);
+            platform::attach_console(&rows, 80, 25, true);
+            {
+                platform::RowPrinter printer;
+                for (int i = 0; i < copies; ++i) {
+                    for (const auto& row : odd_rows) {
+                        row.copy(printer.row(), row.size());
+                        printer.end_row(printer.row() + row.size());
+                    }
+                }
+            }
+            platform::flush_console();
+            const platform::ScreenModel& got = platform::screen();
+            EXPECT_EQ(rows.all(), want_bytes);
+            for (int row = 0; row < 25; ++row) EXPECT_EQ(got.row(row), want.row(row)) << row;
+            EXPECT_EQ(got.cursor_row(), want.cursor_row());
+            EXPECT_EQ(got.cursor_column(), want.cursor_column());
+            EXPECT_EQ(got.transcript(), want.transcript());
         }
     }
 }
