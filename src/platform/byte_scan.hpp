@@ -1,4 +1,4 @@
-// Looking at eight bytes at once, for the scans over long texts and files.
+// Looking at many bytes at once, for the scans over long texts and files.
 #pragma once
 
 #include <algorithm>
