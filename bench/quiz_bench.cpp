@@ -65,7 +65,7 @@ void PickAtRandom(benchmark::State& state) {
     std::srand(1);
     for (auto _ : state) {
         platform::File file = dictionary.open();
-        benchmark::DoNotOptimize(random_entry(index));
+        benchmark::DoNotOptimize(random_entry(index, file));
     }
     state.SetItemsProcessed(state.iterations());
 }

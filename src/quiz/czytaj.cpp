@@ -144,7 +144,7 @@ Outcome question(Session& session, bool po_polsku) {
             session.index.build(*file);
             session.indexed = stamp;
         }
-        start = random_entry(session.index);
+        start = random_entry(session.index, *file);
     }
     // A file longer than a header in which no entry begins (damaged) holds no entry either.
     if (!start) {

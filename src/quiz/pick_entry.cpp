@@ -22,7 +22,7 @@ std::uint64_t uniform_index(std::uint64_t count) {
     }
 }
 
-std::optional<std::uint64_t> random_entry(const EntryIndex& index) {
+std::optional<std::uint64_t> random_entry(const EntryIndex& index, platform::File& file) {
     if (index.size() == 0) return std::nullopt;
-    return index.start(uniform_index(index.size()));
+    return index.start(uniform_index(index.size()), file);
 }

@@ -11,6 +11,6 @@
 // Counts beyond one draw's range are covered by further draws.
 std::uint64_t uniform_index(std::uint64_t count);
 
-// The record start of an entry drawn at random from all entries of the indexed dictionary,
-// each equally likely; nothing when no entry begins in it.
-std::optional<std::uint64_t> random_entry(const EntryIndex& index);
+// The record start of an entry drawn at random from all entries of the indexed dictionary
+// `file`, each equally likely; nothing when no entry begins in it.
+std::optional<std::uint64_t> random_entry(const EntryIndex& index, platform::File& file);

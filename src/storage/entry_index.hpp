@@ -1,18 +1,21 @@
 // The record starts of all entries of a dictionary, found once by counting 0x00 bytes (as
-// entry_starts does) and kept in 4 bytes an entry, so that a quiz session draws each
-// question's entry without reading the file again.
+// entry_starts does), so that a quiz session draws each question's entry without reading the
+// whole file again. Every 64th start is kept, 8 bytes for 64 entries; the starts between are
+// found from the one kept in front of them, by reading on from it to the 0x00 bytes that end
+// the entries between.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "platform/files.hpp"
 
 class EntryIndex {
   public:
+    // One start in this many is kept.
+    static constexpr std::uint64_t kept_every = 64;
+
     EntryIndex() = default;
     EntryIndex(const EntryIndex&) = delete;
     EntryIndex& operator=(const EntryIndex&) = delete;
@@ -22,57 +25,60 @@ class EntryIndex {
 
     // How many entries begin in the file.
     std::uint64_t size() const { return count_; }
-    // The record start of entry `index` (from 0, in file order).
-    std::uint64_t start(std::uint64_t index) const;
+    // The record start of entry `index` (from 0, in file order), read on from the start kept
+    // in front of it in the indexed file, unchanged since it was indexed.
+    std::uint64_t start(std::uint64_t index, platform::File& file) const;
+    // The same with the file's bytes from `read_at(offset, into, size)`, which returns how
+    // many it gave (0 at the end).
+    template <typename ReadAt>
+    std::uint64_t start(std::uint64_t index, ReadAt read_at) const;
 
     // The steps of build, open to tests (which can give bytes at any offset, past 4 GiB
     // too). After `clear`, `scan` takes the file's bytes from `offset` on, every byte once,
-    // in file order and less than 4 GiB at a time; `expected_end` (the file's size when the
-    // scan began) only guides how much room is taken. `finish` drops an entry that would
-    // begin at the file's end `end` and gives back the room no start needs.
+    // in file order (bytes left out count as no 0x00). `finish` drops an entry that would
+    // begin at the file's end `end`.
     void clear();
-    void scan(std::uint64_t offset, const char* bytes, std::size_t count,
-              std::uint64_t expected_end);
+    void scan(std::uint64_t offset, const char* bytes, std::size_t count);
     void finish(std::uint64_t end);
 
   private:
-    // Room for the starts `count` more bytes can give, and for the spare ones written
-    // behind the last.
-    void make_room(std::uint64_t bytes_done, std::size_t count, std::uint64_t expected_end);
-    void resize_low(std::size_t capacity);
-    // Notes where the starts from low_[first_new] on, found in bytes from `offset` on, step
-    // past a multiple of 4 GiB.
-    void note_high_parts(std::size_t first_new, std::uint64_t offset);
+    // The 0x00 byte (counted from 1) behind which entry `kept_every * kept_.size()` starts:
+    // the header's two end the first.
+    std::uint64_t next_kept_zero() const { return 2 * kept_every * kept_.size() + 2; }
+    // Keeps the starts behind the 0x00 bytes of the `size` bytes at `bytes` (from file
+    // offset `offset`) that next_kept_zero() names, counting them in zeros_.
+    void keep_starts(std::uint64_t offset, const char* bytes, std::size_t size);
 
-    struct Free {
-        void operator()(std::uint32_t* block) const { std::free(block); }
-    };
-
-    // The starts' low 32 bits: count_ of them in room for capacity_. The room grows by
-    // realloc, which moves a large block without copying it. As the starts grow, their
-    // high parts are told by the indexes where they step up: high_steps_[h] is the first
-    // entry that starts at (h + 1) * 4 GiB or later. A file under 4 GiB has none.
-    std::unique_ptr<std::uint32_t[], Free> low_;
-    std::size_t count_ = 0;
-    std::size_t capacity_ = 0;
-    std::vector<std::uint64_t> high_steps_;
-    std::uint64_t odd_ = 0;  // all ones while an odd number of 0x00 bytes lies in front
+    std::vector<std::uint64_t> kept_;  // the start of every kept_every-th entry
+    std::uint64_t zeros_ = 0;          // 0x00 bytes scanned
+    std::uint64_t scanned_end_ = 0;    // the offset behind the last byte scanned
+    bool ends_with_zero_ = false;      // the last byte scanned is 0x00
+    std::uint64_t count_ = 0;
 };
 
 namespace entry_index_detail {
-// Starts written in one go for a 64-byte chunk; more take another round.
-inline constexpr int starts_per_round = 4;
-
-// Writes from `out` on the starts of the entries that begin in the `chunks` 64-byte chunks
-// at `bytes` (one behind each 0x00 that makes the count even; the start behind the first
-// byte is `first_start`, the starts' low 32 bits), and returns the place behind the last.
-// Up to starts_per_round spare starts are written behind it. `odd` is all ones while the
-// count in front of the chunks is odd, and is left so for the count behind them. Plain
-// word operations, and the same faster where the processor has the instructions for it
-// (both are tested).
-std::uint32_t* chunk_starts_plain(const char* bytes, std::size_t chunks, std::uint32_t first_start,
-                                  std::uint64_t& odd, std::uint32_t* out);
-std::uint32_t* chunk_starts_fast(const char* bytes, std::size_t chunks, std::uint32_t first_start,
-                                 std::uint64_t& odd, std::uint32_t* out);
-bool fast_chunk_starts_available();
+// The place (from 0) of the `nth` 0x00 byte (counted from 1) of the `size` bytes at `bytes`,
+// and how many of them there are when fewer: {place, 0} or {size, count}.
+struct NthZero {
+    std::size_t place;
+    std::uint64_t short_by;
+};
+NthZero find_nth_zero(const char* bytes, std::size_t size, std::uint64_t nth);
 }  // namespace entry_index_detail
+
+template <typename ReadAt>
+std::uint64_t EntryIndex::start(std::uint64_t index, ReadAt read_at) const {
+    std::uint64_t at = kept_[static_cast<std::size_t>(index / kept_every)];
+    // Two 0x00 bytes end each entry between.
+    std::uint64_t zeros = 2 * (index % kept_every);
+    char block[4096];
+    while (zeros > 0) {
+        const std::size_t got = read_at(at, block, sizeof block);
+        if (got == 0) break;  // the file has become shorter
+        const auto found = entry_index_detail::find_nth_zero(block, got, zeros);
+        if (found.short_by == 0) return at + found.place + 1;
+        zeros = found.short_by;
+        at += got;
+    }
+    return at;
+}

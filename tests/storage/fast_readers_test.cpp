@@ -52,6 +52,7 @@ class FastReadersTest : public test::ScreenTest {
             dictionary(2) + "\x03Ko\0\x02X\0\0"s,  // a 0x00 inside the English field
             "\0\0\0\0\0\0\0"s,                     // nothing but 0x00 bytes
             dictionary(20000),                     // several read blocks
+            std::string(10'001, '\0'),             // many kept starts to each 256 bytes
         };
         for (int i = 0; i < 200; ++i) {
             std::string file = dictionary(number(0, 60));
@@ -127,9 +128,14 @@ class FastReadersTest : public test::ScreenTest {
     }
 };
 
-std::vector<std::uint64_t> starts_of(const EntryIndex& index) {
+// Every start of the index, found in `content`, the indexed file's bytes.
+std::vector<std::uint64_t> starts_of(const EntryIndex& index, const std::string& content) {
     std::vector<std::uint64_t> starts;
-    for (std::uint64_t i = 0; i < index.size(); ++i) starts.push_back(index.start(i));
+    for (std::uint64_t i = 0; i < index.size(); ++i) {
+        starts.push_back(index.start(i, [&](std::uint64_t at, char* into, std::size_t size) {
+            return at < content.size() ? content.copy(into, size, at) : 0;
+        }));
+    }
     return starts;
 }
 
@@ -202,7 +208,7 @@ TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
         index.build(file);
         ASSERT_EQ(index.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(index.start(i), expected[i]) << i;
+            ASSERT_EQ(index.start(i, file), expected[i]) << i;
     }
 }
 
@@ -237,7 +243,7 @@ TEST_F(FastReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
                                         << c.zeros.size() << " of them");
         platform::File file = open(content);
         index.build(file);
-        EXPECT_EQ(starts_of(index), starts_in_file_order(content));
+        EXPECT_EQ(starts_of(index, content), starts_in_file_order(content));
     }
 }
 
@@ -259,84 +265,94 @@ TEST_F(FastReadersTest, ScanningInPartsFindsWhatTheReaderInFileOrderFinds) {
         const std::vector<std::uint64_t> expected = starts_in_file_order(content);
         for (std::size_t split = 0; split <= size; ++split) {
             index.clear();
-            index.scan(0, content.data(), split, size);
-            index.scan(split, content.data() + split, size - split, size);
+            index.scan(0, content.data(), split);
+            index.scan(split, content.data() + split, size - split);
             index.finish(size);
-            ASSERT_EQ(starts_of(index), expected)
+            ASSERT_EQ(starts_of(index, content), expected)
                 << "split at " << split << " of " << testing::PrintToString(content);
         }
     }
 }
 
-// Starts at and past 4 GiB keep their high parts, also when a stretch of 4 GiB or more
-// holds no start.
-TEST(EntryIndexTest, StartsPastFourGibibytesKeepTheirHighParts) {
+// Starts at and past 4 GiB, kept ones and those found from them, also behind a stretch of
+// 4 GiB or more without a 0x00; and the entry that would begin at the file's very end.
+TEST(EntryIndexTest, StartsPastFourGibibytesAreFoundWhole) {
     constexpr std::uint64_t four_gib = std::uint64_t{1} << 32;
     struct Part {
         std::uint64_t offset;
         std::string bytes;
     };
+    // The header's two 0x00 bytes, then entries of two 0x00 bytes each.
+    const auto zeros = [](std::size_t count) { return std::string(count, '\0'); };
     struct Case {
         const char* what;
         std::vector<Part> parts;
         std::uint64_t end;
-        std::vector<std::uint64_t> expected;
+        std::uint64_t entries;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> starts;  // entry, start
     };
     const std::vector<Case> cases = {
-        {"across the first step",
-         {{0, "\0a\0"s}, {four_gib - 3, "\0x\0\0y\0"s}},
-         four_gib + 10,
-         {3, four_gib, four_gib + 3}},
+        {"kept starts past 4 GiB",
+         {{0, "\0\0"s}, {four_gib + 10, zeros(300)}},
+         four_gib + 400,
+         151,
+         {{0, 2},
+          {64, four_gib + 138},
+          {65, four_gib + 140},
+          {128, four_gib + 266},
+          {150, four_gib + 310}}},
         {"one part across the step",
-         {{four_gib - 70, std::string(69, 'x') + "\0\0"s + std::string(60, 'y') + "\0\0"s}},
-         four_gib + 100,
-         {four_gib + 1, four_gib + 63}},
-        {"nothing between 4 and 12 GiB",
-         {{0, "\0\0"s}, {3 * four_gib + 10, "\0\0"s}},
-         3 * four_gib + 100,
-         {2, 3 * four_gib + 12}},
-        {"the file ends right behind the last 0x00",
-         {{0, "\0\0"s}, {four_gib - 2, "\0\0"s}},
-         four_gib,
-         {2}},
+         {{four_gib - 70, std::string(69, 'x') + zeros(200)}},
+         four_gib + 300,
+         100,
+         {{0, four_gib + 1}, {63, four_gib + 127}, {64, four_gib + 129}, {99, four_gib + 199}}},
+        {"nothing between 4 and 12 GiB, the file ends behind the last 0x00",
+         {{0, "\0\0"s}, {3 * four_gib + 10, zeros(260)}},
+         3 * four_gib + 270,
+         130,
+         {{0, 2}, {64, 3 * four_gib + 138}, {129, 3 * four_gib + 268}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EntryIndex index;
         index.clear();
         for (const Part& part : c.parts)
-            index.scan(part.offset, part.bytes.data(), part.bytes.size(), c.end);
+            index.scan(part.offset, part.bytes.data(), part.bytes.size());
         index.finish(c.end);
-        EXPECT_EQ(starts_of(index), c.expected);
+        EXPECT_EQ(index.size(), c.entries);
+        // The bytes of the parts, and "x" between them.
+        const auto read_at = [&](std::uint64_t at, char* into, std::size_t size) {
+            std::size_t given = 0;
+            for (; given < size && at + given < c.end; ++given) {
+                into[given] = 'x';
+                for (const Part& part : c.parts) {
+                    if (at + given >= part.offset && at + given < part.offset + part.bytes.size())
+                        into[given] = part.bytes[at + given - part.offset];
+                }
+            }
+            return given;
+        };
+        for (const auto& [entry, start] : c.starts) {
+            EXPECT_EQ(index.start(entry, read_at), start) << entry;
+        }
     }
 }
 
-// The scan with the processor's own instructions, where it has them, writes what the plain
-// one writes, on chunks from nearly empty to nothing but 0x00 bytes.
-TEST_F(FastReadersTest, BothWaysOfScanningChunksFindTheSameStarts) {
-    if (!entry_index_detail::fast_chunk_starts_available()) {
-        GTEST_SKIP() << "this build or this processor has only the plain scan";
+// The 0x00 bytes counted sixteen at a time are those a look at each byte finds, wherever they
+// are and however many.
+TEST(CountZeros, CountsEveryByteInEveryPlaceAndLongRuns) {
+    for (const std::size_t length : {16, 32, 64, 256}) {
+        for (std::size_t place = 0; place < length; ++place) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string bytes(length, 'a');
+                bytes[place] = static_cast<char>(byte);
+                ASSERT_EQ(count_zeros(bytes.data(), length), byte == 0 ? 1u : 0u)
+                    << "byte " << byte << " at " << place << " of " << length;
+            }
+        }
     }
-    constexpr std::size_t chunks = 40;
-    constexpr std::size_t room = chunks * 64 + entry_index_detail::starts_per_round;
-    for (int round = 0; round < 200; ++round) {
-        const int zero_in = number(1, 40);  // the chance of a 0x00 is one in zero_in
-        std::string bytes(chunks * 64, 'x');
-        for (char& byte : bytes)
-            byte = static_cast<char>(number(1, zero_in) == 1 ? 0 : number(1, 255));
-        std::vector<std::uint32_t> plain(room), fast(room);
-        const auto first_start = static_cast<std::uint32_t>(number(0, 1 << 30)) * 4;
-        std::uint64_t plain_odd = round % 2 ? ~std::uint64_t{0} : 0;
-        std::uint64_t fast_odd = plain_odd;
-        const auto plain_end = entry_index_detail::chunk_starts_plain(
-            bytes.data(), chunks, first_start, plain_odd, plain.data());
-        const auto fast_end = entry_index_detail::chunk_starts_fast(
-            bytes.data(), chunks, first_start, fast_odd, fast.data());
-        ASSERT_EQ(fast_end - fast.data(), plain_end - plain.data());
-        plain.resize(static_cast<std::size_t>(plain_end - plain.data()));
-        fast.resize(plain.size());
-        ASSERT_EQ(fast, plain);
-        ASSERT_EQ(fast_odd, plain_odd);
+    for (const std::size_t length : {16 * 255, 16 * 256, 16 * 1000}) {
+        EXPECT_EQ(count_zeros(std::string(length, '\0').data(), length), length);
     }
 }
 
