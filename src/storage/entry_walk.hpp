@@ -114,7 +114,6 @@ class EntryWalk {
 
 template <typename Visit>
 EntryRead EntryWalk::each(Visit visit) {
-    EntryView entry;
     for (;;) {
         // The records that begin at least the longest record's length before the end of what
         // was read: no refill and no end of the file to mind.
@@ -123,6 +122,9 @@ EntryRead EntryWalk::each(Visit visit) {
         const std::uint64_t block_offset = block_offset_;
         std::size_t at = at_;
         for (std::size_t length = 0; filled - at >= longest_record; at += length) {
+            // A view of its own, which nothing outside the loop sees: what the visit does
+            // not look at need not be stored.
+            EntryView entry;
             length = take_record(block + at, longest_record, entry);
             if (length == 0) {
                 at_ = at;
@@ -134,6 +136,7 @@ EntryRead EntryWalk::each(Visit visit) {
         }
         // The next record through next(), which refills the block or meets the end.
         at_ = at;
+        EntryView entry;
         const EntryRead read = next(entry);
         if (read != EntryRead::entry) return read;
         visit(static_cast<const EntryView&>(entry));
