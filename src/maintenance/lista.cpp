@@ -89,7 +89,16 @@ class Rows {
             std::memcpy(to + shown_of_long_word, "(...)", 5);
             to += shown_of_long_word + 5;
         }
-        const EntryStatus status = entry_status(entry.polish, entry.english);
+        // Most entries are sound: both texts begin with "A" to "Z" and neither is too long.
+        // That takes one test without a branch for each part; the first byte of an empty
+        // text is its 0x00, which a walk lets be read.
+        const bool sound =
+            (static_cast<unsigned char>(entry.english.data()[0] - 'A') <= 'Z' - 'A') &
+            (static_cast<unsigned char>(entry.polish.data()[0] - 'A') <= 'Z' - 'A') &
+            (entry.english.size() <= english_word_limit) &
+            (entry.polish.size() <= polish_text_limit);
+        const EntryStatus status =
+            sound ? EntryStatus::ok : entry_status(entry.polish, entry.english);
         const Status& shown_status = statuses_[static_cast<std::size_t>(status)];
         // " | Ok", as most are, takes one small copy.
         std::memcpy(to, shown_status.text, 8);
