@@ -92,11 +92,12 @@ class Rows {
         // Most entries are sound: both texts begin with "A" to "Z" and neither is too long.
         // That takes one test without a branch for each part; the first byte of an empty
         // text is its 0x00, which a walk lets be read.
+        const auto holds = [](bool fact) { return static_cast<unsigned>(fact); };
         const bool sound =
-            (static_cast<unsigned char>(entry.english.data()[0] - 'A') <= 'Z' - 'A') &
-            (static_cast<unsigned char>(entry.polish.data()[0] - 'A') <= 'Z' - 'A') &
-            (entry.english.size() <= english_word_limit) &
-            (entry.polish.size() <= polish_text_limit);
+            (holds(static_cast<unsigned char>(entry.english.data()[0] - 'A') <= 'Z' - 'A') &
+             holds(static_cast<unsigned char>(entry.polish.data()[0] - 'A') <= 'Z' - 'A') &
+             holds(entry.english.size() <= english_word_limit) &
+             holds(entry.polish.size() <= polish_text_limit)) != 0;
         const EntryStatus status =
             sound ? EntryStatus::ok : entry_status(entry.polish, entry.english);
         const Status& shown_status = statuses_[static_cast<std::size_t>(status)];
