@@ -53,36 +53,65 @@ constexpr std::uint64_t byte_bits(std::uint64_t top_bits) {
     return ((top_bits >> 7) * 0x0102040810204080ull) >> 56;
 }
 
-// How many of the bytes of `text` are not printable ASCII (0x20 to 0x7E).
-inline std::size_t count_not_printable(std::string_view text) {
+#if defined(__SSE2__)
+// 0xFF in each of the sixteen `bytes` that is not printable ASCII (0x20 to 0x7E), 0x00 in the
+// others.
+inline __m128i not_printable_16(__m128i bytes) {
+    // One up, signed, printable ASCII is 0x21 to 0x7F and every other byte less.
+    return _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(bytes, _mm_set1_epi8(1)));
+}
+#endif
+
+// How many of the `size` bytes at `bytes` `Marks` marks: Marks::of(byte) tells of one byte,
+// and where the processor has vector compares Marks::of_16(sixteen bytes) gives 0xFF in each
+// marked one. Those are counted 64 bytes at a time, in a byte of their own for each of 16
+// places until those might run over, then added up.
+template <typename Marks>
+std::size_t count_marked(const char* bytes, std::size_t size) {
     std::size_t count = 0;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    // 64 bytes at a time, counted in a byte of their own for each of 16 places until those may
-    // reach 255, then added up.
-    const auto not_printable = [&](std::size_t offset) {
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + offset));
-        // One up, signed, printable ASCII is 0x21 to 0x7F and every other byte less.
-        return _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(bytes, _mm_set1_epi8(1)));
+    const auto marked = [&](std::size_t offset) {
+        return Marks::of_16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + offset)));
     };
-    while (text.size() - at >= 64) {
-        __m128i counts = _mm_setzero_si128();
-        const std::size_t end = at + 64 * std::min<std::size_t>((text.size() - at) / 64, 63);
-        for (; at < end; at += 64) {
-            const __m128i pair = _mm_add_epi8(not_printable(0), not_printable(16));
-            counts = _mm_sub_epi8(
-                counts, _mm_add_epi8(pair, _mm_add_epi8(not_printable(32), not_printable(48))));
-        }
+    const auto add_up = [&](__m128i counts) {
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    };
+    while (size - at >= 64) {
+        __m128i counts = _mm_setzero_si128();
+        const std::size_t end = at + 64 * std::min<std::size_t>((size - at) / 64, 63);
+        for (; at < end; at += 64) {
+            const __m128i pair = _mm_add_epi8(marked(0), marked(16));
+            counts = _mm_sub_epi8(counts, _mm_add_epi8(pair, _mm_add_epi8(marked(32), marked(48))));
+        }
+        add_up(counts);
+    }
+    if (size - at >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        for (; size - at >= 16; at += 16) counts = _mm_sub_epi8(counts, marked(0));
+        add_up(counts);
     }
 #endif
-    for (; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        count += byte < 0x20 || byte > 0x7E;
-    }
+    for (; at < size; ++at) count += Marks::of(static_cast<unsigned char>(bytes[at]));
     return count;
+}
+
+// The bytes that are not printable ASCII, for count_marked.
+struct NotPrintable {
+#if defined(__SSE2__)
+    static __m128i of_16(__m128i bytes) {
+        return not_printable_16(bytes);
+    }
+#endif
+    static bool of(unsigned char byte) {
+        return byte < 0x20 || byte > 0x7E;
+    }
+};
+
+// How many of the bytes of `text` are not printable ASCII (0x20 to 0x7E).
+inline std::size_t count_not_printable(std::string_view text) {
+    return count_marked<NotPrintable>(text.data(), text.size());
 }
 
 }  // namespace platform

@@ -208,9 +208,7 @@ BlockBytes classify_64(const char* bytes) {
     for (int part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
         const __m128i line_end = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-        // Signed, the bytes from 0x80 up are below 0x20 too.
-        const __m128i below = _mm_andnot_si128(line_end, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-        others = _mm_or_si128(others, _mm_or_si128(below, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
+        others = _mm_or_si128(others, _mm_andnot_si128(line_end, not_printable_16(v)));
         line_ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(line_end))}
                      << (16 * part);
     }
@@ -294,10 +292,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
 #if defined(__SSE2__)
         if (!wrap_pending && column + 16 <= width && end - at >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            // Signed, the bytes from 0x80 up are below 0x20 too.
-            const __m128i other = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
-            const auto marked = static_cast<unsigned>(_mm_movemask_epi8(other));
+            const auto marked = static_cast<unsigned>(_mm_movemask_epi8(not_printable_16(bytes)));
             const int plain = marked == 0 ? 16 : std::countr_zero(marked);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
             move_on(plain);
@@ -394,10 +389,7 @@ bool printable_ascii(const char* text, std::size_t size) {
 #if defined(__SSE2__)
     for (std::size_t at = 0; at < size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        // Signed, the bytes from 0x80 up are below 0x20 too.
-        auto others = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+        auto others = static_cast<unsigned>(_mm_movemask_epi8(not_printable_16(bytes)));
         if (size - at < 16) others &= (1u << (size - at)) - 1;
         if (others != 0) return false;
     }

@@ -2,7 +2,6 @@
 // whole dictionaries: a dictionary's 0x00 bytes are its texts' terminators.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -41,24 +40,19 @@ inline std::uint64_t zero_mask_of_64(const char* bytes) {
 #endif
 }
 
-// How many of the `size` bytes at `bytes` (a multiple of 16) are 0x00.
-inline std::uint64_t count_zeros(const char* bytes, std::size_t size) {
-    std::uint64_t count = 0;
+// The 0x00 bytes, for platform::count_marked.
+struct ZeroBytes {
 #if defined(__SSE2__)
-    // Counted in a byte of their own for each of 16 places, up to 255, then added up.
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t at = 0; at < size;) {
-        __m128i counts = zero;
-        const std::size_t end = at + std::min<std::size_t>(size - at, 16 * 255);
-        for (; at < end; at += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, zero));
-        }
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    static __m128i of_16(__m128i bytes) {
+        return _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
     }
-#else
-    for (std::size_t at = 0; at < size; ++at) count += bytes[at] == '\0';
 #endif
-    return count;
+    static bool of(unsigned char byte) {
+        return byte == 0;
+    }
+};
+
+// How many of the `size` bytes at `bytes` are 0x00.
+inline std::uint64_t count_zeros(const char* bytes, std::size_t size) {
+    return platform::count_marked<ZeroBytes>(bytes, size);
 }

@@ -341,7 +341,7 @@ TEST(EntryIndexTest, StartsPastFourGibibytesAreFoundWhole) {
 // The 0x00 bytes counted sixteen at a time are those a look at each byte finds, wherever they
 // are and however many.
 TEST(CountZeros, CountsEveryByteInEveryPlaceAndLongRuns) {
-    for (const std::size_t length : {16, 32, 64, 256}) {
+    for (const std::size_t length : {1, 15, 16, 17, 63, 64, 65, 130, 256}) {
         for (std::size_t place = 0; place < length; ++place) {
             for (int byte = 0; byte < 256; ++byte) {
                 std::string bytes(length, 'a');
