@@ -125,7 +125,8 @@ constexpr const char* unique_english = "Lanternfish";
 constexpr const char* many_polish = "Zamek";
 
 // The generated dictionaries stay in the temporary folder for later runs; the name changes
-// with the generator.
+// with the generator. Each is written under another name and renamed when whole, so a run
+// cut short never leaves a part of one for the next run to take.
 std::string dictionary_path(long entries) {
     return (fs::temp_directory_path() / ("trelvik-bench-v1-" + std::to_string(entries) + ".dat"))
         .string();
@@ -145,7 +146,8 @@ const std::string& dictionary(long entries) {
         syllables.push_back(platform::cp852_from_utf8(syllable));
     }
     Generator random(static_cast<std::uint64_t>(entries));
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const std::string part = path + "." + std::to_string(getpid()) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
     std::fwrite(dictionary_header.data(), 1, dictionary_header.size(), out);
     for (long i = 0; i < entries; ++i) {
         std::string english = english_word(random);
@@ -158,6 +160,7 @@ const std::string& dictionary(long entries) {
         std::fwrite(record.data(), 1, record.size(), out);
     }
     std::fclose(out);
+    fs::rename(part, path);
     return made.emplace(entries, path).first->second;
 }
 

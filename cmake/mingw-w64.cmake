@@ -15,9 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs and test discovery run under wine, through a script that keeps one wine
-# server for all of them.
+# The tests run under wine (cmake/TrelvikWindows.cmake).
 find_program(TRELVIK_WINE NAMES wine wine64)
 if(TRELVIK_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-wine.sh ${TRELVIK_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${TRELVIK_WINE})
 endif()

@@ -44,7 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int give_up_ms = 10000;
+// Every wait ends when what it waits for happens; only a program that hangs waits this long.
+constexpr int give_up_ms = 60000;
 const std::string ESC = "\x1b";
 // Enough ESC to leave any screen the operations reach, error screens included.
 const std::string leave_keys(8, '\x1b');

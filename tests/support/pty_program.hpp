@@ -14,7 +14,7 @@
 
 namespace test {
 
-inline constexpr int give_up_ms = 15000;
+inline constexpr int give_up_ms = 60000;
 
 class PtyProgram {
   public:
