@@ -1,0 +1,153 @@
+#include "learning/grading.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp852.hpp"
+
+namespace learning {
+namespace {
+
+// Each Polish letter, capital and small, and the letter it is typed as without its mark.
+struct Unmarked {
+    const char* marked;
+    const char* plain;
+};
+constexpr Unmarked polish_letters[] = {
+    {"ĄĆĘŁŃÓŚŹŻ"_cp852, "ACELNOSZZ"},
+    {"ąćęłńóśźż"_cp852, "acelnoszz"},
+};
+
+struct LetterTables {
+    std::array<char, 256> unmarked{};
+    std::array<char, 256> small{};  // capitals, A to Z and Polish, as small letters
+};
+
+const LetterTables& tables() {
+    static const LetterTables made = [] {
+        LetterTables t;
+        for (int byte = 0; byte < 256; ++byte) {
+            t.unmarked[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
+            t.small[static_cast<std::size_t>(byte)] =
+                byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte);
+        }
+        for (const Unmarked& letters : polish_letters) {
+            for (std::size_t i = 0; letters.marked[i] != '\0'; ++i) {
+                t.unmarked[static_cast<unsigned char>(letters.marked[i])] = letters.plain[i];
+            }
+        }
+        const std::string_view capitals = polish_letters[0].marked;
+        const std::string_view smalls = polish_letters[1].marked;
+        for (std::size_t i = 0; i < capitals.size(); ++i) {
+            t.small[static_cast<unsigned char>(capitals[i])] = smalls[i];
+        }
+        return t;
+    }();
+    return made;
+}
+
+char small_letter(char letter) {
+    return tables().small[static_cast<unsigned char>(letter)];
+}
+
+bool same_letter(char a, char b) {
+    return small_letter(a) == small_letter(b);
+}
+
+// The table of edit distances between the first i letters of `a` and the first j of `b`
+// (optimal string alignment: insertions, deletions, substitutions and swaps of neighbours).
+class EditTable {
+  public:
+    EditTable(std::string_view a, std::string_view b)
+        : a_(a), b_(b), columns_(b.size() + 1), cells_((a.size() + 1) * columns_) {
+        for (std::size_t i = 0; i <= a.size(); ++i) at(i, 0) = i;
+        for (std::size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                std::size_t best = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                             at(i - 1, j - 1) + (matches(i, j) ? 0 : 1)});
+                if (swapped(i, j)) best = std::min(best, at(i - 2, j - 2) + 1);
+                at(i, j) = best;
+            }
+        }
+    }
+
+    std::size_t at(std::size_t i, std::size_t j) const { return cells_[i * columns_ + j]; }
+    std::size_t& at(std::size_t i, std::size_t j) { return cells_[i * columns_ + j]; }
+
+    // Letter i of `a` and letter j of `b` (counted from 1) are the same.
+    bool matches(std::size_t i, std::size_t j) const { return same_letter(a_[i - 1], b_[j - 1]); }
+    // The two letters of `a` up to i are those of `b` up to j, swapped (and not the same).
+    bool swapped(std::size_t i, std::size_t j) const {
+        return i > 1 && j > 1 && same_letter(a_[i - 1], b_[j - 2]) &&
+               same_letter(a_[i - 2], b_[j - 1]) && !matches(i, j);
+    }
+
+  private:
+    std::string_view a_;
+    std::string_view b_;
+    std::size_t columns_;
+    std::vector<std::size_t> cells_;
+};
+
+}  // namespace
+
+char without_mark(char letter) {
+    return tables().unmarked[static_cast<unsigned char>(letter)];
+}
+
+std::string without_marks(std::string_view text) {
+    std::string plain(text);
+    for (char& letter : plain) letter = without_mark(letter);
+    return plain;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    return EditTable(a, b).at(a.size(), b.size());
+}
+
+bool almost(std::string_view typed, std::string_view accepted) {
+    constexpr std::size_t shortest = 4;
+    constexpr std::size_t long_answer = 10;
+    if (typed.size() < shortest) return false;
+    const std::string plain_typed = without_marks(typed);
+    const std::string plain_accepted = without_marks(accepted);
+    if (plain_typed.size() == plain_accepted.size() &&
+        std::equal(plain_typed.begin(), plain_typed.end(), plain_accepted.begin(), same_letter)) {
+        return true;
+    }
+    const std::size_t allowed = accepted.size() >= long_answer ? 2 : 1;
+    return edit_distance(typed, accepted) <= allowed;
+}
+
+std::vector<bool> differing_letters(std::string_view typed, std::string_view accepted) {
+    std::vector<bool> marked(accepted.size(), false);
+    const EditTable table(typed, accepted);
+    // Back along one shortest edit, from the whole texts to none.
+    std::size_t i = typed.size();
+    std::size_t j = accepted.size();
+    const auto mark_near = [&](std::size_t place) {
+        if (!marked.empty()) marked[std::min(place, marked.size() - 1)] = true;
+    };
+    while (i > 0 || j > 0) {
+        const std::size_t here = table.at(i, j);
+        if (i > 0 && j > 0 && table.matches(i, j) && table.at(i - 1, j - 1) == here) {
+            --i, --j;
+        } else if (i > 0 && j > 0 && table.at(i - 1, j - 1) + 1 == here) {
+            marked[j - 1] = true;  // changed
+            --i, --j;
+        } else if (table.swapped(i, j) && table.at(i - 2, j - 2) + 1 == here) {
+            marked[j - 1] = marked[j - 2] = true;
+            i -= 2, j -= 2;
+        } else if (j > 0 && table.at(i, j - 1) + 1 == here) {
+            marked[j - 1] = true;  // left out of what was typed
+            --j;
+        } else {
+            mark_near(j);  // typed in addition: the letter behind the place, or the last
+            --i;
+        }
+    }
+    return marked;
+}
+
+}  // namespace learning

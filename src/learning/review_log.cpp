@@ -1,0 +1,112 @@
+#include "learning/review_log.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+
+#include "platform/cp852.hpp"
+
+namespace learning {
+namespace {
+
+constexpr char field_separator = '\t';
+constexpr std::size_t field_count = 6;
+
+// A text field: not empty, UTF-8 throughout, and free of the separator and line ends.
+bool storable_text(std::string_view text) {
+    if (text.empty() || text.find_first_of("\t\r\n") != std::string_view::npos) return false;
+    for (std::size_t at = 0; at < text.size();) {
+        if (platform::next_utf8(text, at) == platform::invalid_character) return false;
+    }
+    return true;
+}
+
+// A number written as plain decimal digits (no sign, no blank) that fits `limit`.
+std::optional<std::int64_t> number(std::string_view digits, std::int64_t limit) {
+    if (digits.empty() || digits.size() > 19 || digits.front() < '0' || digits.front() > '9') {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Direction> direction_of(std::string_view name) {
+    if (name == "en") return Direction::english;
+    if (name == "pl") return Direction::polish;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view direction_name(Direction direction) {
+    return direction == Direction::english ? "en" : "pl";
+}
+
+std::optional<std::string> review_line(const Review& review) {
+    const auto rating = static_cast<int>(review.rating);
+    if (review.time_ms < 0 || review.answer_ms < 0 || rating < 1 || rating > 4 ||
+        !storable_text(review.dictionary) || !storable_text(review.english)) {
+        return std::nullopt;
+    }
+    std::string line = std::to_string(review.time_ms);
+    for (const std::string_view field :
+         {std::string_view(review.dictionary), direction_name(review.direction),
+          std::string_view(review.english)}) {
+        line += field_separator;
+        line += field;
+    }
+    line += field_separator;
+    line += static_cast<char>('0' + rating);
+    line += field_separator;
+    line += std::to_string(review.answer_ms);
+    line += '\n';
+    return line;
+}
+
+std::optional<ReviewView> parse_review(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::array<std::string_view, field_count> fields;
+    for (std::size_t i = 0; i < field_count; ++i) {
+        const auto tab = line.find(field_separator);
+        if ((tab == std::string_view::npos) != (i + 1 == field_count)) return std::nullopt;
+        fields[i] = line.substr(0, tab);
+        if (tab != std::string_view::npos) line.remove_prefix(tab + 1);
+    }
+    constexpr auto any_time = std::numeric_limits<std::int64_t>::max();
+    const auto time_ms = number(fields[0], any_time);
+    const auto direction = direction_of(fields[2]);
+    const auto rating = number(fields[4], 4);
+    const auto answer_ms = number(fields[5], any_time);
+    if (!time_ms || !direction || !rating || *rating < 1 || !answer_ms ||
+        !storable_text(fields[1]) || !storable_text(fields[3])) {
+        return std::nullopt;
+    }
+    return ReviewView{*time_ms,  fields[1], *direction, fields[3], static_cast<Rating>(*rating),
+                      *answer_ms};
+}
+
+LogRead read_log(std::string_view text) {
+    LogRead read;
+    read.counts = read_log(text, [&](const ReviewView& review) {
+        read.reviews.push_back({review.time_ms, std::string(review.dictionary), review.direction,
+                                std::string(review.english), review.rating, review.answer_ms});
+    });
+    return read;
+}
+
+std::vector<Review> merge_logs(const std::vector<LogRead>& logs) {
+    std::vector<Review> merged;
+    for (const LogRead& log : logs) {
+        merged.insert(merged.end(), log.reviews.begin(), log.reviews.end());
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Review& a, const Review& b) { return a.time_ms < b.time_ms; });
+    return merged;
+}
+
+}  // namespace learning

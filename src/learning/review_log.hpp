@@ -1,0 +1,118 @@
+// The review log: every answer a learner gave, one line each, the one record of progress.
+//
+// The logs are UTF-8 text files in the folder Nauka/ of the working folder, one per device
+// (Nauka/<device>.log), each written only by its own device and only ever appended to, so that
+// folders shared between machines by a file synchroniser or a USB stick never see two writers
+// of one file. Every file there whose name ends in ".log" is read, and their lines are merged
+// by time. A line is six fields separated by TAB:
+//
+//     time_ms  dictionary  direction  english  rating  answer_ms
+//
+// time_ms: milliseconds since 1970 UTC; dictionary: A, B or a user dictionary's name as the
+// choice screen lists it, without ".dat"; direction: "en" when the English word was asked,
+// "pl" when a Polish meaning was; english: the entry's English word as stored; rating: 1 Again,
+// 2 Hard, 3 Good, 4 Easy; answer_ms: the time the answer took, or 0. Lines that begin with '#'
+// are comments; the first line of a file names the format and its version.
+//
+// This file owns the line format. It reads and writes text only; the files are the platform's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace learning {
+
+inline constexpr std::string_view log_folder = "Nauka";
+inline constexpr std::string_view log_extension = ".log";
+// The first line of every log.
+inline constexpr std::string_view log_first_line = "# trelvik review log, format 1\n";
+
+enum class Direction {
+    english,  // "en": the Polish meanings were shown and the English word asked
+    polish,   // "pl": the English word was shown and a Polish meaning asked
+};
+
+enum class Rating { again = 1, hard = 2, good = 3, easy = 4 };
+
+// One answer. Texts are UTF-8, as in the file.
+struct Review {
+    std::int64_t time_ms = 0;
+    std::string dictionary;
+    Direction direction = Direction::english;
+    std::string english;
+    Rating rating = Rating::good;
+    std::int64_t answer_ms = 0;
+    bool operator==(const Review&) const = default;
+};
+
+// A review as read, its texts viewed in the text that was read.
+struct ReviewView {
+    std::int64_t time_ms = 0;
+    std::string_view dictionary;
+    Direction direction = Direction::english;
+    std::string_view english;
+    Rating rating = Rating::good;
+    std::int64_t answer_ms = 0;
+};
+
+std::string_view direction_name(Direction direction);
+
+// The line of a review, its line end included; nothing when a text is empty or holds a TAB,
+// a line end or a byte that is not UTF-8, or a number is negative: such a review could not
+// be read back as it was written.
+std::optional<std::string> review_line(const Review& review);
+
+// The review a line holds (without its line end), or nothing when it does not parse: not six
+// fields, a number that is not plain digits or out of range, an unknown direction or rating,
+// an empty text or one that is not UTF-8. A CR in front of the line end is allowed.
+std::optional<ReviewView> parse_review(std::string_view line);
+
+// What reading a log found besides its reviews.
+struct LogCounts {
+    std::uint64_t reviews = 0;
+    std::uint64_t bad_lines = 0;  // lines that did not parse (comments are not counted)
+    bool cut_short = false;       // the last line has no line end (a write was cut off): ignored
+};
+
+// Calls visit(const ReviewView&) for each review of the text of one log file, in file order.
+template <typename Visit>
+LogCounts read_log(std::string_view text, Visit visit);
+
+// The same, kept.
+struct LogRead {
+    std::vector<Review> reviews;
+    LogCounts counts;
+};
+LogRead read_log(std::string_view text);
+
+// Reviews from several logs in one list, in time order; reviews of the same millisecond keep
+// the order of `logs` and of their files, so that every device replays them alike.
+std::vector<Review> merge_logs(const std::vector<LogRead>& logs);
+
+template <typename Visit>
+LogCounts read_log(std::string_view text, Visit visit) {
+    LogCounts counts;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos) {
+            counts.cut_short = true;
+            break;
+        }
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (line.starts_with('#')) continue;
+        if (const auto review = parse_review(line)) {
+            ++counts.reviews;
+            visit(*review);
+        } else {
+            ++counts.bad_lines;
+        }
+    }
+    return counts;
+}
+
+}  // namespace learning
