@@ -47,7 +47,7 @@ std::string_view direction_name(Direction direction) {
     return direction == Direction::english ? "en" : "pl";
 }
 
-std::optional<std::string> review_line(const Review& review) {
+std::optional<std::string> answer_line(const Answer& review) {
     const auto rating = static_cast<int>(review.rating);
     if (review.time_ms < 0 || review.answer_ms < 0 || rating < 1 || rating > 4 ||
         !storable_text(review.dictionary) || !storable_text(review.english)) {
@@ -68,7 +68,7 @@ std::optional<std::string> review_line(const Review& review) {
     return line;
 }
 
-std::optional<ReviewView> parse_review(std::string_view line) {
+std::optional<AnswerView> parse_answer(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     std::array<std::string_view, field_count> fields;
     for (std::size_t i = 0; i < field_count; ++i) {
@@ -86,26 +86,26 @@ std::optional<ReviewView> parse_review(std::string_view line) {
         !storable_text(fields[1]) || !storable_text(fields[3])) {
         return std::nullopt;
     }
-    return ReviewView{*time_ms,  fields[1], *direction, fields[3], static_cast<Rating>(*rating),
+    return AnswerView{*time_ms,  fields[1], *direction, fields[3], static_cast<Rating>(*rating),
                       *answer_ms};
 }
 
 LogRead read_log(std::string_view text) {
     LogRead read;
-    read.counts = read_log(text, [&](const ReviewView& review) {
+    read.counts = read_log(text, [&](const AnswerView& review) {
         read.reviews.push_back({review.time_ms, std::string(review.dictionary), review.direction,
                                 std::string(review.english), review.rating, review.answer_ms});
     });
     return read;
 }
 
-std::vector<Review> merge_logs(const std::vector<LogRead>& logs) {
-    std::vector<Review> merged;
+std::vector<Answer> merge_logs(const std::vector<LogRead>& logs) {
+    std::vector<Answer> merged;
     for (const LogRead& log : logs) {
         merged.insert(merged.end(), log.reviews.begin(), log.reviews.end());
     }
     std::stable_sort(merged.begin(), merged.end(),
-                     [](const Review& a, const Review& b) { return a.time_ms < b.time_ms; });
+                     [](const Answer& a, const Answer& b) { return a.time_ms < b.time_ms; });
     return merged;
 }
 

@@ -39,18 +39,18 @@ enum class Direction {
 enum class Rating { again = 1, hard = 2, good = 3, easy = 4 };
 
 // One answer. Texts are UTF-8, as in the file.
-struct Review {
+struct Answer {
     std::int64_t time_ms = 0;
     std::string dictionary;
     Direction direction = Direction::english;
     std::string english;
     Rating rating = Rating::good;
     std::int64_t answer_ms = 0;
-    bool operator==(const Review&) const = default;
+    bool operator==(const Answer&) const = default;
 };
 
 // A review as read, its texts viewed in the text that was read.
-struct ReviewView {
+struct AnswerView {
     std::int64_t time_ms = 0;
     std::string_view dictionary;
     Direction direction = Direction::english;
@@ -64,12 +64,12 @@ std::string_view direction_name(Direction direction);
 // The line of a review, its line end included; nothing when a text is empty or holds a TAB,
 // a line end or a byte that is not UTF-8, or a number is negative: such a review could not
 // be read back as it was written.
-std::optional<std::string> review_line(const Review& review);
+std::optional<std::string> answer_line(const Answer& review);
 
 // The review a line holds (without its line end), or nothing when it does not parse: not six
 // fields, a number that is not plain digits or out of range, an unknown direction or rating,
 // an empty text or one that is not UTF-8. A CR in front of the line end is allowed.
-std::optional<ReviewView> parse_review(std::string_view line);
+std::optional<AnswerView> parse_answer(std::string_view line);
 
 // What reading a log found besides its reviews.
 struct LogCounts {
@@ -78,20 +78,20 @@ struct LogCounts {
     bool cut_short = false;       // the last line has no line end (a write was cut off): ignored
 };
 
-// Calls visit(const ReviewView&) for each review of the text of one log file, in file order.
+// Calls visit(const AnswerView&) for each review of the text of one log file, in file order.
 template <typename Visit>
 LogCounts read_log(std::string_view text, Visit visit);
 
 // The same, kept.
 struct LogRead {
-    std::vector<Review> reviews;
+    std::vector<Answer> reviews;
     LogCounts counts;
 };
 LogRead read_log(std::string_view text);
 
 // Reviews from several logs in one list, in time order; reviews of the same millisecond keep
 // the order of `logs` and of their files, so that every device replays them alike.
-std::vector<Review> merge_logs(const std::vector<LogRead>& logs);
+std::vector<Answer> merge_logs(const std::vector<LogRead>& logs);
 
 template <typename Visit>
 LogCounts read_log(std::string_view text, Visit visit) {
@@ -105,7 +105,7 @@ LogCounts read_log(std::string_view text, Visit visit) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         if (line.starts_with('#')) continue;
-        if (const auto review = parse_review(line)) {
+        if (const auto review = parse_answer(line)) {
             ++counts.reviews;
             visit(*review);
         } else {

@@ -7,39 +7,39 @@ namespace {
 
 using learning::Direction;
 using learning::Rating;
-using learning::Review;
+using learning::Answer;
 
-Review review(std::int64_t time_ms, std::string english, Rating rating = Rating::good,
+Answer review(std::int64_t time_ms, std::string english, Rating rating = Rating::good,
               std::string dictionary = "A", Direction direction = Direction::english) {
     return {time_ms, std::move(dictionary), direction, std::move(english), rating, 1500};
 }
 
-Review owned(const learning::ReviewView& view) {
+Answer owned(const learning::AnswerView& view) {
     return {view.time_ms,   std::string(view.dictionary),
             view.direction, std::string(view.english),
             view.rating,    view.answer_ms};
 }
 
 TEST(ReviewLog, ALineReadsBackAsTheReviewItWasWrittenFrom) {
-    const Review written{1765000000123, "Zwierzęta", Direction::polish, "Żółw", Rating::hard, 0};
-    const auto line = learning::review_line(written);
+    const Answer written{1765000000123, "Zwierzęta", Direction::polish, "Żółw", Rating::hard, 0};
+    const auto line = learning::answer_line(written);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, "1765000000123\tZwierzęta\tpl\tŻółw\t2\t0\n");
-    const auto read = learning::parse_review(std::string_view(*line).substr(0, line->size() - 1));
+    const auto read = learning::parse_answer(std::string_view(*line).substr(0, line->size() - 1));
     ASSERT_TRUE(read);
     EXPECT_EQ(owned(*read), written);
 }
 
 TEST(ReviewLog, AReviewThatCouldNotReadBackIsNotWritten) {
-    Review tab = review(1, "Cat\tDog");
-    Review line_end = review(1, "Cat\n");
-    Review empty = review(1, "");
-    Review no_dictionary = review(1, "Cat", Rating::good, "");
-    Review bad_utf8 = review(1, "Caf\xe9");
-    Review negative = review(-1, "Cat");
-    Review rating = review(1, "Cat", static_cast<Rating>(5));
-    for (const Review& r : {tab, line_end, empty, no_dictionary, bad_utf8, negative, rating}) {
-        EXPECT_FALSE(learning::review_line(r)) << r.english;
+    Answer tab = review(1, "Cat\tDog");
+    Answer line_end = review(1, "Cat\n");
+    Answer empty = review(1, "");
+    Answer no_dictionary = review(1, "Cat", Rating::good, "");
+    Answer bad_utf8 = review(1, "Caf\xe9");
+    Answer negative = review(-1, "Cat");
+    Answer rating = review(1, "Cat", static_cast<Rating>(5));
+    for (const Answer& r : {tab, line_end, empty, no_dictionary, bad_utf8, negative, rating}) {
+        EXPECT_FALSE(learning::answer_line(r)) << r.english;
     }
 }
 
@@ -61,8 +61,8 @@ TEST(ReviewLog, LinesThatDoNotParse) {
         "1\tA\ten\tCa\xff\t3\t0",  // not UTF-8
         "1\tA\ten\tCat\t3\t",      // no answer time
     };
-    for (const char* line : lines) EXPECT_FALSE(learning::parse_review(line)) << line;
-    EXPECT_TRUE(learning::parse_review("1\tA\ten\tCat\t3\t0\r"));  // a CR LF line end
+    for (const char* line : lines) EXPECT_FALSE(learning::parse_answer(line)) << line;
+    EXPECT_TRUE(learning::parse_answer("1\tA\ten\tCat\t3\t0\r"));  // a CR LF line end
 }
 
 TEST(ReviewLog, ReadingCountsBadLinesAndIgnoresALineCutShort) {
@@ -75,7 +75,7 @@ TEST(ReviewLog, ReadingCountsBadLinesAndIgnoresALineCutShort) {
                              "30\tA\ten\tHor";
     const auto read = learning::read_log(text);
     EXPECT_EQ(read.reviews,
-              (std::vector<Review>{{10, "A", Direction::english, "Cat", Rating::good, 800},
+              (std::vector<Answer>{{10, "A", Direction::english, "Cat", Rating::good, 800},
                                    {20, "B", Direction::polish, "Dog", Rating::again, 0}}));
     EXPECT_EQ(read.counts.reviews, 2u);
     EXPECT_EQ(read.counts.bad_lines, 2u);
@@ -89,7 +89,7 @@ TEST(ReviewLog, LogsMergeByTimeAndKeepTheirOrderWithinAMillisecond) {
     learning::LogRead second;
     second.reviews = {review(5, "Zero"), review(20, "Two"), review(30, "Five")};
     std::vector<std::string> order;
-    for (const Review& r : learning::merge_logs({first, second})) order.push_back(r.english);
+    for (const Answer& r : learning::merge_logs({first, second})) order.push_back(r.english);
     EXPECT_EQ(order, (std::vector<std::string>{"Zero", "One", "Two", "Three", "Four", "Five"}));
 }
 
