@@ -19,7 +19,6 @@ import {
     generatorParameters,
     get_fuzz_range,
     Rating,
-    State,
 } from 'ts-fsrs';
 
 const here = dirname(fileURLToPath(import.meta.url));
