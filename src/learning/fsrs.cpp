@@ -25,10 +25,12 @@ int grade(Rating rating) {
     return static_cast<int>(rating);
 }
 
-// a + b for b >= 0, held at the end of the range instead of overflowing.
+// a + b, held at the ends of the range instead of overflowing.
 std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
     const std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    return a > top - b ? top : a + b;
+    const std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    if (b >= 0) return a > top - b ? top : a + b;
+    return a < bottom - b ? bottom : a + b;
 }
 
 // Whole days from `from` to `to`: 0 when `to` is not later, at most max_elapsed_days.
@@ -42,6 +44,12 @@ std::int64_t days_between(std::int64_t from, std::int64_t to) {
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// a mod b in [0, b), for b > 0.
+std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
+    const std::int64_t r = a % b;
+    return r < 0 ? r + b : r;
 }
 
 double decay(const Weights& w) {
@@ -179,9 +187,8 @@ bool valid_retention(double retention) {
 
 std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms) {
     // Split both into whole days and the rest, so that no sum can overflow.
-    const std::int64_t rest = (time_ms - floor_div(time_ms, day_ms) * day_ms) +
-                              (utc_offset_ms - floor_div(utc_offset_ms, day_ms) * day_ms) -
-                              day_start_ms;
+    const std::int64_t rest =
+        floor_mod(time_ms, day_ms) + floor_mod(utc_offset_ms, day_ms) - day_start_ms;
     return floor_div(time_ms, day_ms) + floor_div(utc_offset_ms, day_ms) + floor_div(rest, day_ms);
 }
 
