@@ -21,6 +21,11 @@ constexpr double max_difficulty = 10.0;
 // sums below cannot overflow.
 constexpr std::int64_t max_elapsed_days = 10'000'000;
 
+// The maximum interval used: at least a day.
+int maximum_interval_used(const Settings& settings) {
+    return std::max(settings.maximum_interval, 1);
+}
+
 int grade(Rating rating) {
     return static_cast<int>(rating);
 }
@@ -200,8 +205,8 @@ int next_interval(double stability, const Settings& settings) {
     const Weights& w = settings.w;
     const double r = retention_used(settings.desired_retention);
     const double days = stability / curve_factor(w) * (std::pow(r, 1.0 / decay(w)) - 1.0);
-    const int maximum = std::max(settings.maximum_interval, 1);
-    return static_cast<int>(std::clamp(std::round(days), 1.0, static_cast<double>(maximum)));
+    const double maximum = maximum_interval_used(settings);
+    return static_cast<int>(std::clamp(std::round(days), 1.0, maximum));
 }
 
 FuzzRange fuzz_range(int interval, std::int64_t elapsed_days, int maximum_interval) {
@@ -222,7 +227,8 @@ FuzzRange fuzz_range(int interval, std::int64_t elapsed_days, int maximum_interv
     // The spread is that of the interval asked for, the range about the one that can be had.
     interval = std::min(interval, maximum_interval);
     int low = std::max(2, static_cast<int>(std::round(interval - delta)));
-    const int high = std::min(static_cast<int>(std::round(interval + delta)), maximum_interval);
+    const int high = static_cast<int>(
+        std::min(std::round(interval + delta), static_cast<double>(maximum_interval)));
     if (interval > elapsed_days) {
         low = static_cast<int>(std::max<std::int64_t>(low, elapsed_days + 1));
     }
@@ -252,7 +258,7 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
     const Weights& w = settings.w;
     const bool fresh = card.state == CardState::fresh;
     const std::int64_t elapsed = fresh ? 0 : days_between(card.last_review_day, review.day);
-    const int maximum = std::max(settings.maximum_interval, 1);
+    const int maximum = maximum_interval_used(settings);
 
     // The interval of a card that leaves the steps or passes a review with stability s.
     const auto interval_of = [&](double s) {

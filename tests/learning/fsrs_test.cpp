@@ -464,33 +464,41 @@ TEST(FsrsFuzz, DrawsEveryDayOfItsRangeAndNoOther) {
     }
 }
 
-// Times and days from a damaged log at the ends of their range: no overflow, and the card
-// stays a card (finite stability and difficulty within their bounds).
-TEST(FsrsHostileInput, ExtremeTimesAndDaysLeaveASaneCard) {
+// Times and days from a damaged log at the ends of their range, and settings at the ends of
+// theirs: no overflow, and the card stays a card (finite stability and difficulty within their
+// bounds, due no earlier than its last review).
+TEST(FsrsHostileInput, ExtremeTimesDaysAndSettingsLeaveASaneCard) {
     constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
     const Review reviews[] = {
         {bottom, bottom, Rating::good}, {top, top, Rating::easy},        {0, 0, Rating::again},
         {top, top, Rating::good},       {top - 1, bottom, Rating::hard}, {top, top, Rating::again},
+        {top, top, Rating::easy},       {top, top, Rating::easy},
     };
-    for (const bool fuzz : {false, true}) {
-        Settings settings;
-        settings.fuzz = fuzz;
-        const Card card = learning::replay(reviews, settings, 99);
-        EXPECT_TRUE(std::isfinite(card.stability));
-        EXPECT_GE(card.stability, 0.001);
-        EXPECT_LE(card.stability, 36500.0);
-        EXPECT_GE(card.difficulty, 1.0);
-        EXPECT_LE(card.difficulty, 10.0);
-        EXPECT_EQ(card.last_review_ms, top);
-        EXPECT_GE(card.due_ms, card.last_review_ms);
-        EXPECT_GE(learning::learner_day(top, top), 0);
-        EXPECT_LE(learning::learner_day(bottom, bottom), 0);
-        const double r = learning::retrievability(card, bottom, settings);
-        const double r_late = learning::retrievability(card, top, settings);
-        EXPECT_TRUE(r >= 0.0 && r <= 1.0);
-        EXPECT_TRUE(r_late >= 0.0 && r_late <= 1.0);
+    for (const int maximum : {36500, 0, std::numeric_limits<int>::max()}) {
+        for (const bool fuzz : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "maximum " << maximum << (fuzz ? ", fuzz" : ""));
+            Settings settings;
+            settings.fuzz = fuzz;
+            settings.maximum_interval = maximum;
+            settings.desired_retention = 0.70;
+            const Card card = learning::replay(reviews, settings, 99);
+            EXPECT_TRUE(std::isfinite(card.stability));
+            EXPECT_GE(card.stability, 0.001);
+            EXPECT_LE(card.stability, 36500.0);
+            EXPECT_GE(card.difficulty, 1.0);
+            EXPECT_LE(card.difficulty, 10.0);
+            EXPECT_EQ(card.last_review_ms, top);
+            EXPECT_EQ(card.due_ms, top);
+            EXPECT_GE(card.interval_days, 1);
+            for (const std::int64_t at : {bottom, std::int64_t{0}, top}) {
+                const double r = learning::retrievability(card, at, settings);
+                EXPECT_TRUE(r >= 0.0 && r <= 1.0) << r;
+            }
+        }
     }
+    EXPECT_GE(learning::learner_day(top, top), 0);
+    EXPECT_LE(learning::learner_day(bottom, bottom), 0);
 }
 
 }  // namespace
