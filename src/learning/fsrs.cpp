@@ -301,7 +301,9 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
             return next;
         }
         // Hard, Good and Easy keep their order: Hard no longer than Good, Good and Easy each
-        // at least a day longer than the rating below, and none past the maximum.
+        // at least a day longer than the rating below. At the maximum interval that takes
+        // Good and Easy a day or two past it, as the reference scheduler does, so that a
+        // replay agrees with it review for review.
         const auto passing = [&](Rating rating) {
             return interval_of(next_memory(w, card, elapsed, rating).stability);
         };
@@ -318,8 +320,6 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
             chosen.scheduled = std::max(chosen.scheduled, good.scheduled + 1);
             chosen.fuzzed = std::max(chosen.fuzzed, good.fuzzed + 1);
         }
-        chosen.scheduled = std::min(chosen.scheduled, maximum);
-        chosen.fuzzed = std::min(chosen.fuzzed, maximum);
         to_review(chosen);
         return next;
     }

@@ -99,9 +99,9 @@ std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms);
 // only one) whichever step it is; Good moves to the next step, and from the last one to
 // review; Easy goes to review. A card graduates with the interval of its new stability.
 // In review, Again is a lapse and starts the relearning steps; Hard, Good and Easy schedule in
-// days, Hard no longer than Good, Good and Easy each a day longer than the rating below, and
-// none past the maximum interval (where the reference lets Good and Easy pass it by a day or
-// two). Without steps, a card is scheduled in days at once.
+// days, Hard no longer than Good, Good and Easy each a day longer than the rating below, which
+// at the maximum interval takes them a day or two past it, as in the reference. Without
+// steps, a card is scheduled in days at once.
 // Stability and difficulty change on every review, in steps too, by the days elapsed.
 Card review_card(const Card& card, const Review& review, const Settings& settings,
                  std::uint64_t fuzz_seed);

@@ -80,10 +80,11 @@ std::optional<AnswerView> parse_answer(std::string_view line) {
     constexpr auto any_time = std::numeric_limits<std::int64_t>::max();
     const auto time_ms = number(fields[0], any_time);
     const auto direction = direction_of(fields[2]);
-    const auto rating = number(fields[4], 4);
+    const auto rating_number = number(fields[4], 4);
+    const auto rating = rating_number ? rating_from_number(*rating_number) : std::nullopt;
     const auto answer_ms = number(fields[5], any_time);
-    if (!time_ms || !direction || !rating || *rating < 1 || !answer_ms ||
-        !storable_text(fields[1]) || !storable_text(fields[3])) {
+    if (!time_ms || !direction || !rating || !answer_ms || !storable_text(fields[1]) ||
+        !storable_text(fields[3])) {
         return std::nullopt;
     }
     return AnswerView{*time_ms,  fields[1], *direction, fields[3], static_cast<Rating>(*rating),

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/fsrs.hpp"
+
 namespace learning {
 
 inline constexpr std::string_view log_folder = "Nauka";
@@ -35,8 +37,6 @@ enum class Direction {
     english,  // "en": the Polish meanings were shown and the English word asked
     polish,   // "pl": the English word was shown and a Polish meaning asked
 };
-
-enum class Rating { again = 1, hard = 2, good = 3, easy = 4 };
 
 // One answer. Texts are UTF-8, as in the file.
 struct Answer {

@@ -133,7 +133,7 @@ TEST(FsrsReference, EveryTraceReviewAgrees) {
     double worst_difficulty = 0.0;
     double worst_retrievability = 0.0;
     int intervals = 0;
-    int held_at_maximum = 0;
+    int past_maximum = 0;
     for (const TraceStep& t : trace) {
         SCOPED_TRACE(testing::Message() << "card " << t.card << ", review " << t.reps);
         Card& card = cards[t.card];
@@ -155,23 +155,16 @@ TEST(FsrsReference, EveryTraceReviewAgrees) {
         EXPECT_EQ(card.reps, t.reps);
         EXPECT_EQ(card.lapses, t.lapses);
         EXPECT_EQ(card.last_review_ms, t.last_review_ms);
-        // The reference lets the order of Hard < Good < Easy push Good and Easy a day or two
-        // past the maximum interval; here none goes past it.
-        if (t.scheduled_days > settings.maximum_interval) {
-            ++held_at_maximum;
-            EXPECT_EQ(card.interval_days, settings.maximum_interval);
-            EXPECT_EQ(card.due_ms, t.time_ms + settings.maximum_interval * day_ms);
-        } else {
-            ++intervals;
-            EXPECT_EQ(card.interval_days, t.scheduled_days);
-            EXPECT_EQ(card.due_ms, t.due_ms);
-        }
+        ++intervals;
+        if (t.scheduled_days > settings.maximum_interval) ++past_maximum;
+        EXPECT_EQ(card.interval_days, t.scheduled_days);
+        EXPECT_EQ(card.due_ms, t.due_ms);
     }
     std::cout << "FSRS reference agreement over " << trace.size() << " reviews of " << cards.size()
               << " cards: stability within " << worst_stability << " relative, difficulty within "
               << worst_difficulty << ", retrievability within " << worst_retrievability << "; "
-              << intervals << " intervals and due times identical, " << held_at_maximum
-              << " held at the maximum where the reference went past it\n";
+              << intervals << " intervals and due times identical (" << past_maximum
+              << " a day or two past the maximum, as the reference keeps Hard < Good < Easy)\n";
 }
 
 // The ranges a fuzzed interval is drawn from, against the reference's for the same interval,
@@ -243,9 +236,9 @@ TEST(FsrsSettings, IntervalIsRoundedAndKeptWithinOneDayAndTheMaximum) {
     }
 }
 
-// Good and Easy in review are kept a day above the rating below them; at the maximum that
-// must not carry them past it.
-TEST(FsrsSettings, NoReviewIsScheduledPastTheMaximumInterval) {
+// Good and Easy in review are kept a day above the rating below them, as in the reference:
+// at the maximum interval that takes them a day or two past it, and never further.
+TEST(FsrsSettings, AtTheMaximumIntervalOnlyTheOrderOfTheRatingsGoesPastIt) {
     for (const bool fuzz : {false, true}) {
         Settings settings;
         settings.fuzz = fuzz;
@@ -253,16 +246,17 @@ TEST(FsrsSettings, NoReviewIsScheduledPastTheMaximumInterval) {
         for (const Rating rating : {Rating::hard, Rating::good, Rating::easy}) {
             SCOPED_TRACE(testing::Message()
                          << "rating " << static_cast<int>(rating) << (fuzz ? ", fuzz" : ""));
+            const int beyond = static_cast<int>(rating) - static_cast<int>(Rating::hard);
             Card card;
             std::int64_t time = 1'700'000'000'000 - 1'700'000'000'000 % day_ms + 10 * hour_ms;
             for (int n = 0; n < 20; ++n) {
                 card = learning::review_card(card, utc_review(time, rating), settings, 42);
-                EXPECT_LE(card.interval_days, 30);
-                EXPECT_LE(card.due_ms - time, 30 * day_ms);
+                EXPECT_LE(card.interval_days, 30 + beyond);
+                EXPECT_LE(card.due_ms - time, (30 + beyond) * day_ms);
                 time = std::max(card.due_ms, time + minute_ms);
             }
             if (rating != Rating::hard) {
-                EXPECT_EQ(card.interval_days, 30);
+                EXPECT_GE(card.interval_days, 30);
             }
         }
     }

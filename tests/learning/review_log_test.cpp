@@ -5,9 +5,9 @@
 
 namespace {
 
+using learning::Answer;
 using learning::Direction;
 using learning::Rating;
-using learning::Answer;
 
 Answer review(std::int64_t time_ms, std::string english, Rating rating = Rating::good,
               std::string dictionary = "A", Direction direction = Direction::english) {
