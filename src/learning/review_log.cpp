@@ -87,8 +87,7 @@ std::optional<AnswerView> parse_answer(std::string_view line) {
         !storable_text(fields[3])) {
         return std::nullopt;
     }
-    return AnswerView{*time_ms,  fields[1], *direction, fields[3], static_cast<Rating>(*rating),
-                      *answer_ms};
+    return AnswerView{*time_ms, fields[1], *direction, fields[3], *rating, *answer_ms};
 }
 
 LogRead read_log(std::string_view text) {
