@@ -1,0 +1,61 @@
+// The order in which a learning session asks its cards.
+//
+// First the cards whose time has come during the session (a learning or relearning step that
+// is due again, a review that fell due), the one due longest first; then the cards due when
+// the session began, the one least likely to be recalled first; then new cards, in the order
+// given, while the day's allowance lasts. When nothing else is left, a card due within the
+// next 20 minutes comes at once, the soonest first; when there is none, the session is over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <queue>
+#include <vector>
+
+#include "learning/fsrs.hpp"
+
+namespace learning {
+
+// How far ahead a session takes a card when nothing else is left: 20 minutes.
+inline constexpr std::int64_t look_ahead_ms = 20 * 60 * 1000;
+
+class Deck {
+  public:
+    // `cards` are the states of the session's cards (fresh ones included), `fresh_order` the
+    // new cards in the order they are to be met, `new_allowed` how many of them may still be
+    // asked today.
+    Deck(const std::vector<Card>& cards, const std::vector<std::size_t>& fresh_order,
+         std::size_t new_allowed, std::int64_t start_ms, const Settings& settings);
+
+    // The card to ask at `now_ms`, or nothing when the session is over. The card is taken:
+    // it comes again only after answered() puts it back.
+    std::optional<std::size_t> next(std::int64_t now_ms);
+
+    // The card `card`, taken by next(), now stands as `state` (as it was, when it was not
+    // answered): it waits for its due time.
+    void answered(std::size_t card, const Card& state);
+
+    // The earliest due time among the cards not asked in this session or waiting again, and
+    // whether new cards are left today; nothing when no card waits.
+    std::optional<std::int64_t> next_due() const;
+    bool new_cards_left() const { return next_fresh_ < fresh_.size() && fresh_allowed_ > 0; }
+
+  private:
+    struct Waiting {
+        std::int64_t due_ms;
+        std::size_t card;
+        bool operator>(const Waiting& other) const {
+            return due_ms != other.due_ms ? due_ms > other.due_ms : card > other.card;
+        }
+    };
+
+    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> waiting_;
+    std::vector<std::size_t> due_at_start_;  // least likely to be recalled first
+    std::size_t next_due_ = 0;
+    std::vector<std::size_t> fresh_;
+    std::size_t next_fresh_ = 0;
+    std::size_t fresh_allowed_ = 0;
+};
+
+}  // namespace learning
