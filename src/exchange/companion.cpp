@@ -14,6 +14,7 @@
 #include "storage/backups.hpp"
 #include "storage/catalogue_file.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace exchange {
@@ -192,7 +193,7 @@ std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat
 bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
                         const std::string& bytes, std::ostream& err) {
     if (contents.exists) {
-        platform::make_folder("BAK");
+        platform::make_folder(backup_folder);
         platform::FileError error = platform::FileError::none;
         if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
             fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
@@ -211,7 +212,7 @@ bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
 // menu creates one. False, with nothing made and the failure reported on `err`, when it fails.
 bool create_user_dictionary(const Dictionary& dictionary, const std::string& bytes,
                             std::ostream& err) {
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
     switch (create_dictionary(dictionary.path, bytes)) {
         case Creation::created:
             return true;

@@ -4,6 +4,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace exchange {
 namespace {

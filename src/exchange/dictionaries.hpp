@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace exchange {
 

@@ -7,6 +7,7 @@
 #include "console/buffers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/entry_input.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -14,6 +15,7 @@
 #include "settings/settings.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
 #include "storage/user_dictionaries.hpp"
 
@@ -26,12 +28,13 @@ constexpr unsigned name_capacity = 251;
 
 enum Type : unsigned { main_words, important_words, new_dictionary, user_words, deleting };
 
+// Behind the title's head, by type.
 const char* const titles[] = {
-    "Trelvik v 2.1  Słownik \x10 Dodaj do słownika głównego"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Stwórz nowy słownik"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Dodaj do istniejącego słownika"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Usuń słownik"_cp852,
+    "  Słownik \x10 Dodaj do słownika głównego"_cp852,
+    "  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
+    "  Słownik \x10 Stwórz nowy słownik"_cp852,
+    "  Słownik \x10 Dodaj do istniejącego słownika"_cp852,
+    "  Słownik \x10 Usuń słownik"_cp852,
 };
 
 // A failure while an entry is stored: the message centred below the prompts, and a key.
@@ -45,7 +48,7 @@ void report_write_failure(const char* message) {
 // in case it was what was missing.
 void report_missing_dictionary() {
     report_write_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
 }
 
 // Reads a new dictionary's name and puts its path into `path`. False, with nothing created,
@@ -188,7 +191,7 @@ void Dodaj_slowo(unsigned type) {
     char path[path_buffer_size] = {};
     bool unregistered = false;  // a new dictionary, not in the catalogue yet
     platform::clear_screen();
-    platform::set_title(titles[type]);
+    set_window_title(titles[type]);
 
     switch (type) {
         case main_words:

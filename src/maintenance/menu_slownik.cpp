@@ -1,6 +1,7 @@
 #include "maintenance/menu_slownik.hpp"
 
 #include "console/menu_keys.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
@@ -21,11 +22,11 @@ const MenuKey menu_keys[] = {
 }  // namespace
 
 void menu_slownik() {
-    platform::set_title("Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
+    set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
     platform::clear_screen();
     for (;;) {
-        platform::set_title(
-            "Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz      "
+        set_window_title(
+            "  Menu \x10 Słownik        [ESC] - Wstecz      "
             "[TAB] - Wyświetl listę wpisów"_cp852);
         platform::print(
             "1 - Dodaj do słownika głównego\n"

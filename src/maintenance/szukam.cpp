@@ -11,6 +11,7 @@
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
 #include "console/polish_letters.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/edytuj.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -65,11 +66,10 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
     platform::print_format("Znaleziono %zu %s frazę:  %s\n\n"_cp852, count, count_phrase(count),
                            phrase);
     if (count <= 9) {
-        platform::set_title(std::string("Trelvik v 2.1  Znaleziono ") +
-                            static_cast<char>('0' + count) + " " + count_phrase(count) +
-                            " frazę: "_cp852 + phrase);
+        set_window_title(std::string("  Znaleziono ") + static_cast<char>('0' + count) + " " +
+                         count_phrase(count) + " frazę: "_cp852 + phrase);
     }
-    const std::string rule = "\n" + std::string(80, '\xCD') + "\n";
+    const std::string rule = "\n" + std::string(screen_width, '\xCD') + "\n";
     Wpis entry;
     for (std::size_t i = 0; i < count; ++i) {
         const Match& match = matches[i];
@@ -116,11 +116,11 @@ void handle(const Match& match, const platform::FileStamp& walked, char* path, b
 }  // namespace
 
 void szukam(bool usun) {
-    platform::set_title(usun ? "Trelvik v 2.1  Słownik \x10 Usuń wpis ze słownika"_cp852
-                             : "Trelvik v 2.1  Słownik \x10 Edytuj wpis ze słownika"_cp852);
+    set_window_title(usun ? "  Słownik \x10 Usuń wpis ze słownika"_cp852
+                          : "  Słownik \x10 Edytuj wpis ze słownika"_cp852);
     char path[choice_buffer_size] = {};
     if (!podaj(path, false)) return;
-    platform::set_title("Trelvik v 2.1       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
+    set_window_title("       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
 
     char phrase[search_capacity] = {};
     for (;;) {

@@ -4,11 +4,13 @@
 
 #include "console/line_editor.hpp"
 #include "console/menu_keys.hpp"
+#include "console/window_title.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "platform/key_decoder.hpp"
 #include "settings/settings.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
@@ -93,7 +95,7 @@ const MenuKey option_keys[] = {
     {'4', [] { AutoZapis = !AutoZapis; }},
     {'5',
      [] {
-         platform::make_folder("BAK");  // whether the copies are being switched on or off
+         platform::make_folder(backup_folder);  // whether the copies are being switched on or off
          Kopie = !Kopie;
      }},
     {'6', [] { Odmiana = !Odmiana; }},
@@ -105,7 +107,7 @@ const MenuKey option_keys[] = {
 bool Opcje() {
     platform::clear_screen();
     for (;;) {
-        platform::set_title("Trelvik v 2.1  Menu \x10 Opcje        [ESC] - Wstecz");
+        set_window_title("  Menu \x10 Opcje        [ESC] - Wstecz");
         print_options();
         const MenuKey* chosen = read_menu_key(option_keys);
         if (!chosen) return save(AutoZapis);

@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "platform/files.hpp"
-
-inline constexpr const char* settings_file = "Settings.stg";
+#include "storage/file_names.hpp"
 
 // The nine stored settings, in file order.
 struct StoredSettings {

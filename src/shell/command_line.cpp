@@ -2,9 +2,7 @@
 
 #include <filesystem>
 
-#ifndef TRELVIK_VERSION
-#error "the build passes the program's version as TRELVIK_VERSION"
-#endif
+#include "program_version.hpp"
 
 namespace {
 
@@ -119,7 +117,7 @@ lub się nie powiodło; 2 przy błędzie w wierszu poleceń lub gdy KATALOGU nie
 }
 
 std::string version_text() {
-    return "trelvik " TRELVIK_VERSION "\n";
+    return "trelvik " + std::string(program_version) + "\n";
 }
 
 std::string usage_hint() {

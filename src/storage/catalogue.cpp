@@ -11,6 +11,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr std::size_t path_buffer_size = 256;
 void report_catalogue_failure(const char* message) {
     center(message);
     platform::wait_for_key();
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
 }
 
 // The catalogue listed, and the number of one of its lines read. Nothing when there is no
@@ -108,7 +109,7 @@ bool dodaj_case4(char* path, bool remove, Deletion& deletion) {
     std::memset(path, 0, path_buffer_size);
     const auto chosen = choose_line(remove);
     if (!chosen) return false;
-    tidy_catalogue(10);
+    tidy_catalogue(CatalogueTidy::after_choice);
     const CatalogueLine line = chosen->line();
     if (!remove && !usable_dictionary_path(line.text)) {
         show_unusable_line();
