@@ -36,6 +36,15 @@ std::string shown(std::string_view cp852) {
     return platform::utf8_from_cp852(cp852);
 }
 
+std::string shown_word(std::string_view utf8) {
+    std::string text(utf8);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return text;
+}
+
 std::optional<Dictionary> find_dictionary(std::string_view name) {
     if (name == "A") return Dictionary{main_dictionary};
     if (name == "B") return Dictionary{important_words_dictionary};
