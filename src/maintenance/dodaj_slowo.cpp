@@ -56,7 +56,7 @@ void report_missing_dictionary() {
 bool read_new_dictionary_path(char* path) {
     platform::print("Podaj nazwę słownika: "_cp852);
     char name[name_capacity] = {};
-    if (Duza_litera(name, name_capacity, true, 0, false, false, false) == 0) return false;
+    if (edit_line(name, name_capacity, {.keep_first = true}) == LineEnd::cancelled) return false;
     if (name[0] == '\0') return false;
     if (const char* refusal = refused_dictionary_name(name)) {
         show_red_message(refusal);

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The line editor's results: which prompt showed when ENTER confirmed the search text.
-constexpr unsigned short english_search = 5;
-
 constexpr unsigned search_capacity = 1000;  // at most 999 characters
 constexpr unsigned number_capacity = 10;    // at most 9 characters
 
@@ -90,9 +87,7 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     list_matches(file, matches, phrase);
     platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
-    if (Duza_litera(typed, number_capacity, false, 0, false, false, false) == 0) {
-        return std::nullopt;
-    }
+    if (edit_line(typed, number_capacity, {}) == LineEnd::cancelled) return std::nullopt;
     // The digits at the start, blanks before them skipped; no digits read as 0.
     const unsigned long number = std::strtoul(typed, nullptr, 10);
     if (number == 0 || number > matches.size()) {
@@ -122,13 +117,14 @@ void szukam(bool usun) {
     if (!podaj(path, false)) return;
     set_window_title("       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
 
+    const SearchPrompt prompt = usun ? SearchPrompt::deleting : SearchPrompt::modifying;
     char phrase[search_capacity] = {};
     for (;;) {
         platform::clear_screen();
-        platform::print(usun ? "Podaj wpis do skasowania (ANG): " : "Podaj wpis do edycji (ANG): ");
-        const unsigned short kind =
-            Duza_litera(phrase, search_capacity, false, usun ? 1 : 2, false, false, true);
-        if (kind == 0) return;
+        platform::print(search_prompt_text(prompt, false));
+        const LineEnd end =
+            edit_line(phrase, search_capacity, {.search_prompt = prompt, .lower_rest = true});
+        if (end == LineEnd::cancelled) return;
 
         std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
         if (!file) {
@@ -138,7 +134,7 @@ void szukam(bool usun) {
         }
         // The stamp before the walk: a file that changes from here on is never cut by it.
         const platform::FileStamp walked = file->stamp();
-        const std::vector<Match> matches = scan(*file, phrase, kind == english_search);
+        const std::vector<Match> matches = scan(*file, phrase, end == LineEnd::entered);
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
             const bool holds_entries = fsize(*file) > first_entry_offset;

@@ -90,7 +90,7 @@ bool ask_and_judge(bool po_polsku) {
         platform::print(inne);
         platform::print("\nPoprawna odpowiedź >> "_cp852);
     }
-    if (Duza_litera(odp, sizeof odp, false, 0, false, false, false) == 0) return false;
+    if (edit_line(odp, sizeof odp, {}) == LineEnd::cancelled) return false;
 
     const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_text_ignoring_case(odp, cr2);
     platform::print("\n");

@@ -63,7 +63,7 @@ void switch_limit() {
     if (!Limit) return;
     print_first_options();
     platform::print("7 - Limit odpowiedzi w sesji:               >>");
-    if (Duza_litera(slownie, sizeof slownie, false, 0, true, false, false) == 0) {
+    if (edit_line(slownie, sizeof slownie, {.digits_only = true}) == LineEnd::cancelled) {
         sesja = 0;
     } else {
         read_limit(slownie, sesja);  // an empty line keeps the number there was

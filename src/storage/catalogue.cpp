@@ -47,7 +47,9 @@ std::optional<Chosen> choose_line(bool remove) {
     platform::print(remove ? "\nUsuń słownik nr >> "_cp852 : "\nDodaj do słownika nr >> "_cp852);
 
     char typed[10] = {};
-    if (Duza_litera(typed, sizeof typed, false, 0, true, false, false) == 0) return std::nullopt;
+    if (edit_line(typed, sizeof typed, {.digits_only = true}) == LineEnd::cancelled) {
+        return std::nullopt;
+    }
     unsigned number = 0;
     if (std::sscanf(typed, "%u", &number) != 1) number = 0;
     const CatalogueLine* line = numbered_line(lines, number);

@@ -26,7 +26,7 @@ bool podaj(char* path, bool) {
     platform::print("\nChcę skorzystać ze słownika nr >> "_cp852);
 
     char typed[6] = {};
-    if (Duza_litera(typed, sizeof typed, false, 0, false, true, false) == 0) return false;
+    if (edit_line(typed, sizeof typed, {.help_key = true}) == LineEnd::cancelled) return false;
     const DictionaryChoice choice = choose_dictionary(typed, lines);
     switch (choice.outcome) {
         case DictionaryChoice::Outcome::no_such_index:
