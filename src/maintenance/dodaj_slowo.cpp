@@ -26,9 +26,7 @@ constexpr std::size_t path_buffer_size = 256;
 // A new dictionary's name: at most 250 characters and the NUL.
 constexpr unsigned name_capacity = 251;
 
-enum Type : unsigned { main_words, important_words, new_dictionary, user_words, deleting };
-
-// Behind the title's head, by type.
+// Behind the title's head, by task.
 const char* const titles[] = {
     "  Słownik \x10 Dodaj do słownika głównego"_cp852,
     "  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
@@ -187,27 +185,30 @@ const char* refused_dictionary_name(const char* name) {
 }
 
 void Dodaj_slowo(unsigned type) {
-    if (type >= std::size(titles)) return;
+    if (type < std::size(titles)) Dodaj_slowo(static_cast<DictionaryTask>(type));
+}
+
+void Dodaj_slowo(DictionaryTask task) {
     char path[path_buffer_size] = {};
     bool unregistered = false;  // a new dictionary, not in the catalogue yet
     platform::clear_screen();
-    set_window_title(titles[type]);
+    set_window_title(titles[static_cast<unsigned>(task)]);
 
-    switch (type) {
-        case main_words:
+    switch (task) {
+        case DictionaryTask::add_to_main:
             copy_text(path, sizeof path, main_dictionary);
             break;
-        case important_words:
+        case DictionaryTask::add_to_important_words:
             copy_text(path, sizeof path, important_words_dictionary);
             break;
-        case new_dictionary:
+        case DictionaryTask::create_user_dictionary:
             if (!read_new_dictionary_path(path)) return;
             unregistered = true;
             break;
-        case user_words:
+        case DictionaryTask::add_to_user_dictionary:
             if (!dodaj_case4(path, false)) return;
             break;
-        case deleting:
+        case DictionaryTask::delete_user_dictionary:
             delete_chosen_dictionary(path);
             return;
     }

@@ -11,12 +11,15 @@
 
 namespace {
 
-// "3" adds to an existing user dictionary and "4" creates one, though their types are 3 and 2.
 const MenuKey menu_keys[] = {
-    {platform::key::tab, [] { lista(); }}, {'1', [] { Dodaj_slowo(0); }},
-    {'2', [] { Dodaj_slowo(1); }},         {'3', [] { Dodaj_slowo(3); }},
-    {'4', [] { Dodaj_slowo(2); }},         {'8', [] { szukam(false); }},
-    {'9', [] { szukam(true); }},           {'0', [] { Dodaj_slowo(4); }},
+    {platform::key::tab, [] { lista(); }},
+    {'1', [] { Dodaj_slowo(DictionaryTask::add_to_main); }},
+    {'2', [] { Dodaj_slowo(DictionaryTask::add_to_important_words); }},
+    {'3', [] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); }},
+    {'4', [] { Dodaj_slowo(DictionaryTask::create_user_dictionary); }},
+    {'8', [] { szukam(false); }},
+    {'9', [] { szukam(true); }},
+    {'0', [] { Dodaj_slowo(DictionaryTask::delete_user_dictionary); }},
 };
 
 }  // namespace
