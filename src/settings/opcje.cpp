@@ -75,8 +75,7 @@ void switch_limit() {
 bool save(bool clear_star) {
     const bool star = gwiazdka;
     if (clear_star) gwiazdka = false;
-    const bool saved = Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja,
-                                         slownie, AutoZapis, Kopie, Odmiana);
+    const bool saved = Zapisz_ustawienia(current_settings);
     if (!saved) gwiazdka = star;
     return saved;
 }

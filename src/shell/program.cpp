@@ -29,10 +29,9 @@ const MenuKey menu_keys[] = {
 };
 
 void first_run_set_up() {
-    Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie, AutoZapis,
-                      Kopie, Odmiana);
-    platform::make_folder("BAK");
-    platform::make_folder("Moje");
+    Zapisz_ustawienia(current_settings);
+    platform::make_folder(backup_folder);
+    platform::make_folder(user_folder);
     platform::clear_screen();
 }
 
@@ -53,10 +52,7 @@ void menu() {
 int run_program() {
     set_window_title(main_title);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    if (!Wczytaj_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
-                            AutoZapis, Kopie, Odmiana)) {
-        first_run_set_up();
-    }
+    if (!Wczytaj_ustawienia(current_settings)) first_run_set_up();
     finish_interrupted_changes();
     tidy_catalogue(CatalogueTidy::at_start_up);
     menu();
