@@ -21,8 +21,6 @@
 
 namespace {
 
-// A dictionary's path: at most 255 characters and the NUL.
-constexpr std::size_t path_buffer_size = 256;
 // A new dictionary's name: at most 250 characters and the NUL.
 constexpr unsigned name_capacity = 251;
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-// The buffer that dodaj_case4 fills with a path.
-constexpr std::size_t path_buffer_size = 256;
+// A typed number of a user dictionary: at most 9 digits.
+constexpr unsigned number_capacity = 10;
 
 // The failure of an operation that needs the catalogue: its message centred, a key, and the
 // folder Moje made in case it was what was missing.
@@ -46,7 +46,7 @@ std::optional<Chosen> choose_line(bool remove) {
     list_catalogue(lines);
     platform::print(remove ? "\nUsuń słownik nr >> "_cp852 : "\nDodaj do słownika nr >> "_cp852);
 
-    char typed[10] = {};
+    char typed[number_capacity] = {};
     if (edit_line(typed, sizeof typed, {.digits_only = true}) == LineEnd::cancelled) {
         return std::nullopt;
     }
