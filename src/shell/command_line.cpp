@@ -61,7 +61,8 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
             add_directory(line, words[++i]);
             continue;
         } else if (word.starts_with("--dir=") || (word.starts_with("-C") && word.size() > 2)) {
-            const std::string directory = word.substr(word.starts_with("-C") ? 2 : 6);
+            const std::string_view joined = word.starts_with("-C") ? "-C" : "--dir=";
+            const std::string directory = word.substr(joined.size());
             if (directory.empty()) return failure(missing_value("--dir", "katalogu"));
             add_directory(line, directory);
             continue;
