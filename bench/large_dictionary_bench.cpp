@@ -346,7 +346,7 @@ const std::vector<Operation>& operations() {
         {"add_with_backup", Anchor::copy, false,
          [] {
              Kopie = true;
-             Dodaj_slowo(0);
+             Dodaj_slowo(DictionaryTask::add_to_main);
          },
          [] { return Script().type("otter").key(ENTER).type("wydra").timed(ENTER).key(ESC); }},
     };

@@ -4,6 +4,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace exchange {
 namespace {
@@ -33,6 +34,15 @@ std::optional<std::string> code_page_text(std::string_view utf8) {
 
 std::string shown(std::string_view cp852) {
     return platform::utf8_from_cp852(cp852);
+}
+
+std::string shown_word(std::string_view utf8) {
+    std::string text(utf8);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return text;
 }
 
 std::optional<Dictionary> find_dictionary(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_walk.hpp"
+#include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
         record = entry_record(cr1, cr2);
         // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says.
         rplc(path, '/', '\\');
-        platform::make_folder("BAK");
+        platform::make_folder(backup_folder);
         platform::clear_screen();
         backup.emplace(path);
         show_backup(path, backup->outcome());

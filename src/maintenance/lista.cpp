@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/center.hpp"
+#include "console/window_title.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
@@ -157,8 +158,7 @@ void show_missing_file() {
 }  // namespace
 
 void lista() {
-    platform::set_title(
-        "Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
+    set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
     char path[choice_buffer_size] = {};
     platform::clear_screen();
     if (!podaj(path, true)) return;

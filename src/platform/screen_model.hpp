@@ -23,9 +23,18 @@ enum class Colour {
     yellow,  // bright yellow text ("COLOR 0E")
 };
 
+// A window's size in character cells.
+struct WindowSize {
+    int width;
+    int height;
+};
+
+// The size taken for a window whose size cannot be learned: the classic console's.
+inline constexpr WindowSize fallback_window_size{80, 25};
+
 class ScreenModel {
   public:
-    ScreenModel(int width = 80, int height = 25);
+    ScreenModel(int width = fallback_window_size.width, int height = fallback_window_size.height);
 
     int width() const { return width_; }
     int height() const { return height_; }

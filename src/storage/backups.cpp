@@ -7,6 +7,7 @@
 #include "console/meanings.hpp"
 #include "storage/catalogue_file.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
@@ -34,12 +35,14 @@ std::string backup_path(const char* path) {
     std::string head(path);
     rplc(head.data(), '/', '\\');
     const bool in_folder = head.find('\\') != std::string::npos;
-    char tail[1000];
-    Inne_znaczenie2(true, '\\', head.data(), tail, sizeof tail);
+    std::string tail(head.size() + 1, '\0');  // room for all that can follow the separator
+    Inne_znaczenie2(true, '\\', head.data(), tail.data(), static_cast<unsigned>(tail.size()));
     head.resize(std::strlen(head.c_str()));
+    tail.resize(std::strlen(tail.c_str()));
     const bool built_in = head.find(main_dictionary) != std::string::npos ||
                           head.find(important_words_dictionary) != std::string::npos;
-    return "BAK/" + (built_in || !in_folder ? head : std::string(tail)) + ".BAK";
+    return std::string(backup_folder) + '/' + (built_in || !in_folder ? head : tail) +
+           std::string(backup_extension);
 }
 
 namespace {

@@ -29,9 +29,6 @@ inline constexpr std::string_view dictionary_header{"\0TRELVIK_BASE_FILE\0", 19}
 // The offset of the first entry: right behind the header.
 inline constexpr std::uint64_t first_entry_offset = dictionary_header.size();
 
-inline constexpr const char* main_dictionary = "Baza.dat";
-inline constexpr const char* important_words_dictionary = "Word_Base.dat";
-
 // The longest texts an entry may hold, without their terminators.
 inline constexpr std::size_t polish_text_limit = 254;
 inline constexpr std::size_t english_word_limit = 31;

@@ -23,7 +23,7 @@ bool show_backup(const char* path, Backup outcome) {
     }
     report_failed_backup(path, outcome);
     for (int line = 0; line < 26; ++line) platform::print("\n");
-    tidy_catalogue(11);
+    tidy_catalogue(CatalogueTidy::after_backup);
     return true;
 }
 

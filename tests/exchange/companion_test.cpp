@@ -1,6 +1,6 @@
 // The companion commands run in-process in a fresh working directory: what they print, their
 // exit status, and the bytes they leave on disk.
-#include "exchange/companion.hpp"
+#include "shell/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,29 @@ TEST_F(Companion, NamesThatAreNoCompanionCommandAreLeftToTheCaller) {
     EXPECT_FALSE(run_companion_command("quiz", {}, out, err));
     EXPECT_EQ(command("export", {}).status, 2);
     EXPECT_EQ(command("import", {"a.tsv", "A", "--frobnicate"}).status, 2);
+}
+
+TEST_F(Companion, WordsFromTheCommandLineReachAMessageWithoutTheirControlBytes) {
+    const struct {
+        std::string name;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"export", {"\x1b]2;x\a"}, "trelvik: nie ma słownika „?]2;x?”\n"},
+        {"check", {"\x1b[2J"}, "trelvik: nie ma słownika „?[2J”\n"},
+        {"import",
+         {"\x1b[2J.tsv", "A"},
+         "trelvik: nazwa pliku ?[2J.tsv ma znak spoza strony kodowej 852\n"},
+        {"export",
+         {"A", "\x1b[2J€.tsv"},
+         "trelvik: nazwa pliku ?[2J€.tsv ma znak spoza strony kodowej 852\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = command(c.name, c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST_F(Companion, ARefusedRowImportsNothingAndChangesNoFile) {
