@@ -198,11 +198,10 @@ std::optional<FileStamp> file_stamp(std::string_view path);
 
 // Replaces the bytes from `cut_start` up to `cut_end` of the file at `path` by `bytes`,
 // every other byte kept, with the guarantees of replace_file: the new file is written to a
-// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it,
-// copied in the kernel where it can), synced and renamed over the old one. Memory does not
-// grow with the file. False, with the old file untouched, when the file is missing, the cut
-// lies outside it, the file opened has another stamp than `expected` (when given), or a write
-// fails.
+// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it),
+// synced and renamed over the old one. Memory does not grow with the file. False, with the old file
+// untouched, when the file is missing, the cut lies outside it, the file opened has another stamp
+// than `expected` (when given), or a write fails.
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes,
                         const std::optional<FileStamp>& expected = std::nullopt);

@@ -5,7 +5,9 @@
 // checked, then renamed over the old file and the folder synced. A crash, a kill or a full
 // disk at any moment leaves the old file or the new one; on any failure before the rename
 // the temporary file is removed and the old file stays. A test may fail each step (WriteStep).
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptors.hpp"
 #include "platform/files.hpp"
@@ -38,6 +40,32 @@ class TemporaryGuard {
     Temporary temporary_;
     bool placed_ = false;
 };
+
+// Copies `count` bytes of `from`, starting at `offset`, to the position of `to`, through a
+// buffer of 64 KB whatever the size. False when a read or a write fails or `from` ends first.
+bool copy_bytes(int from, int to, std::uint64_t offset, std::uint64_t count) {
+    // After each megabyte the system is set to writing it out (start_writeback), so that the
+    // sync at the end waits for the last megabytes only. Budget: delete <= 1.5x cp + sync at
+    // 1,000,000 entries (29 MB). Without it delete took 1.5-1.7x and modify 2.2-2.4x, with it
+    // 1.3-1.4x and 1.7-2.0x (medians of series of 11 to 15 runs).
+    constexpr std::uint64_t writeback_step = std::uint64_t{1} << 20;
+    constexpr std::size_t buffer_size = 64 * 1024;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
+    std::uint64_t since_writeback = 0;
+    while (count > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        const std::size_t got = read_descriptor_at(from, offset, buffer.data(), wanted);
+        if (got == 0) return false;  // a failure, or the file ended early
+        if (!write_descriptor(to, std::string_view(buffer.data(), got))) return false;
+        offset += got;
+        count -= got;
+        if ((since_writeback += got) >= writeback_step) {
+            start_writeback(to);
+            since_writeback = 0;
+        }
+    }
+    return true;
+}
 
 bool fail(FileError& error, FileError cause) {
     error = cause;

@@ -63,9 +63,9 @@ void remove_name(const NativePath& path);
 // Why the last system call of a step failed.
 FileError last_error();
 
-// Copies `count` bytes of `from`, starting at `offset`, to the position of `to`; the memory
-// used does not grow with `count`. False when a read or a write fails or `from` ends first.
-bool copy_bytes(int from, int to, std::uint64_t offset, std::uint64_t count);
+// Starts writing out what was written to `file` and waits in the system's cache, without
+// waiting for it; the sync at the end of the write still decides what is on disk.
+void start_writeback(int file);
 
 // The stem of a temporary file's name (as it stands on disk, UTF-8), or nothing when the name
 // is not one.

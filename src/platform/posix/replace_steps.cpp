@@ -64,4 +64,9 @@ void remove_name(const NativePath& path) {
     ::unlink(path.c_str());
 }
 
+// A system that refuses changes nothing.
+void start_writeback(int file) {
+    [[maybe_unused]] const int started = sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace platform

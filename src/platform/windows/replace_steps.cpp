@@ -3,9 +3,6 @@
 // read-only, as its permission bits stay on POSIX systems.
 #include "platform/replace_steps.hpp"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/descriptors.hpp"
 #include "platform/windows/open_files.hpp"
 
@@ -71,18 +68,7 @@ void remove_name(const NativePath& path) {
     DeleteFileW(path.c_str());
 }
 
-bool copy_bytes(int from, int to, std::uint64_t offset, std::uint64_t count) {
-    constexpr std::size_t buffer_size = 64 * 1024;
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size)));
-    while (count > 0) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-        const std::size_t got = read_descriptor_at(from, offset, buffer.data(), wanted);
-        if (got == 0) return false;  // a failure, or the file ended early
-        if (!write_descriptor(to, std::string_view(buffer.data(), got))) return false;
-        offset += got;
-        count -= got;
-    }
-    return true;
-}
+// Windows has no call that starts the writing without waiting for it.
+void start_writeback(int) {}
 
 }  // namespace platform
