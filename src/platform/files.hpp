@@ -1,14 +1,15 @@
 // Files and folders.
 //
-// Paths in memory are code page 852, relative to the working directory, with '/' or '\\' as
-// the folder separator: both forms of a path name the same file. On disk names are Unicode:
-// UTF-8 with '/' on POSIX systems, UTF-16 on Windows.
+// Paths in memory are code page 852, relative to the working directory, with '/' as the
+// folder separator: the program's own form. A '\\' is taken as a separator too, so that a path
+// in command form, or one read from a file, names the same file. On disk names are Unicode:
+// UTF-8 with '/' on POSIX systems (native_path), UTF-16 on Windows (wide_path).
 //
 // Every file opened is closed by its owner's destructor. Writes are never partial: an
 // append puts the whole record on disk or cuts the file back to its old size, and a file
 // replaced as a whole is written to a temporary file in its own folder, synced and renamed
 // over the old one, so that a crash, a kill or a full disk leaves the old file or the new
-// one, never a mix.
+// one, never a mix (platform/replace_file.cpp).
 #pragma once
 
 #include <cstddef>
