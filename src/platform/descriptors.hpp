@@ -1,5 +1,5 @@
 // The operations on an open file's descriptor that each system does its own way
-// (platform/posix/open_files.cpp, platform/windows/files.cpp). File's buffered reads and its
+// (platform/posix/open_files.cpp, platform/windows/open_files.cpp). File's buffered reads and its
 // all-or-nothing append are built on them once, in platform/files.cpp, and so are the whole-file
 // writes of platform/replace_file.cpp.
 #pragma once
