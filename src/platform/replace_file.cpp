@@ -18,14 +18,15 @@ namespace platform {
 namespace {
 
 // A temporary file's descriptors, closed on every path out, and its name, removed unless the
-// file took its real name. The name goes after the descriptors: Windows removes no open file.
+// file took its real name: after the file is closed (Windows removes no open file), before its
+// hold goes (so that no sweep meets it unheld).
 class TemporaryGuard {
   public:
     explicit TemporaryGuard(Temporary temporary) : temporary_(std::move(temporary)) {}
     ~TemporaryGuard() {
         close();
-        if (temporary_.hold >= 0) close_descriptor(temporary_.hold);
         if (!placed_) remove_name(temporary_.name);
+        close_descriptor(temporary_.hold);
     }
     TemporaryGuard(const TemporaryGuard&) = delete;
     TemporaryGuard& operator=(const TemporaryGuard&) = delete;
