@@ -6,9 +6,6 @@
 //   searches                 a byte scan of it for a word (as grep -c does)
 //   modify, delete, add      a copy of it with fsync (as cp and sync do); ModifyParts times
 //                            the steps of a modification apart
-//
-// Old files that a replace gives up are freed on the program's closing thread; each timed run
-// waits for that to end before anything else is timed, so no anchor shares the disk with it.
 //   start-up                 starting /bin/true
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
@@ -484,7 +481,6 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     for (auto _ : state) {
         if (operation.restores) restore(master, baza);
         const Run run = run_screen(operation.screen, operation.script());
-        platform::finish_freeing_files();
         double this_run = 0;
         for (std::size_t i = 0; i < run.work_ms.size(); ++i) {
             this_run += run.work_ms[i];
@@ -531,10 +527,8 @@ void time_operation(benchmark::State& state, const Operation& operation) {
 }
 
 // The steps of a modification apart, each against the copy anchor of the same run, through
-// the code the screen calls: keeping the dictionary's present version for the backup
-// (keep_ms), the rewrite around the cut entry (rewrite_ms), the kept version taking the
-// backup's place (publish_ms), and, off the screen's path, freeing the file the backup
-// replaced (free_ms). The entry cut is the one the modify benchmark changes.
+// the code the screen calls: the backup copy of the dictionary (backup_ms) and the rewrite
+// around the cut entry (rewrite_ms). The entry cut is the one the modify benchmark changes.
 void ModifyParts(benchmark::State& state) {
     const long entries = state.range(0);
     const auto [master, folder, baza] = prepare(entries);
@@ -553,37 +547,29 @@ void ModifyParts(benchmark::State& state) {
         }
     }
     const std::string record = entry_record("Latarnik morski", unique_english);
-    double keep = 0, rewrite = 0, publish = 0, freeing = 0, anchor = 0;
+    double backup = 0, rewrite = 0, anchor = 0;
     restore(master, "BAK/Baza.dat.BAK");
     for (auto _ : state) {
         restore(master, baza);
         auto begin = Clock::now();
-        BackupBeforeRewrite backup("Baza.dat");
-        const double keep_took = milliseconds(Clock::now() - begin);
+        platform::FileError error = platform::FileError::none;
+        back_up_dictionary("Baza.dat", error);
+        const double backup_took = milliseconds(Clock::now() - begin);
         begin = Clock::now();
-        platform::replace_file_range("Baza.dat", start, end, record, backup.kept_stamp());
+        platform::replace_file_range("Baza.dat", start, end, record);
         const double rewrite_took = milliseconds(Clock::now() - begin);
-        begin = Clock::now();
-        backup.finish();
-        const double publish_took = milliseconds(Clock::now() - begin);
-        begin = Clock::now();
-        platform::finish_freeing_files();
-        freeing += milliseconds(Clock::now() - begin);
-        keep += keep_took;
+        backup += backup_took;
         rewrite += rewrite_took;
-        publish += publish_took;
-        state.SetIterationTime((keep_took + rewrite_took + publish_took) / 1000.0);
+        state.SetIterationTime((backup_took + rewrite_took) / 1000.0);
         anchor += copy_anchor(baza);
     }
     restore(master, baza);
     const auto n = static_cast<double>(state.iterations());
-    state.counters["keep_ms"] = keep / n;
+    state.counters["backup_ms"] = backup / n;
     state.counters["rewrite_ms"] = rewrite / n;
-    state.counters["publish_ms"] = publish / n;
-    state.counters["free_ms"] = freeing / n;
     state.counters["anchor_ms"] = anchor / n;
     state.counters["rewrite_ratio"] = rewrite / anchor;
-    state.counters["ratio"] = (keep + rewrite + publish) / anchor;
+    state.counters["ratio"] = (backup + rewrite) / anchor;
 }
 BENCHMARK(ModifyParts)
     ->UseManualTime()

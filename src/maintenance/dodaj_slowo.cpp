@@ -17,6 +17,7 @@
 #include "storage/dictionary_file.hpp"
 #include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
+#include "storage/paths.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace {
@@ -67,7 +68,8 @@ bool read_new_dictionary_path(char* path) {
 void delete_chosen_dictionary(char* path) {
     Deletion deletion;
     if (!dodaj_case4(path, true, deletion)) return;
-    rplc(path, '/', '\\');
+    // Reported as the command interpreter's del would name the file.
+    const std::string shown = command_form(path);
     platform::print("\nBłędy:  "_cp852);
     switch (deletion.outcome) {
         case Deletion::Outcome::deleted:
@@ -76,11 +78,12 @@ void delete_chosen_dictionary(char* path) {
         case Deletion::Outcome::file_missing:
         case Deletion::Outcome::file_kept:
         case Deletion::Outcome::not_a_file:
-            platform::report_failed_deletion(path, deletion.error);
+            platform::report_failed_deletion(shown, deletion.error);
             break;
         case Deletion::Outcome::unusable_line:
-            platform::print_format(
-                "%s%s\n", "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852, path);
+            platform::print_format("%s%s\n",
+                                   "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852,
+                                   shown.c_str());
             break;
     }
     platform::wait_for_key();
@@ -95,11 +98,8 @@ std::string first_content() {
 // copy is empty.
 void back_up(const char* path, bool new_one) {
     if (!Kopie) return;
-    char command_form[path_buffer_size];
-    copy_text(command_form, sizeof command_form, path);
-    rplc(command_form, '/', '\\');
     platform::FileError error = platform::FileError::none;
-    show_backup(command_form,
+    show_backup(command_form(path).c_str(),
                 new_one ? back_up_new_dictionary(path, error) : back_up_dictionary(path, error));
 }
 
