@@ -6,24 +6,6 @@ bool storable_text(std::string_view text, std::size_t limit) {
     return text.size() <= limit && text.find('\0') == std::string_view::npos;
 }
 
-// The field at `at` of `bytes`: its length byte, then the text and its terminator. Views the
-// text in `text` and returns the offset behind the field, or the damage.
-struct Field {
-    std::size_t end;
-    RecordDamage damage;
-};
-Field parse_field(std::string_view bytes, std::size_t at, std::string_view& text) {
-    if (at >= bytes.size()) return {at, RecordDamage::cut_off};
-    const std::size_t length = static_cast<unsigned char>(bytes[at]);
-    if (length == 0) return {at, RecordDamage::empty_field};
-    const std::string_view field = bytes.substr(at + 1, length);
-    if (field.size() < length) return {at, RecordDamage::cut_off};
-    // The terminator is the field's last byte and its first 0x00.
-    if (field.find('\0') != length - 1) return {at, RecordDamage::unterminated};
-    text = field.substr(0, length - 1);
-    return {at + 1 + length, RecordDamage::none};
-}
-
 // The field at `at` as its length byte says, cut where the bytes end; `at` moves behind it.
 std::string_view unchecked_field(std::string_view bytes, std::size_t& at) {
     if (at >= bytes.size()) return {};
@@ -56,24 +38,6 @@ std::string dictionary_bytes(const std::vector<EntryTexts>& entries, std::uint64
     if (held < dictionary_header.size()) bytes = dictionary_header;
     for (const EntryTexts& entry : entries) bytes += entry_record(entry.polish, entry.english);
     return bytes;
-}
-
-ParsedRecord parse_record(std::string_view bytes, std::uint64_t start) {
-    ParsedRecord record;
-    record.start = start;
-    record.end = start;
-    const Field polish = parse_field(bytes, 0, record.polish);
-    const Field english = polish.damage == RecordDamage::none
-                              ? parse_field(bytes, polish.end, record.english)
-                              : polish;
-    if (english.damage != RecordDamage::none) {
-        record.polish = {};
-        record.english = {};
-        record.damage = english.damage;
-        return record;
-    }
-    record.end = start + english.end;
-    return record;
 }
 
 UncheckedRecord unchecked_record(std::string_view bytes) {

@@ -78,7 +78,7 @@ struct ParsedRecord {
 // Parses the record at the first of `bytes`, which lie at file offset `start`: every byte
 // up to the end of the file, or at least longest_record of them. Reads nothing past `bytes`.
 // No bytes at all are cut_off as well; a reader tells that from the end of the file first.
-ParsedRecord parse_record(std::string_view bytes, std::uint64_t start);
+inline ParsedRecord parse_record(std::string_view bytes, std::uint64_t start);
 
 // The record at the first of `bytes` taken as it stands, with nothing checked: each text is
 // the field its length byte says (its terminator included when it has one), cut where the
@@ -121,3 +121,48 @@ struct ZeroCount {
 // there is none among the bytes; `count` then stands behind them. Whether an entry begins at
 // the boundary (the file may end there) is the caller's to tell.
 std::optional<std::uint64_t> next_boundary(std::string_view bytes, ZeroCount& count);
+
+// ---------------------------------------------------------------- parsing, defined here
+//
+// In the header, so that a walk's parse of each record is made in place: the listing and
+// the search parse every record of a dictionary.
+
+namespace record_detail {
+
+// The field at `at` of `bytes`: its length byte, then the text and its terminator. Views the
+// text in `text` and returns the offset behind the field, or the damage.
+struct Field {
+    std::size_t end;
+    RecordDamage damage;
+};
+inline Field parse_field(std::string_view bytes, std::size_t at, std::string_view& text) {
+    if (at >= bytes.size()) return {at, RecordDamage::cut_off};
+    const std::size_t length = static_cast<unsigned char>(bytes[at]);
+    if (length == 0) return {at, RecordDamage::empty_field};
+    if (bytes.size() - (at + 1) < length) return {at, RecordDamage::cut_off};
+    const std::string_view field(bytes.data() + at + 1, length);
+    // The terminator is the field's last byte and its first 0x00.
+    if (field.find('\0') != length - 1) return {at, RecordDamage::unterminated};
+    text = field.substr(0, length - 1);
+    return {at + 1 + length, RecordDamage::none};
+}
+
+}  // namespace record_detail
+
+inline ParsedRecord parse_record(std::string_view bytes, std::uint64_t start) {
+    ParsedRecord record;
+    record.start = start;
+    record.end = start;
+    const auto polish = record_detail::parse_field(bytes, 0, record.polish);
+    const auto english = polish.damage == RecordDamage::none
+                             ? record_detail::parse_field(bytes, polish.end, record.english)
+                             : polish;
+    if (english.damage != RecordDamage::none) {
+        record.polish = {};
+        record.english = {};
+        record.damage = english.damage;
+        return record;
+    }
+    record.end = start + english.end;
+    return record;
+}

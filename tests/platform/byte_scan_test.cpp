@@ -40,7 +40,7 @@ void expect_as_plain(const std::string& text) {
               platform::plain::printable_ascii_prefix(text));
     for (const char byte : {'\0', '\n', '\xFF'}) {
         ASSERT_EQ(platform::count_byte(text, byte), platform::plain::count_byte(text, byte));
-        for (const std::uint64_t nth : {1, 2, 100'000}) {
+        for (const std::uint64_t nth : {1, 2, 17, 200, 100'000}) {
             std::uint64_t left = nth;
             std::uint64_t plain_left = nth;
             ASSERT_EQ(platform::find_nth(text, byte, left),
