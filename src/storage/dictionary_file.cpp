@@ -158,6 +158,6 @@ void read_entry_at(platform::File& file, std::uint64_t start, char* polish, std:
 void copy_text(char* buffer, std::size_t size, std::string_view text) {
     if (size == 0) return;
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
+    std::copy_n(text.data(), length, buffer);
     buffer[length] = '\0';
 }

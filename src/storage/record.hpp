@@ -125,7 +125,9 @@ std::optional<std::uint64_t> next_boundary(std::string_view bytes, ZeroCount& co
 // ---------------------------------------------------------------- parsing, defined here
 //
 // In the header, so that a walk's parse of each record is made in place: the listing and
-// the search parse every record of a dictionary.
+// the search parse every record of a dictionary. (Listing budget, 8 times `cat FILE`: with
+// the parse a call whose result is copied out, the listing of 1,000,000 entries took about
+// a tenth longer, 57 ms of processor time against 51.)
 
 namespace record_detail {
 
