@@ -44,12 +44,15 @@ bool begins_meaning(char byte) {
 
 bool has_meaning(std::string_view polish, std::string_view phrase) {
     // The meanings break where Spacjuj breaks the list: at a blank in front of a capital
-    // letter, and at a line feed (which odd files hold).
+    // letter, and at a line feed (which odd files hold). Blanks are found with find(), which
+    // looks for one byte fast; line feeds only in a text that holds one.
+    const bool line_feeds = polish.find('\n') != std::string_view::npos;
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < polish.size(); ++i) {
-        const bool breaks = polish[i] == '\n' || (polish[i] == ' ' && i + 1 < polish.size() &&
-                                                  begins_meaning(polish[i + 1]));
-        if (!breaks) continue;
+    for (std::size_t i = 0;; ++i) {
+        i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
+        if (i == std::string_view::npos) break;
+        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1])))
+            continue;
         if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
         begin = i + 1;
     }
