@@ -173,7 +173,8 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
                                  int& column, bool& wrap_pending, std::size_t& rows) {
     const auto& glyphs = glyph_bytes();
     while (!text.empty()) {
-        // Printable ASCII that fits the row, which is its own UTF-8, goes out as it is.
+        // Printable ASCII that fits the row, which is its own UTF-8, goes out as it is; the
+        // byte behind it is taken at once.
         if (!wrap_pending) {
             const auto room = static_cast<std::size_t>(width - column);
             const std::size_t plain = printable_ascii_prefix(text.substr(0, room));
@@ -186,7 +187,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
                     column = width - 1;
                     wrap_pending = true;
                 }
-                continue;
+                if (text.empty()) break;
             }
         }
         const auto byte = static_cast<unsigned char>(text.front());
@@ -216,6 +217,8 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
 // Prints the leading part of `text` that scrolls away before the text ends without keeping
 // its glyphs in the model, which is most of a long listing, and returns the rest. The bytes
 // rendered are those that printing it byte by byte renders; the model ends as it would.
+// (Listing budget, 8 times `cat FILE`: with every glyph put in the model, a listing of
+// 1,000,000 entries took 156 ms of processor time against 36.)
 std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
                                        std::string_view text) {
     const std::string_view hidden = text.substr(0, hidden_part(text, c.model.height()));

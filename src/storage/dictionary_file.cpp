@@ -16,23 +16,11 @@ constexpr std::size_t scan_chunk = 64 * 1024;
 // into the walk's block.
 constexpr std::size_t walk_block_size = 256 * 1024;
 
-bool starts_with_capital(std::string_view text) {
-    return !text.empty() && is_capital_letter(text.front());
-}
-
 }  // namespace
 
 bool is_capital_letter(char letter) {
     char text[] = {letter, '\0'};
     return !big_space(text);
-}
-
-EntryStatus entry_status(std::string_view polish, std::string_view english) {
-    if (english.size() > english_word_limit) return EntryStatus::english_too_long;
-    if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
-    if (polish.size() > polish_text_limit) return EntryStatus::polish_too_long;
-    if (!starts_with_capital(polish)) return EntryStatus::polish_not_capital;
-    return EntryStatus::ok;
 }
 
 std::string_view entry_fault_words(EntryStatus status) {
@@ -119,15 +107,6 @@ void EntryWalk::refill() {
     const std::size_t got = file_.read_at(block_offset_ + unread, block_.data() + unread, wanted);
     filled_ = unread + got;
     holds_end_ = got < wanted;
-}
-
-EntryRead EntryWalk::next(ParsedRecord& entry) {
-    if (filled_ - at_ < longest_record && !holds_end_) refill();
-    if (at_ == filled_) return EntryRead::end_of_file;
-    entry = parse_record(std::string_view(block_.data() + at_, filled_ - at_), block_offset_ + at_);
-    if (!entry.is_entry()) return EntryRead::damaged;
-    at_ += static_cast<std::size_t>(entry.end - entry.start);
-    return EntryRead::entry;
 }
 
 std::optional<std::uint64_t> next_entry_start(platform::File& file, ZeroCount& count) {

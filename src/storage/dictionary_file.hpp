@@ -31,7 +31,21 @@ enum class EntryStatus {
 // True when `letter` is a capital letter, "A" to "Z" or a Polish one.
 bool is_capital_letter(char letter);
 
-EntryStatus entry_status(std::string_view polish, std::string_view english);
+// Defined here, as is the walk's step below, so that the listing's loop over every entry of
+// a dictionary makes no call for either. (Listing budget, 8 times `cat FILE`: a listing of
+// 1,000,000 entries took 41 ms of processor time with both as calls, 37 ms without.)
+inline EntryStatus entry_status(std::string_view polish, std::string_view english) {
+    const auto starts_with_capital = [](std::string_view text) {
+        // Most texts begin with "A" to "Z", which need no look at the Polish capitals.
+        return !text.empty() &&
+               ((text.front() >= 'A' && text.front() <= 'Z') || is_capital_letter(text.front()));
+    };
+    if (english.size() > english_word_limit) return EntryStatus::english_too_long;
+    if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
+    if (polish.size() > polish_text_limit) return EntryStatus::polish_too_long;
+    if (!starts_with_capital(polish)) return EntryStatus::polish_not_capital;
+    return EntryStatus::ok;
+}
 
 // The listing's words for a fault (code page 852), which the dictionary check gives too;
 // nothing for ok.
@@ -83,7 +97,15 @@ EntryRead read_entry(platform::File& file, Wpis& entry);
 class EntryWalk {
   public:
     explicit EntryWalk(platform::File& file);
-    EntryRead next(ParsedRecord& entry);
+    EntryRead next(ParsedRecord& entry) {
+        if (filled_ - at_ < longest_record && !holds_end_) refill();
+        if (at_ == filled_) return EntryRead::end_of_file;
+        entry =
+            parse_record(std::string_view(block_.data() + at_, filled_ - at_), block_offset_ + at_);
+        if (!entry.is_entry()) return EntryRead::damaged;
+        at_ += static_cast<std::size_t>(entry.end - entry.start);
+        return EntryRead::entry;
+    }
 
   private:
     // Moves the unread bytes to the front of the block and reads on behind them.
