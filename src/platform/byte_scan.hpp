@@ -1,6 +1,7 @@
 // Questions asked of long runs of bytes: the one place where bytes are scanned. Each question
 // is answered by a plain loop (in namespace `plain`, which the tests hold the others to);
 // a faster way stands beside it only where a budget asks for it, with the figure it gained.
+// Finding one byte value is left to std::string_view::find, whose memchr is fast already.
 #pragma once
 
 #include <algorithm>
