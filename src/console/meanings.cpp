@@ -47,6 +47,14 @@ bool has_meaning(std::string_view polish, std::string_view phrase) {
     // letter, and at a line feed (which odd files hold). Blanks are found with find(), which
     // looks for one byte fast; line feeds only in a text that holds one.
     const bool line_feeds = polish.find('\n') != std::string_view::npos;
+    // Without line feeds every meaning but the first begins behind a blank with a capital
+    // letter, which agrees with the phrase's first character only when it is that character
+    // with A to Z folded: most texts hold no such byte and need no closer look.
+    if (!line_feeds && !polish.empty() && !phrase.empty() &&
+        fold_case(polish.front()) != fold_case(phrase.front()) &&
+        polish.find(fold_case(phrase.front()), 1) == std::string_view::npos) {
+        return false;
+    }
     std::size_t begin = 0;
     for (std::size_t i = 0;; ++i) {
         i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
