@@ -49,7 +49,9 @@ bool has_meaning(std::string_view polish, std::string_view phrase) {
     const bool line_feeds = polish.find('\n') != std::string_view::npos;
     // Without line feeds every meaning but the first begins behind a blank with a capital
     // letter, which agrees with the phrase's first character only when it is that character
-    // with A to Z folded: most texts hold no such byte and need no closer look.
+    // with A to Z folded: most texts hold no such byte and need no closer look. (Search
+    // budget, 12 times `cat FILE` with 10,000 matches listed: that search in 1,000,000 entries
+    // took 67 ms without this look, 44 with it.)
     if (!line_feeds && !polish.empty() && !phrase.empty() &&
         fold_case(polish.front()) != fold_case(phrase.front()) &&
         polish.find(fold_case(phrase.front()), 1) == std::string_view::npos) {
