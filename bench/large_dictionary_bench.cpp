@@ -48,7 +48,6 @@
 #include "settings/settings.hpp"
 #include "storage/backups.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 
 extern char** environ;
 
@@ -537,7 +536,7 @@ void ModifyParts(benchmark::State& state) {
         std::optional<platform::File> file =
             platform::File::open("Baza.dat", platform::File::Mode::read);
         EntryWalk walk(*file);
-        EntryView entry;
+        ParsedRecord entry;
         while (walk.next(entry) == EntryRead::entry) {
             if (entry.english == unique_english) {
                 start = entry.start;

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "console/meanings.hpp"
 #include "exchange/dictd.hpp"
@@ -215,17 +216,17 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     // Entries the dictionary holds already, or that came earlier in the file, are skipped.
     std::set<std::pair<std::string, std::string>> present;
     for (const auto& entry : contents.entries) present.emplace(entry.english, entry.polish);
-    std::string bytes = contents.bytes.empty() ? std::string(dictionary_header) : contents.bytes;
-    std::size_t imported = 0;
+    std::vector<EntryTexts> added;
     for (const auto& entry : incoming->entries) {
         if (!present.emplace(entry.english, entry.polish).second) {
             ++incoming->skipped;
             continue;
         }
-        bytes += entry_record(entry.polish, entry.english);
-        ++imported;
+        added.push_back({entry.polish, entry.english});
     }
+    const std::size_t imported = added.size();
     if (imported > 0) {
+        const std::string bytes = contents.bytes + dictionary_bytes(added, contents.bytes.size());
         const bool stored = dictionary->listed
                                 ? replace_dictionary(*dictionary, contents, bytes, err)
                                 : create_user_dictionary(*dictionary, bytes, err);

@@ -91,7 +91,7 @@ void delete_chosen_dictionary(char* path) {
 
 // The first content of a dictionary made with the entry in `cr1` and `cr2`.
 std::string first_content() {
-    return std::string(dictionary_header) + entry_record(cr1, cr2);
+    return dictionary_bytes({{cr1, cr2}});
 }
 
 // With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's

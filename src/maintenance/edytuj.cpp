@@ -11,7 +11,6 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 #include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
 #include "storage/paths.hpp"
@@ -34,7 +33,7 @@ bool holds_entry(std::string_view path, std::uint64_t start, std::uint64_t end,
         return read_entry(*file, entry) == EntryRead::entry && entry.end == end;
     }
     EntryWalk walk(*file);
-    EntryView entry;
+    ParsedRecord entry;
     while (walk.next(entry) == EntryRead::entry && entry.start <= start) {
         if (entry.start == start) return entry.end == end;
     }

@@ -17,7 +17,6 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -45,12 +44,13 @@ std::vector<Match> scan(platform::File& file, std::string_view phrase, bool engl
     std::vector<Match> matches;
     unsigned position = 0;
     EntryWalk walk(file);
-    walk.each([&](const EntryView& entry) {
+    ParsedRecord entry;
+    while (walk.next(entry) == EntryRead::entry) {
         ++position;
         const bool found = english ? same_text_ignoring_case(entry.english, phrase)
                                    : has_meaning(entry.polish, phrase);
         if (found) matches.push_back({position, entry.start, entry.end});
-    });
+    }
     return matches;
 }
 

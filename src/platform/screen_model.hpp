@@ -54,6 +54,12 @@ class ScreenModel {
         int columns = 0;       // how far a tab moved the cursor
     };
     Change put(unsigned char byte);
+    // The bytes put() acts on rather than showing their glyphs: one of the Effects above.
+    static constexpr std::string_view control_bytes{"\n\r\b\a\t"};
+    static constexpr bool is_control(unsigned char byte) {
+        // All of them lie below 14, where most bytes of a text are not.
+        return byte < 14 && control_bytes.find(static_cast<char>(byte)) != std::string_view::npos;
+    }
     // Puts the leading bytes of `text` that are all glyphs (no control byte of put's list)
     // and fit on the cursor's row, as put() would one by one, and returns how many it put.
     // Puts none while a wrap is pending.

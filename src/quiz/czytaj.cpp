@@ -19,7 +19,7 @@
 #include "quiz/pick_entry.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
+#include "storage/entry_index.hpp"
 #include "storage/file_names.hpp"
 #include "storage/podaj.hpp"
 

@@ -12,6 +12,7 @@
 
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -45,11 +46,9 @@ class Companion : public test::ScreenTest {
     // A dictionary holding the given entries (UTF-8 texts).
     static std::string dictionary(
         const std::vector<std::pair<std::string, std::string>>& polish_english) {
-        std::string bytes(dictionary_header);
-        for (const auto& [polish, english] : polish_english) {
-            bytes += entry_record(test::cp852(polish), test::cp852(english));
-        }
-        return bytes;
+        std::vector<test::Entry> entries;
+        for (const auto& [polish, english] : polish_english) entries.push_back({polish, english});
+        return test::dictionary(entries);
     }
 };
 

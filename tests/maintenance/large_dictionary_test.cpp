@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/dictionary_fixture.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "maintenance/dictionary_fixture.hpp"
 #include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "quiz/czytaj.hpp"
 #include "settings/settings.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
