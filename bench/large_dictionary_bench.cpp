@@ -10,12 +10,14 @@
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
 // tool_ms and tool_ratio, the same against the tools themselves started as processes (cat
-// FILE >/dev/null, grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the
-// terminal gets; max_ms, the slowest single run (of the later quiz questions: the slowest
-// question); and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing
-// the operation once (idle_MB: the same process doing nothing). The dictionaries are generated once
-// per size, deterministically: syllable-built English words and Polish meanings with Polish
-// letters. The sizes are 10k, 100k and 1M entries; run one with a filter:
+// FILE >/dev/null, grep -c, cp then sync FILE); for the operations that read, cat_ms and
+// cat_ratio against cat FILE >/dev/null, in which their budgets are set; first_out_ms, from the key
+// to the first bytes the terminal gets; max_ms, the slowest single run (of the later quiz
+// questions: the slowest question); and peak_MB, the peak resident memory (VmHWM) of a fresh
+// process of this program doing the operation once (idle_MB: the same process doing nothing). The
+// dictionaries are generated once per size, deterministically: syllable-built English words and
+// Polish meanings with Polish letters. The sizes are 10k, 100k and 1M entries; run one with a
+// filter:
 //
 //     build-rel/trelvik_bench --benchmark_filter='/1000000'
 //
@@ -475,7 +477,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const auto saved_order = Losownie_po_kolei;
     Losownie_po_kolei = false;  // the quiz picks at random
 
-    double work = 0, first_write = 0, anchor = 0, tool = 0, worst = 0;
+    double work = 0, first_write = 0, anchor = 0, tool = 0, cat = 0, worst = 0;
     std::size_t samples = 0;
     for (auto _ : state) {
         if (operation.restores) restore(master, baza);
@@ -490,6 +492,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
         work += this_run;
         state.SetIterationTime(this_run / 1000.0 / std::max<std::size_t>(run.work_ms.size(), 1));
         tool += tool_anchor(operation.anchor, baza);
+        if (operation.anchor != Anchor::copy) cat += tool_anchor(Anchor::read, baza);
         switch (operation.anchor) {
             case Anchor::read:
                 anchor += read_anchor(baza);
@@ -518,6 +521,11 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const double tool_ms = tool / static_cast<double>(state.iterations());
     state.counters["tool_ms"] = tool_ms;
     state.counters["tool_ratio"] = op_ms / tool_ms;
+    if (operation.anchor != Anchor::copy) {
+        const double cat_ms = cat / static_cast<double>(state.iterations());
+        state.counters["cat_ms"] = cat_ms;
+        state.counters["cat_ratio"] = op_ms / cat_ms;
+    }
 
     if (operation.restores) restore(master, baza);
     state.counters["peak_MB"] = peak_memory_of(operation.name, entries, folder);
