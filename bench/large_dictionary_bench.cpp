@@ -6,19 +6,18 @@
 //   searches                 a byte scan of it for a word (as grep -c does)
 //   modify, delete, add      a copy of it with fsync (as cp and sync do); ModifyParts times
 //                            the steps of a modification apart
-//
-// Old files that a replace gives up are freed on the program's closing thread; each timed run
-// waits for that to end before anything else is timed, so no anchor shares the disk with it.
 //   start-up                 starting /bin/true
 //
 // Counters: op_ms and anchor_ms (means over the iterations), ratio = op_ms / anchor_ms;
 // tool_ms and tool_ratio, the same against the tools themselves started as processes (cat
-// FILE >/dev/null, grep -c, cp then sync FILE); first_out_ms, from the key to the first bytes the
-// terminal gets; max_ms, the slowest single run (of the later quiz questions: the slowest
-// question); and peak_MB, the peak resident memory (VmHWM) of a fresh process of this program doing
-// the operation once (idle_MB: the same process doing nothing). The dictionaries are generated once
-// per size, deterministically: syllable-built English words and Polish meanings with Polish
-// letters. The sizes are 10k, 100k and 1M entries; run one with a filter:
+// FILE >/dev/null, grep -c, cp then sync FILE); for the operations that read, cat_ms and
+// cat_ratio against cat FILE >/dev/null, in which their budgets are set; first_out_ms, from the key
+// to the first bytes the terminal gets; max_ms, the slowest single run (of the later quiz
+// questions: the slowest question); and peak_MB, the peak resident memory (VmHWM) of a fresh
+// process of this program doing the operation once (idle_MB: the same process doing nothing). The
+// dictionaries are generated once per size, deterministically: syllable-built English words and
+// Polish meanings with Polish letters. The sizes are 10k, 100k and 1M entries; run one with a
+// filter:
 //
 //     build-rel/trelvik_bench --benchmark_filter='/1000000'
 //
@@ -51,7 +50,6 @@
 #include "settings/settings.hpp"
 #include "storage/backups.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 
 extern char** environ;
 
@@ -346,7 +344,7 @@ const std::vector<Operation>& operations() {
         {"add_with_backup", Anchor::copy, false,
          [] {
              Kopie = true;
-             Dodaj_slowo(0);
+             Dodaj_slowo(DictionaryTask::add_to_main);
          },
          [] { return Script().type("otter").key(ENTER).type("wydra").timed(ENTER).key(ESC); }},
     };
@@ -479,12 +477,11 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const auto saved_order = Losownie_po_kolei;
     Losownie_po_kolei = false;  // the quiz picks at random
 
-    double work = 0, first_write = 0, anchor = 0, tool = 0, worst = 0;
+    double work = 0, first_write = 0, anchor = 0, tool = 0, cat = 0, worst = 0;
     std::size_t samples = 0;
     for (auto _ : state) {
         if (operation.restores) restore(master, baza);
         const Run run = run_screen(operation.screen, operation.script());
-        platform::finish_freeing_files();
         double this_run = 0;
         for (std::size_t i = 0; i < run.work_ms.size(); ++i) {
             this_run += run.work_ms[i];
@@ -495,6 +492,7 @@ void time_operation(benchmark::State& state, const Operation& operation) {
         work += this_run;
         state.SetIterationTime(this_run / 1000.0 / std::max<std::size_t>(run.work_ms.size(), 1));
         tool += tool_anchor(operation.anchor, baza);
+        if (operation.anchor != Anchor::copy) cat += tool_anchor(Anchor::read, baza);
         switch (operation.anchor) {
             case Anchor::read:
                 anchor += read_anchor(baza);
@@ -523,6 +521,11 @@ void time_operation(benchmark::State& state, const Operation& operation) {
     const double tool_ms = tool / static_cast<double>(state.iterations());
     state.counters["tool_ms"] = tool_ms;
     state.counters["tool_ratio"] = op_ms / tool_ms;
+    if (operation.anchor != Anchor::copy) {
+        const double cat_ms = cat / static_cast<double>(state.iterations());
+        state.counters["cat_ms"] = cat_ms;
+        state.counters["cat_ratio"] = op_ms / cat_ms;
+    }
 
     if (operation.restores) restore(master, baza);
     state.counters["peak_MB"] = peak_memory_of(operation.name, entries, folder);
@@ -531,10 +534,8 @@ void time_operation(benchmark::State& state, const Operation& operation) {
 }
 
 // The steps of a modification apart, each against the copy anchor of the same run, through
-// the code the screen calls: keeping the dictionary's present version for the backup
-// (keep_ms), the rewrite around the cut entry (rewrite_ms), the kept version taking the
-// backup's place (publish_ms), and, off the screen's path, freeing the file the backup
-// replaced (free_ms). The entry cut is the one the modify benchmark changes.
+// the code the screen calls: the backup copy of the dictionary (backup_ms) and the rewrite
+// around the cut entry (rewrite_ms). The entry cut is the one the modify benchmark changes.
 void ModifyParts(benchmark::State& state) {
     const long entries = state.range(0);
     const auto [master, folder, baza] = prepare(entries);
@@ -543,7 +544,7 @@ void ModifyParts(benchmark::State& state) {
         std::optional<platform::File> file =
             platform::File::open("Baza.dat", platform::File::Mode::read);
         EntryWalk walk(*file);
-        EntryView entry;
+        ParsedRecord entry;
         while (walk.next(entry) == EntryRead::entry) {
             if (entry.english == unique_english) {
                 start = entry.start;
@@ -553,37 +554,29 @@ void ModifyParts(benchmark::State& state) {
         }
     }
     const std::string record = entry_record("Latarnik morski", unique_english);
-    double keep = 0, rewrite = 0, publish = 0, freeing = 0, anchor = 0;
+    double backup = 0, rewrite = 0, anchor = 0;
     restore(master, "BAK/Baza.dat.BAK");
     for (auto _ : state) {
         restore(master, baza);
         auto begin = Clock::now();
-        BackupBeforeRewrite backup("Baza.dat");
-        const double keep_took = milliseconds(Clock::now() - begin);
+        platform::FileError error = platform::FileError::none;
+        back_up_dictionary("Baza.dat", error);
+        const double backup_took = milliseconds(Clock::now() - begin);
         begin = Clock::now();
-        platform::replace_file_range("Baza.dat", start, end, record, backup.kept_stamp());
+        platform::replace_file_range("Baza.dat", start, end, record);
         const double rewrite_took = milliseconds(Clock::now() - begin);
-        begin = Clock::now();
-        backup.finish();
-        const double publish_took = milliseconds(Clock::now() - begin);
-        begin = Clock::now();
-        platform::finish_freeing_files();
-        freeing += milliseconds(Clock::now() - begin);
-        keep += keep_took;
+        backup += backup_took;
         rewrite += rewrite_took;
-        publish += publish_took;
-        state.SetIterationTime((keep_took + rewrite_took + publish_took) / 1000.0);
+        state.SetIterationTime((backup_took + rewrite_took) / 1000.0);
         anchor += copy_anchor(baza);
     }
     restore(master, baza);
     const auto n = static_cast<double>(state.iterations());
-    state.counters["keep_ms"] = keep / n;
+    state.counters["backup_ms"] = backup / n;
     state.counters["rewrite_ms"] = rewrite / n;
-    state.counters["publish_ms"] = publish / n;
-    state.counters["free_ms"] = freeing / n;
     state.counters["anchor_ms"] = anchor / n;
     state.counters["rewrite_ratio"] = rewrite / anchor;
-    state.counters["ratio"] = (keep + rewrite + publish) / anchor;
+    state.counters["ratio"] = (backup + rewrite) / anchor;
 }
 BENCHMARK(ModifyParts)
     ->UseManualTime()

@@ -8,8 +8,9 @@
 //   - a walk by length bytes yields whole entries back to back, each inside the file, with
 //     texts that fit their length bytes and hold no 0x00;
 //   - in a file with the real header whose walk reaches the end of the file, the entry starts
-//     found by counting 0x00 bytes are the walk's starts, both ways of counting agree, and
-//     POZero points just in front of the last entry;
+//     found by counting 0x00 bytes are the walk's starts, and POZero points just in front of
+//     the last entry; the walk in blocks meets what reading one entry at a time meets, and the
+//     index of entry starts holds what counting in file order finds, in every file;
 //   - a settings file of 17 bytes or more loads its first 17 bytes, as the file format says;
 //   - catalogue lines lie in order inside the catalogue, none empty, each followed by its
 //     line end (LF or CR LF) or the end of the file.
@@ -32,6 +33,7 @@
 #include "settings/settings.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/entry_index.hpp"
 
 namespace {
 
@@ -144,14 +146,32 @@ void read_dictionary(std::string_view input) {
         expected_start = entry.end;
     }
 
-    // Counting 0x00 bytes, two ways; POZero.
+    // The walk in blocks meets what read_entry meets.
+    {
+        EntryWalk blocks(*file);
+        ParsedRecord record;
+        std::size_t met = 0;
+        EntryRead ended;
+        while ((ended = blocks.next(record)) == EntryRead::entry) {
+            expect(met < walk.size() && record.start == walk[met], "the walks differ");
+            ++met;
+        }
+        expect(ended == result && met == walk.size(), "the walks end differently");
+    }
+
+    // Counting 0x00 bytes, two ways: in file order and through the index; POZero.
     const std::uint64_t kept = 7;
     file->seek(kept);
-    const std::vector<std::uint64_t> starts = entry_starts(*file);
-    std::vector<std::uint64_t> counted;
+    std::vector<std::uint64_t> starts;
     ZeroCount count;
-    while (const auto start = next_entry_start(*file, count)) counted.push_back(*start);
-    expect(counted == starts, "next_entry_start and entry_starts disagree");
+    while (const auto start = next_entry_start(*file, count)) starts.push_back(*start);
+    EntryIndex index;
+    index.build(*file);
+    expect(index.size() == starts.size(), "the index counts other entries");
+    for (std::uint64_t i = 0; i < index.size(); ++i) {
+        expect(index.start(i, *file) == starts[i],
+               "the index and the count in file order disagree");
+    }
     for (const auto start : starts) expect(start < size, "an entry start at or past the end");
     const std::uint64_t last_zero = POZero(*file);
     expect(size < 2 || last_zero < size - 1, "POZero past the file");

@@ -6,9 +6,8 @@
 #include "platform/console.hpp"
 
 void center(const char* text) {
-    constexpr std::size_t width = 80;
     const std::size_t length = std::strlen(text);
-    const std::size_t blanks = length < width ? (width - length) / 2 : 0;
+    const std::size_t blanks = length < screen_width ? (screen_width - length) / 2 : 0;
     platform::print(std::string(blanks, ' ') + text);
 }
 

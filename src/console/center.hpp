@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+
+// The columns the screens are laid out for.
+inline constexpr std::size_t screen_width = 80;
+
 // Prints `text` centred on an 80-column line: (80 - length) / 2 blanks first, every byte of
 // the text counted (a trailing "\n" too). No line break is added.
 void center(const char* text);

@@ -21,7 +21,7 @@ const char* const help_text =
     "2. Przejdź do zakładki UKŁAD\n"
     "3. Na panelu ROZMIAR BUFORU EKRANU w polu WYSOKOŚĆ wpisz 999\n"_cp852;
 
-// The search prompts of prompt modes 1 and 2: {"(ANG)", "(POL)"}.
+// The search prompts of SearchPrompt::deleting and ::modifying: {"(ANG)", "(POL)"}.
 const char* const search_prompts[2][2] = {
     {"Podaj wpis do skasowania (ANG): ", "Podaj wpis do skasowania (POL): "},
     {"Podaj wpis do edycji (ANG): ", "Podaj wpis do edycji (POL): "},
@@ -29,33 +29,36 @@ const char* const search_prompts[2][2] = {
 
 }  // namespace
 
-unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
-                           bool digits_only, bool help_key, bool lower_rest) {
-    if (!str) return 0;
+const char* search_prompt_text(SearchPrompt prompt, bool polish) {
+    if (prompt == SearchPrompt::none) return "";
+    return search_prompts[static_cast<int>(prompt) - 1][polish ? 1 : 0];
+}
+
+LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
+    if (!str) return LineEnd::cancelled;
     std::memset(str, 0, std::strlen(str));
     unsigned count = 0;
     bool polish_prompt = false;
-    const bool search_prompt = prompt_mode == 1 || prompt_mode == 2;
 
     for (;;) {
         const unsigned char key = platform::read_key();
-        if (key == platform::key::escape) return 0;
-        if (key == backtick && help_key) {
+        if (key == platform::key::escape) return LineEnd::cancelled;
+        if (key == backtick && options.help_key) {
             platform::clear_screen();
             platform::print(help_text);
             platform::read_key();
             continue;
         }
-        if (key == platform::key::tab && search_prompt) {
+        if (key == platform::key::tab && options.search_prompt != SearchPrompt::none) {
             platform::clear_screen();
-            platform::print(search_prompts[prompt_mode - 1][polish_prompt ? 0 : 1]);
+            platform::print(search_prompt_text(options.search_prompt, !polish_prompt));
             platform::print(std::string_view(str, count));
             polish_prompt = !polish_prompt;
             continue;
         }
         if (key == platform::key::enter) {
             str[count] = '\0';
-            return polish_prompt ? 6 : 5;
+            return polish_prompt ? LineEnd::entered_polish : LineEnd::entered;
         }
         if (key == platform::key::backspace) {
             if (count > 0) {
@@ -70,7 +73,7 @@ unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned sh
             continue;
         }
         char chr = static_cast<char>(key);
-        if (digits_only && Konwersja(&chr, false, true, false)) continue;
+        if (options.digits_only && Konwersja(&chr, LetterMode::digit_test)) continue;
         if (q && platform::key::is_second_byte(key)) {
             q = false;
             continue;
@@ -80,14 +83,28 @@ unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned sh
             q = true;
             continue;
         }
-        if (Konwersja(&chr, false, false, false)) continue;
-        if (count == 0 && !keep_first) {
-            Konwersja(&chr, true, false, false);
-        } else if (count > 0 && lower_rest) {
-            Konwersja(&chr, false, false, true);
+        if (Konwersja(&chr, LetterMode::filter)) continue;
+        if (count == 0 && !options.keep_first) {
+            Konwersja(&chr, LetterMode::to_upper);
+        } else if (count > 0 && options.lower_rest) {
+            Konwersja(&chr, LetterMode::to_lower);
         }
         str[count++] = chr;
         str[count] = '\0';  // terminated at every step, so ESC leaves a whole text behind
         platform::print(std::string_view(&chr, 1));
     }
+}
+
+unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
+                           bool digits_only, bool help_key, bool lower_rest) {
+    const bool search = prompt_mode == static_cast<unsigned short>(SearchPrompt::deleting) ||
+                        prompt_mode == static_cast<unsigned short>(SearchPrompt::modifying);
+    const LineOptions options{
+        .keep_first = keep_first,
+        .search_prompt = search ? static_cast<SearchPrompt>(prompt_mode) : SearchPrompt::none,
+        .digits_only = digits_only,
+        .help_key = help_key,
+        .lower_rest = lower_rest,
+    };
+    return static_cast<unsigned short>(edit_line(str, len, options));
 }

@@ -5,20 +5,43 @@
 // It lives for the whole run: a prefix left pending by one line still counts in the next.
 extern bool q;
 
+// The pair of search prompts that TAB switches between while a search text is typed.
+enum class SearchPrompt : unsigned short {
+    none = 0,       // TAB is an ordinary key, and is dropped
+    deleting = 1,   // "Podaj wpis do skasowania (ANG): " and "(POL): "
+    modifying = 2,  // "Podaj wpis do edycji (ANG): " and "(POL): "
+};
+
+// The text of a search prompt: the "(POL)" one when `polish`, else the "(ANG)" one.
+const char* search_prompt_text(SearchPrompt prompt, bool polish);
+
+// How one line is typed. Kept are printable ASCII and the 18 Polish letters.
+struct LineOptions {
+    bool keep_first = false;  // the first character stays as typed, else it becomes a capital
+    SearchPrompt search_prompt = SearchPrompt::none;  // TAB reprints it for the other language
+    bool digits_only = false;                         // only "0" to "9" are kept
+    bool help_key = false;    // the backtick shows how to make the window's buffer taller
+    bool lower_rest = false;  // every later character becomes a small letter
+};
+
+// How a line ended.
+enum class LineEnd : unsigned short {
+    cancelled = 0,       // ESC
+    entered = 5,         // ENTER, with the "(ANG)" search prompt showing or none
+    entered_polish = 6,  // ENTER with the "(POL)" search prompt showing
+};
+
 // Reads one line into `str` key by key, echoing what it keeps. The buffer holds at least
 // `len` bytes (1 or more); its old text is blanked at entry and it always holds the text
 // typed so far, at most `len` - 1 characters, NUL-terminated.
 //
-// Kept are printable ASCII and the 18 Polish letters (only digits with `digits_only`). The
-// first character becomes a capital unless `keep_first`; later ones become small letters
-// with `lower_rest`. A full buffer beeps at every key but ESC, ENTER, BACKSPACE and the keys
-// below. Function and cursor keys are dropped; so is "Ó", which is the same byte as the
-// cursor-key prefix.
+// A full buffer beeps at every key but ESC, ENTER, BACKSPACE and the keys below. Function and
+// cursor keys are dropped; so is "Ó", which is the same byte as the cursor-key prefix.
 //
-// `prompt_mode` 1 (deleting) or 2 (modifying): TAB reprints the search prompt for the other
-// language. `help_key`: the backtick shows how to make the window's buffer taller.
-//
-// Returns 0 on ESC, 5 on ENTER with the "(ANG)" prompt showing, 6 with the "(POL)" prompt;
-// 0 for a null buffer.
+// A null buffer gives LineEnd::cancelled at once.
+LineEnd edit_line(char* str, unsigned len, const LineOptions& options);
+
+// edit_line with each option as an argument and the end as its number: 0 on ESC, 5 or 6 on
+// ENTER. `prompt_mode` is the number of a SearchPrompt; any other value acts as 0.
 unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
                            bool digits_only, bool help_key, bool lower_rest);

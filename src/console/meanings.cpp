@@ -1,12 +1,10 @@
 #include "console/meanings.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "console/polish_letters.hpp"
-#include "platform/byte_scan.hpp"
 
 namespace {
 
@@ -42,54 +40,23 @@ bool begins_meaning(char byte) {
     return !big_space(text);
 }
 
-// False when no piece of a Polish text of up to 64 bytes can be the phrase, as seen from the
-// blanks, the line feeds and the phrase's first letter alone: a meaning that is the phrase
-// begins at the start or behind a blank or line feed, with the phrase's first letter in
-// either case, and ends the phrase's length on, at the end or in front of a blank or line
-// feed. It rejects most texts in a few word operations, with no call and few branches.
-bool may_hold_meaning(std::string_view polish, std::string_view phrase) {
-    const std::size_t size = polish.size();
-    const std::size_t length = phrase.size();
-    if (size < length) return false;
-    if (length == 0 || length >= 64 || size > 64) return true;  // left to the full comparison
-    // Setting the bit that tells a small letter from a capital (0x20) on both sides makes the
-    // letters A to Z and a to z meet their other case; other bytes may meet one more byte,
-    // which only lets a text through to the full comparison.
-    constexpr std::uint64_t case_bits = 0x2020202020202020ull;
-    const auto first = static_cast<unsigned char>(phrase.front() | 0x20);
-    // Every byte up to the blank counts as a break: the blank and the line feed are the only
-    // ones a meaning list breaks at, but one look finds them all, and more breaks only let
-    // more texts through.
-    std::uint64_t breaks = 0;  // bit i: byte i is a blank, a line feed or another control
-    std::uint64_t firsts = 0;  // bit i: byte i may be the phrase's first letter
-    const auto look = [&](std::uint64_t word, std::size_t at) {
-        using platform::byte_bits;
-        using platform::bytes_below;
-        using platform::bytes_equal;
-        breaks |= byte_bits(bytes_below(word, ' ' + 1)) << at;
-        firsts |= byte_bits(bytes_equal(word | case_bits, first)) << at;
-    };
-    if (size >= 8) {
-        for (std::size_t at = 0; at + 8 < size; at += 8) look(platform::load_word(&polish[at]), at);
-        // The last eight bytes, some of them once more.
-        look(platform::load_word(&polish[size - 8]), size - 8);
-    } else {
-        char word[8] = {};  // 0x00 behind the text: breaks behind its end are no matter
-        std::copy(polish.begin(), polish.end(), word);
-        look(platform::load_word(word), 0);
-    }
-    const std::uint64_t starts = (breaks << 1 | 1) & firsts;
-    // Bit i: a piece from byte i on ends after `length` bytes, at a break or the end.
-    const std::uint64_t ending = breaks >> length | std::uint64_t{1} << (size - length);
-    return (starts & ending) != 0;
-}
-
 }  // namespace
 
 bool has_meaning(std::string_view polish, std::string_view phrase) {
-    if (!may_hold_meaning(polish, phrase)) return false;
-    // The breaks lie at blanks (memchr finds them fast) and, in odd files, at line feeds.
+    // The meanings break where Spacjuj breaks the list: at a blank in front of a capital
+    // letter, and at a line feed (which odd files hold). Blanks are found with find(), which
+    // looks for one byte fast; line feeds only in a text that holds one.
     const bool line_feeds = polish.find('\n') != std::string_view::npos;
+    // Without line feeds every meaning but the first begins behind a blank with a capital
+    // letter, which agrees with the phrase's first character only when it is that character
+    // with A to Z folded: most texts hold no such byte and need no closer look. (Search
+    // budget, 12 times `cat FILE` with 10,000 matches listed: that search in 1,000,000 entries
+    // took 67 ms without this look, 44 with it.)
+    if (!line_feeds && !polish.empty() && !phrase.empty() &&
+        fold_case(polish.front()) != fold_case(phrase.front()) &&
+        polish.find(fold_case(phrase.front()), 1) == std::string_view::npos) {
+        return false;
+    }
     std::size_t begin = 0;
     for (std::size_t i = 0;; ++i) {
         i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);

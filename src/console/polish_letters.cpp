@@ -38,14 +38,28 @@ bool convert_letter(char* chr, char first, char last, int ascii_shift, const cha
 
 }  // namespace
 
-bool Konwersja(char* chr, bool convert, bool digits_only, bool to_lower) {
+bool Konwersja(char* chr, LetterMode mode) {
     const auto byte = static_cast<unsigned char>(*chr);
-    if (to_lower) return convert_letter(chr, 'A', 'Z', 32, polish_capitals, polish_smalls);
-    if (digits_only) return !(byte >= '0' && byte <= '9');
-    if (convert) return convert_letter(chr, 'a', 'z', -32, polish_smalls, polish_capitals);
+    switch (mode) {
+        case LetterMode::to_lower:
+            return convert_letter(chr, 'A', 'Z', 32, polish_capitals, polish_smalls);
+        case LetterMode::digit_test:
+            return !(byte >= '0' && byte <= '9');
+        case LetterMode::to_upper:
+            return convert_letter(chr, 'a', 'z', -32, polish_smalls, polish_capitals);
+        case LetterMode::filter:
+            break;
+    }
     const bool printable = byte >= 32 && byte <= 126;
     return !(printable || pair_index(polish_capitals, byte) >= 0 ||
              pair_index(polish_smalls, byte) >= 0);
+}
+
+bool Konwersja(char* chr, bool convert, bool digits_only, bool to_lower) {
+    if (to_lower) return Konwersja(chr, LetterMode::to_lower);
+    if (digits_only) return Konwersja(chr, LetterMode::digit_test);
+    if (convert) return Konwersja(chr, LetterMode::to_upper);
+    return Konwersja(chr, LetterMode::filter);
 }
 
 bool big_space(char* str) {

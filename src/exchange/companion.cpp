@@ -2,6 +2,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "console/meanings.hpp"
 #include "exchange/dictd.hpp"
@@ -14,81 +15,20 @@
 #include "storage/backups.hpp"
 #include "storage/catalogue_file.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace exchange {
 namespace {
 
-constexpr int success = 0;
-constexpr int failure = 1;
-constexpr int wrong_arguments = 2;
-
-enum class InputFormat { tsv, csv, dictd };
-
-struct Arguments {
-    std::vector<std::string> words;
-    std::optional<std::string> format;
-    bool skip_bad = false;
-    std::string fault;  // what is wrong with the arguments; empty when nothing
-};
-
-Arguments parse_arguments(const std::vector<std::string>& args) {
-    Arguments parsed;
-    bool options_end = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || arg == "-" || !arg.starts_with("--")) {
-            parsed.words.push_back(arg);
-        } else if (arg == "--") {
-            options_end = true;
-        } else if (arg == "--skip-bad") {
-            parsed.skip_bad = true;
-        } else if (arg == "--format") {
-            if (i + 1 == args.size()) {
-                parsed.fault = "po --format brak nazwy formatu";
-                return parsed;
-            }
-            parsed.format = args[++i];
-        } else if (arg.starts_with("--format=")) {
-            parsed.format = arg.substr(std::string_view("--format=").size());
-        } else {
-            parsed.fault = "nieznana opcja " + arg;
-            return parsed;
-        }
-    }
-    return parsed;
-}
-
-int usage_error(std::ostream& err, const std::string& fault) {
-    err << "trelvik: " << fault << "\nSpróbuj „trelvik --help”.\n";
-    return wrong_arguments;
-}
-
-int fail(std::ostream& err, const std::string& message) {
+// Reports a failure on `err`; false, for the command to return.
+bool fail(std::ostream& err, const std::string& message) {
     err << "trelvik: " << message << "\n";
-    return failure;
+    return false;
 }
 
-bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() &&
-           same_text_ignoring_case(text.substr(text.size() - ending.size()), ending);
-}
-
-// The format a file is read or written in: the --format option, else by its name.
-std::optional<InputFormat> format_of(const Arguments& arguments, std::string_view file) {
-    if (arguments.format) {
-        if (*arguments.format == "csv") return InputFormat::csv;
-        if (*arguments.format == "tsv") return InputFormat::tsv;
-        if (*arguments.format == "dictd") return InputFormat::dictd;
-        return std::nullopt;
-    }
-    if (ends_with_ignoring_case(file, ".csv")) return InputFormat::csv;
-    if (ends_with_ignoring_case(file, ".index")) return InputFormat::dictd;
-    return InputFormat::tsv;
-}
-
-Format row_format(InputFormat format) {
-    return format == InputFormat::csv ? Format::csv : Format::tsv;
+Format row_format(FileFormat format) {
+    return format == FileFormat::csv ? Format::csv : Format::tsv;
 }
 
 std::string damage_message(const std::string& path, const Contents& contents) {
@@ -96,18 +36,10 @@ std::string damage_message(const std::string& path, const Contents& contents) {
            contents.damage_reason;
 }
 
-int export_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.skip_bad) return usage_error(err, "export nie zna opcji --skip-bad");
-    if (arguments.words.empty() || arguments.words.size() > 2) {
-        return usage_error(err, "export potrzebuje nazwy słownika i co najwyżej nazwy pliku");
-    }
-    const std::string file = arguments.words.size() == 2 ? arguments.words[1] : "-";
-    const auto format = format_of(arguments, file);
-    if (!format || *format == InputFormat::dictd) {
-        return usage_error(err, "export zapisuje tylko formaty csv i tsv");
-    }
-    const auto dictionary = find_dictionary(arguments.words[0]);
-    if (!dictionary) return fail(err, "nie ma słownika „" + arguments.words[0] + "”");
+bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& err) {
+    const std::string& file = order.file;
+    const auto dictionary = find_dictionary(order.dictionary);
+    if (!dictionary) return fail(err, "nie ma słownika „" + shown_word(order.dictionary) + "”");
 
     const Contents contents = read_dictionary(dictionary->path);
     if (!contents.exists && !dictionary->built_in()) {
@@ -115,22 +47,25 @@ int export_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     }
     std::string text;
     for (const auto& entry : contents.entries) {
-        text += format_row(cells_of_entry(entry.polish, entry.english), row_format(*format));
+        text += format_row(cells_of_entry(entry.polish, entry.english), row_format(order.format));
     }
     if (file == "-") {
         out << text;
     } else {
         const auto path = code_page_text(file);
-        if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
+        if (!path) {
+            return fail(err,
+                        "nazwa pliku " + shown_word(file) + " ma znak spoza strony kodowej 852");
+        }
         if (!platform::replace_file(*path, text))
-            return fail(err, "nie można zapisać pliku " + file);
+            return fail(err, "nie można zapisać pliku " + shown_word(file));
         out << "Wyeksportowano wpisy: " << contents.entries.size() << "\n";
     }
     if (contents.damage) {
         return fail(err, damage_message(dictionary->path, contents) +
                              "; wyeksportowano tylko wpisy sprzed uszkodzenia");
     }
-    return success;
+    return true;
 }
 
 // The entries a file of rows gives; every refused row is reported on `err`.
@@ -161,10 +96,10 @@ struct Incoming {
     std::size_t skipped = 0;
 };
 
-std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat format,
-                                         const std::string& file, const std::string& path,
+std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::string& path,
                                          std::ostream& err) {
-    if (format == InputFormat::dictd) {
+    const std::string& file = order.file;
+    if (order.format == FileFormat::dictd) {
         auto definitions = read_dictd(path);
         if (const auto* fault = std::get_if<std::string>(&definitions)) {
             fail(err, *fault);
@@ -175,11 +110,11 @@ std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat
     }
     const auto text = file == "-" ? platform::read_standard_input() : platform::read_file(path);
     if (!text) {
-        fail(err, "nie można odczytać pliku " + file);
+        fail(err, "nie można odczytać pliku " + shown_word(file));
         return std::nullopt;
     }
-    ReadRows read = entries_of_rows(*text, row_format(format), err);
-    if (read.refused > 0 && !arguments.skip_bad) {
+    ReadRows read = entries_of_rows(*text, row_format(order.format), err);
+    if (read.refused > 0 && !order.skip_bad) {
         fail(err, "nic nie zaimportowano; odrzucone wiersze: " + std::to_string(read.refused) +
                       " (--skip-bad importuje pozostałe)");
         return std::nullopt;
@@ -192,7 +127,7 @@ std::optional<Incoming> incoming_entries(const Arguments& arguments, InputFormat
 bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
                         const std::string& bytes, std::ostream& err) {
     if (contents.exists) {
-        platform::make_folder("BAK");
+        platform::make_folder(backup_folder);
         platform::FileError error = platform::FileError::none;
         if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
             fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
@@ -211,7 +146,7 @@ bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
 // menu creates one. False, with nothing made and the failure reported on `err`, when it fails.
 bool create_user_dictionary(const Dictionary& dictionary, const std::string& bytes,
                             std::ostream& err) {
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
     switch (create_dictionary(dictionary.path, bytes)) {
         case Creation::created:
             return true;
@@ -251,20 +186,13 @@ std::optional<Dictionary> unlisted_target(const Dictionary& dictionary, const st
     return std::nullopt;
 }
 
-int import_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.words.size() != 2) {
-        return usage_error(err, "import potrzebuje nazwy pliku i nazwy słownika");
-    }
-    const std::string& file = arguments.words[0];
-    const std::string& name = arguments.words[1];
-    const auto format = format_of(arguments, file);
-    if (!format) return usage_error(err, "nieznany format " + *arguments.format);
-    if (file == "-" && *format == InputFormat::dictd) {
-        return usage_error(err,
-                           "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia");
-    }
+bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& err) {
+    const std::string& file = order.file;
+    const std::string& name = order.dictionary;
     const auto path = file == "-" ? std::optional<std::string>("-") : code_page_text(file);
-    if (!path) return fail(err, "nazwa pliku " + file + " ma znak spoza strony kodowej 852");
+    if (!path) {
+        return fail(err, "nazwa pliku " + shown_word(file) + " ma znak spoza strony kodowej 852");
+    }
 
     std::optional<Dictionary> dictionary = find_dictionary(name);
     if (!dictionary) {
@@ -273,11 +201,11 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
         dictionary = std::get<Dictionary>(std::move(created));
     }
     // The rows are read, and refused, before anything on disk is touched.
-    auto incoming = incoming_entries(arguments, *format, file, *path, err);
-    if (!incoming) return failure;
+    auto incoming = incoming_entries(order, *path, err);
+    if (!incoming) return false;
     if (!dictionary->listed) {
         dictionary = unlisted_target(*dictionary, name, err);
-        if (!dictionary) return failure;
+        if (!dictionary) return false;
     }
     const Contents contents = dictionary->listed ? read_dictionary(dictionary->path) : Contents{};
     if (contents.damage) {
@@ -288,24 +216,24 @@ int import_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     // Entries the dictionary holds already, or that came earlier in the file, are skipped.
     std::set<std::pair<std::string, std::string>> present;
     for (const auto& entry : contents.entries) present.emplace(entry.english, entry.polish);
-    std::string bytes = contents.bytes.empty() ? std::string(dictionary_header) : contents.bytes;
-    std::size_t imported = 0;
+    std::vector<EntryTexts> added;
     for (const auto& entry : incoming->entries) {
         if (!present.emplace(entry.english, entry.polish).second) {
             ++incoming->skipped;
             continue;
         }
-        bytes += entry_record(entry.polish, entry.english);
-        ++imported;
+        added.push_back({entry.polish, entry.english});
     }
+    const std::size_t imported = added.size();
     if (imported > 0) {
+        const std::string bytes = contents.bytes + dictionary_bytes(added, contents.bytes.size());
         const bool stored = dictionary->listed
                                 ? replace_dictionary(*dictionary, contents, bytes, err)
                                 : create_user_dictionary(*dictionary, bytes, err);
-        if (!stored) return failure;
+        if (!stored) return false;
     }
     out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped << "\n";
-    return success;
+    return true;
 }
 
 // Checks one dictionary; true when it is sound.
@@ -341,38 +269,31 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     return sound;
 }
 
-int check_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.skip_bad || arguments.format) return usage_error(err, "check nie ma opcji");
-    if (arguments.words.size() > 1)
-        return usage_error(err, "check sprawdza jeden słownik albo wszystkie");
+bool check_command(const CheckOrder& order, std::ostream& out, std::ostream& err) {
     std::vector<Dictionary> dictionaries;
-    if (arguments.words.empty()) {
+    if (!order.dictionary) {
         dictionaries = known_dictionaries();
-    } else if (auto found = find_dictionary(arguments.words[0])) {
+    } else if (auto found = find_dictionary(*order.dictionary)) {
         dictionaries.push_back(std::move(*found));
     } else {
-        return fail(err, "nie ma słownika „" + arguments.words[0] + "”");
+        return fail(err, "nie ma słownika „" + shown_word(*order.dictionary) + "”");
     }
     bool sound = true;
     for (const auto& dictionary : dictionaries) sound = check_dictionary(dictionary, out) && sound;
-    return sound ? success : failure;
+    return sound;
 }
 
 }  // namespace
 }  // namespace exchange
 
-std::optional<int> run_companion_command(std::string_view name,
-                                         const std::vector<std::string>& args, std::ostream& out,
-                                         std::ostream& err) {
-    using namespace exchange;
-    int (*command)(const Arguments&, std::ostream&, std::ostream&) = nullptr;
-    if (name == "export") command = export_command;
-    if (name == "import") command = import_command;
-    if (name == "check") command = check_command;
-    if (command == nullptr) return std::nullopt;
-    const Arguments arguments = parse_arguments(args);
-    if (!arguments.fault.empty()) return usage_error(err, arguments.fault);
-    const int status = command(arguments, out, err);
-    out.flush();
-    return status;
+bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err) {
+    return exchange::export_command(order, out, err);
+}
+
+bool import_words(const ImportOrder& order, std::ostream& out, std::ostream& err) {
+    return exchange::import_command(order, out, err);
+}
+
+bool check_dictionaries(const CheckOrder& order, std::ostream& out, std::ostream& err) {
+    return exchange::check_command(order, out, err);
 }

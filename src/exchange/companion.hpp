@@ -1,24 +1,43 @@
 // The companion commands: words out of a dictionary (export), into one (import), and a check
-// of the dictionaries (check), run from the command line beside the interactive program.
+// of the dictionaries (check), run beside the interactive program in the current folder.
+//
+// Their arguments come checked from the command line (shell/command_line.hpp). A dictionary is
+// named as there: A, B or the name of a listed user dictionary (UTF-8). Each writes UTF-8 to
+// `out`, reports failures on `err`, and returns true when its work was done, false when it
+// was refused or failed (with nothing changed, unless said).
 #pragma once
 
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
-#include <vector>
 
-// Runs a companion command ("export", "import", "check") with its arguments, in the
-// current directory; writes to `out` and `err`; returns the exit status, or nothing when
-// `name` is not a companion command.
-//
-//   export DICTIONARY [FILE] [--format csv|tsv]
-//   import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]
-//   check [DICTIONARY]
-//
-// DICTIONARY is A, B or the name of a listed user dictionary. Texts on `out` and `err` are
-// UTF-8. Exit status 0 on success, 1 when the work was refused or failed (nothing changed),
-// 2 for arguments that make no command.
-std::optional<int> run_companion_command(std::string_view name,
-                                         const std::vector<std::string>& args, std::ostream& out,
-                                         std::ostream& err);
+// The layout of the file words come from or go to.
+enum class FileFormat {
+    tsv,    // tab-separated rows
+    csv,    // comma-separated rows
+    dictd,  // a dictd dictionary (its .index file), read only
+};
+
+// export DICTIONARY [FILE] [--format csv|tsv]: the dictionary's entries as rows.
+struct ExportOrder {
+    std::string dictionary;
+    std::string file;   // "-": to `out`
+    FileFormat format;  // tsv or csv
+};
+bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err);
+
+// import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]: the file's entries added to
+// the dictionary, which is created when it is a user dictionary not there yet.
+struct ImportOrder {
+    std::string file;  // "-": standard input (not for dictd)
+    std::string dictionary;
+    FileFormat format;
+    bool skip_bad = false;  // import the good rows of a file with refused ones
+};
+bool import_words(const ImportOrder& order, std::ostream& out, std::ostream& err);
+
+// check [DICTIONARY]: what the listing would complain about, and damage; true when sound.
+struct CheckOrder {
+    std::optional<std::string> dictionary;  // nothing: every dictionary
+};
+bool check_dictionaries(const CheckOrder& order, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace exchange {
 namespace {
@@ -33,6 +34,15 @@ std::optional<std::string> code_page_text(std::string_view utf8) {
 
 std::string shown(std::string_view cp852) {
     return platform::utf8_from_cp852(cp852);
+}
+
+std::string shown_word(std::string_view utf8) {
+    std::string text(utf8);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return text;
 }
 
 std::optional<Dictionary> find_dictionary(std::string_view name) {
@@ -81,17 +91,17 @@ Contents read_dictionary(std::string_view path) {
         contents.damage_reason = "nagłówek pliku jest uszkodzony";
         return contents;
     }
-    file->seek(first_entry_offset);
-    Wpis entry;
-    for (;;) {
-        const EntryRead read = read_entry(*file, entry);
-        if (read == EntryRead::end_of_file) break;
-        if (read == EntryRead::damaged) {
-            contents.damage = entry.start;
+    const std::string_view bytes(contents.bytes);
+    for (std::uint64_t at = first_entry_offset; at < bytes.size();) {
+        const ParsedRecord record = parse_record(bytes.substr(static_cast<std::size_t>(at)), at);
+        if (!record.is_entry()) {
+            contents.damage = record.start;
             contents.damage_reason = "wpis jest uszkodzony albo urwany";
             break;
         }
-        contents.entries.push_back(entry);
+        contents.entries.push_back(
+            {std::string(record.polish), std::string(record.english), record.start, record.end});
+        at = record.end;
     }
     return contents;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace exchange {
 
@@ -55,5 +56,9 @@ std::optional<std::string> code_page_text(std::string_view utf8);
 
 // A code page 852 text (a path, a name) as UTF-8 for a message.
 std::string shown(std::string_view cp852);
+
+// A word from the command line (UTF-8) as a message shows it: every control byte becomes '?',
+// so that nothing typed reaches the terminal as a command.
+std::string shown_word(std::string_view utf8);
 
 }  // namespace exchange

@@ -7,6 +7,7 @@
 #include "console/buffers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/entry_input.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -14,24 +15,23 @@
 #include "settings/settings.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
+#include "storage/paths.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace {
 
-// A dictionary's path: at most 255 characters and the NUL.
-constexpr std::size_t path_buffer_size = 256;
 // A new dictionary's name: at most 250 characters and the NUL.
 constexpr unsigned name_capacity = 251;
 
-enum Type : unsigned { main_words, important_words, new_dictionary, user_words, deleting };
-
+// Behind the title's head, by task.
 const char* const titles[] = {
-    "Trelvik v 2.1  Słownik \x10 Dodaj do słownika głównego"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Stwórz nowy słownik"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Dodaj do istniejącego słownika"_cp852,
-    "Trelvik v 2.1  Słownik \x10 Usuń słownik"_cp852,
+    "  Słownik \x10 Dodaj do słownika głównego"_cp852,
+    "  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
+    "  Słownik \x10 Stwórz nowy słownik"_cp852,
+    "  Słownik \x10 Dodaj do istniejącego słownika"_cp852,
+    "  Słownik \x10 Usuń słownik"_cp852,
 };
 
 // A failure while an entry is stored: the message centred below the prompts, and a key.
@@ -45,7 +45,7 @@ void report_write_failure(const char* message) {
 // in case it was what was missing.
 void report_missing_dictionary() {
     report_write_failure("NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t"_cp852);
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
 }
 
 // Reads a new dictionary's name and puts its path into `path`. False, with nothing created,
@@ -53,7 +53,7 @@ void report_missing_dictionary() {
 bool read_new_dictionary_path(char* path) {
     platform::print("Podaj nazwę słownika: "_cp852);
     char name[name_capacity] = {};
-    if (Duza_litera(name, name_capacity, true, 0, false, false, false) == 0) return false;
+    if (edit_line(name, name_capacity, {.keep_first = true}) == LineEnd::cancelled) return false;
     if (name[0] == '\0') return false;
     if (const char* refusal = refused_dictionary_name(name)) {
         show_red_message(refusal);
@@ -68,7 +68,8 @@ bool read_new_dictionary_path(char* path) {
 void delete_chosen_dictionary(char* path) {
     Deletion deletion;
     if (!dodaj_case4(path, true, deletion)) return;
-    rplc(path, '/', '\\');
+    // Reported as the command interpreter's del would name the file.
+    const std::string shown = command_form(path);
     platform::print("\nBłędy:  "_cp852);
     switch (deletion.outcome) {
         case Deletion::Outcome::deleted:
@@ -77,11 +78,12 @@ void delete_chosen_dictionary(char* path) {
         case Deletion::Outcome::file_missing:
         case Deletion::Outcome::file_kept:
         case Deletion::Outcome::not_a_file:
-            platform::report_failed_deletion(path, deletion.error);
+            platform::report_failed_deletion(shown, deletion.error);
             break;
         case Deletion::Outcome::unusable_line:
-            platform::print_format(
-                "%s%s\n", "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852, path);
+            platform::print_format("%s%s\n",
+                                   "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852,
+                                   shown.c_str());
             break;
     }
     platform::wait_for_key();
@@ -89,18 +91,15 @@ void delete_chosen_dictionary(char* path) {
 
 // The first content of a dictionary made with the entry in `cr1` and `cr2`.
 std::string first_content() {
-    return std::string(dictionary_header) + entry_record(cr1, cr2);
+    return dictionary_bytes({{cr1, cr2}});
 }
 
 // With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's
 // copy is empty.
 void back_up(const char* path, bool new_one) {
     if (!Kopie) return;
-    char command_form[path_buffer_size];
-    copy_text(command_form, sizeof command_form, path);
-    rplc(command_form, '/', '\\');
     platform::FileError error = platform::FileError::none;
-    show_backup(command_form,
+    show_backup(command_form(path).c_str(),
                 new_one ? back_up_new_dictionary(path, error) : back_up_dictionary(path, error));
 }
 
@@ -184,27 +183,30 @@ const char* refused_dictionary_name(const char* name) {
 }
 
 void Dodaj_slowo(unsigned type) {
-    if (type >= std::size(titles)) return;
+    if (type < std::size(titles)) Dodaj_slowo(static_cast<DictionaryTask>(type));
+}
+
+void Dodaj_slowo(DictionaryTask task) {
     char path[path_buffer_size] = {};
     bool unregistered = false;  // a new dictionary, not in the catalogue yet
     platform::clear_screen();
-    platform::set_title(titles[type]);
+    set_window_title(titles[static_cast<unsigned>(task)]);
 
-    switch (type) {
-        case main_words:
+    switch (task) {
+        case DictionaryTask::add_to_main:
             copy_text(path, sizeof path, main_dictionary);
             break;
-        case important_words:
+        case DictionaryTask::add_to_important_words:
             copy_text(path, sizeof path, important_words_dictionary);
             break;
-        case new_dictionary:
+        case DictionaryTask::create_user_dictionary:
             if (!read_new_dictionary_path(path)) return;
             unregistered = true;
             break;
-        case user_words:
+        case DictionaryTask::add_to_user_dictionary:
             if (!dodaj_case4(path, false)) return;
             break;
-        case deleting:
+        case DictionaryTask::delete_user_dictionary:
             delete_chosen_dictionary(path);
             return;
     }

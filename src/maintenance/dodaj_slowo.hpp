@@ -1,16 +1,24 @@
 // Adding words to a dictionary, and creating and deleting user dictionaries.
 #pragma once
 
-// The operations of the dictionary menu, by `type`:
-//   0  add entries to the main dictionary Baza.dat;
-//   1  add entries to the dictionary of the most important words Word_Base.dat;
-//   2  create a user dictionary (its name is asked) and add entries to it;
-//   3  add entries to a user dictionary chosen from the catalogue;
-//   4  delete a user dictionary chosen from the catalogue (its backup in BAK stays).
-// Entries are read one after another and each is on disk before the next is asked; with
-// `Kopie` on, the dictionary as it was before each entry is copied to BAK first. A new
-// dictionary is registered in the catalogue and created only with its first complete entry.
-// Returns on ESC at any prompt, after a failure, or once a dictionary has been deleted.
+// The operations of the dictionary menu that add words or create or delete a dictionary. The
+// number of each is its `type` for Dodaj_slowo.
+enum class DictionaryTask : unsigned {
+    add_to_main = 0,             // add entries to the main dictionary Baza.dat
+    add_to_important_words = 1,  // ... to the dictionary of the most important words
+    create_user_dictionary = 2,  // create a user dictionary (its name is asked), add entries
+    add_to_user_dictionary = 3,  // add entries to a user dictionary chosen from the catalogue
+    delete_user_dictionary = 4,  // delete one chosen from the catalogue (its backup stays)
+};
+
+// Carries out `task`. Entries are read one after another and each is on disk before the next
+// is asked; with `Kopie` on, the dictionary as it was before each entry is copied to BAK
+// first. A new dictionary is registered in the catalogue and created only with its first
+// complete entry. Returns on ESC at any prompt, after a failure, or once a dictionary has been
+// deleted.
+void Dodaj_slowo(DictionaryTask task);
+
+// The task whose number is `type`; any other number does nothing.
 void Dodaj_slowo(unsigned type);
 
 // Why `name` cannot name a new user dictionary, as the message that says so; nullptr when it

@@ -11,8 +11,9 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
+#include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
+#include "storage/paths.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // stamp of the file as a walk over its entries met that range (`walked`), the file must be
 // unchanged since, which keeps the place proven, and only the entry's own bytes are read;
 // without one the entries are walked from the first.
-bool holds_entry(const char* path, std::uint64_t start, std::uint64_t end,
+bool holds_entry(std::string_view path, std::uint64_t start, std::uint64_t end,
                  const std::optional<platform::FileStamp>& walked) {
     std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
     if (!file) return false;
@@ -32,7 +33,7 @@ bool holds_entry(const char* path, std::uint64_t start, std::uint64_t end,
         return read_entry(*file, entry) == EntryRead::entry && entry.end == end;
     }
     EntryWalk walk(*file);
-    EntryView entry;
+    ParsedRecord entry;
     while (walk.next(entry) == EntryRead::entry && entry.start <= start) {
         if (entry.start == start) return entry.end == end;
     }
@@ -55,26 +56,25 @@ void show_critical_error(const char* message) {
 
 bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
             const std::optional<platform::FileStamp>& walked) {
+    // The caller's buffer holds the file form, or the command form an earlier modification
+    // left in it.
+    const std::string file = file_form(path);
     std::string record;
-    std::optional<BackupBeforeRewrite> backup;
     if (!usun) {
         if (!type_entry()) return false;
         record = entry_record(cr1, cr2);
-        // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says.
         rplc(path, '/', '\\');
-        platform::make_folder("BAK");
+        platform::make_folder(backup_folder);
         platform::clear_screen();
-        backup.emplace(path);
-        show_backup(path, backup->outcome());
+        // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says.
+        platform::FileError error = platform::FileError::none;
+        show_backup(path, back_up_dictionary(file, error));
     }
-    // The rewrite reads the version the backup keeps, or the one the walk met.
-    const auto expected = walked ? walked : backup ? backup->kept_stamp() : std::nullopt;
     // The file is written anew around the cut, streamed: memory stays the same for any size.
     bool rewritten = false;
-    if (holds_entry(path, start, end, walked)) {
-        rewritten = platform::replace_file_range(path, start, end, record, expected);
+    if (holds_entry(file, start, end, walked)) {
+        rewritten = platform::replace_file_range(file, start, end, record, walked);
         if (!rewritten) show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
     }
-    if (backup && backup->pending()) report_failed_backup(path, backup->finish());
     return rewritten;
 }

@@ -13,7 +13,7 @@ constexpr unsigned polish_capacity = sizeof cr1 - 1;  // 254 characters and the 
 
 // Reads one input with the options every entry field uses: capital first, small letters after.
 bool read_field(char* field, unsigned capacity) {
-    return Duza_litera(field, capacity, false, 0, false, false, true) != 0;
+    return edit_line(field, capacity, {.lower_rest = true}) != LineEnd::cancelled;
 }
 
 bool ends_with_blank(const char* text) {

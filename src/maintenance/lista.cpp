@@ -1,17 +1,20 @@
 #include "maintenance/lista.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/center.hpp"
+#include "console/window_title.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -24,127 +27,70 @@ constexpr std::size_t shown_of_long_word = 28;
 // The status column: the fault's words behind " | ", or " | Ok". The long-word status leaves
 // out the blank before its bar, which the wider English column took. (A walk gives no Polish
 // text over 254 characters, so its status only completes the order.)
+constexpr std::string_view ok_status = " | Ok";
 std::string status_text(EntryStatus status) {
-    if (status == EntryStatus::ok) return " | Ok";
+    if (status == EntryStatus::ok) return std::string(ok_status);
     const bool too_long =
         status == EntryStatus::english_too_long || status == EntryStatus::polish_too_long;
     return (too_long ? "| " : " | ") + std::string(entry_fault_words(status));
 }
 
-// The rows of a listing, "%4u | " and the English column and the status, made without printf
-// and without an allocation straight where the console renders them: the listing makes one
-// for every entry of the dictionary. Each part is copied in a fixed size, which is quicker
-// than its own, and the next part written over what runs past it.
-class Rows {
-  public:
-    Rows() {
-        for (const EntryStatus status :
-             {EntryStatus::ok, EntryStatus::english_too_long, EntryStatus::english_not_capital,
-              EntryStatus::polish_too_long, EntryStatus::polish_not_capital}) {
-            const std::string text = status_text(status);
-            Status& kept = statuses_[static_cast<std::size_t>(status)];
-            text.copy(kept.text, sizeof kept.text);
-            kept.size = text.size();
-        }
-    }
+// The longest row: a number of up to 20 digits, " | ", the long word's 33 columns, the
+// longest status and the line end.
+constexpr std::size_t longest_row = 20 + 3 + 33 + 48 + 1;
 
-    // Prints a row for each entry of the walk, numbered from 1. A damaged entry ends the rows
-    // as the end of the file does.
-    void print_all(EntryWalk& walk) {
-        platform::RowPrinter printer;
-        // The place of the row and the number are kept here, not in members: the bytes stored
-        // into the row could change any member, as far as the compiler can tell, and members
-        // would be read again for every row.
-        Number number{'1', number_size - 1};
-        char* row = printer.row();
-        walk.each([&](const EntryView& entry) { row = printer.end_row(add(row, entry, number)); });
-        printer.finish();
-    }
-
-  private:
-    // Ten digits at most.
-    static constexpr std::size_t number_size = 12;
-
-    // The row number: its last digit, and where its first one is in `digits_`.
-    struct Number {
-        char last_digit;
-        std::size_t first_digit;
+// Writes the row of entry `number` at `to`, which has room for the longest row, and returns
+// its end: "%4u | ", the English column, the status and "\n".
+char* put_row(char* to, std::uint64_t number, const ParsedRecord& entry) {
+    static const std::string statuses[] = {
+        status_text(EntryStatus::ok),
+        status_text(EntryStatus::english_too_long),
+        status_text(EntryStatus::english_not_capital),
+        status_text(EntryStatus::polish_too_long),
+        status_text(EntryStatus::polish_not_capital),
     };
-
-    // Puts the row of `entry` at `to`, numbered `number`, and returns its end. The texts of
-    // `entry` may be read 64 bytes from their start, as those of a walk may.
-    char* add(char* to, const EntryView& entry, Number& number) {
-        // The number and the bar behind it.
-        const std::size_t shown = std::min(number.first_digit, number_size - 4);
-        std::memcpy(to, digits_ + shown, 16);
-        to += number_size + 3 - shown;
-        to[-4] = number.last_digit;
-        if (entry.english.size() <= english_word_limit) {
-            // The word, and the column's blanks over whatever came behind it.
-            std::memcpy(to, entry.english.data(), english_column);
-            std::memcpy(to + entry.english.size(), blanks, english_column);
-            to += english_column;
-        } else {
-            std::memcpy(to, entry.english.data(), shown_of_long_word);
-            std::memcpy(to + shown_of_long_word, "(...)", 5);
-            to += shown_of_long_word + 5;
-        }
-        // Most entries are sound: both texts begin with "A" to "Z" and neither is too long.
-        // That takes one test without a branch for each part; the first byte of an empty
-        // text is its 0x00, which a walk lets be read.
-        const auto holds = [](bool fact) { return static_cast<unsigned>(fact); };
-        const bool sound =
-            (holds(static_cast<unsigned char>(entry.english.data()[0] - 'A') <= 'Z' - 'A') &
-             holds(static_cast<unsigned char>(entry.polish.data()[0] - 'A') <= 'Z' - 'A') &
-             holds(entry.english.size() <= english_word_limit) &
-             holds(entry.polish.size() <= polish_text_limit)) != 0;
-        const EntryStatus status =
-            sound ? EntryStatus::ok : entry_status(entry.polish, entry.english);
-        const Status& shown_status = statuses_[static_cast<std::size_t>(status)];
-        // " | Ok", as most are, takes one small copy.
-        std::memcpy(to, shown_status.text, 8);
-        if (status != EntryStatus::ok) std::memcpy(to, shown_status.text, sizeof shown_status.text);
-        count_up(number);
-        return to + shown_status.size;
+    // "%4u": a blank in front of a number for each of its four places it leaves empty.
+    for (std::uint64_t place = 1000; place > number; place /= 10) *to++ = ' ';
+    to = std::to_chars(to, to + 20, number).ptr;
+    to = std::copy_n(" | ", 3, to);
+    const std::string_view english = entry.english;
+    if (english.size() <= english_word_limit) {
+        // The column filled with blanks, then the word over its start.
+        to = std::fill_n(to, english_column, ' ');
+        std::copy(english.begin(), english.end(), to - english_column);
+    } else {
+        to = std::copy_n(english.begin(), shown_of_long_word, to);
+        to = std::copy_n("(...)", 5, to);
     }
+    const EntryStatus status = entry_status(entry.polish, english);
+    if (status == EntryStatus::ok) {
+        to = std::copy_n(ok_status.begin(), ok_status.size(), to);
+    } else {
+        const std::string& words = statuses[static_cast<std::size_t>(status)];
+        to = std::copy(words.begin(), words.end(), to);
+    }
+    *to++ = '\n';
+    return to;
+}
 
-    // The row number, counted up in its digits, which costs less than writing it out anew.
-    // The last digit is kept apart: the copy of the digits that follows soon would wait for
-    // a store into them, which is left to one row in ten.
-    void count_up(Number& number) {
-        if (number.last_digit != '9') {
-            ++number.last_digit;
-            return;
-        }
-        number.last_digit = '0';
-        std::size_t at = number_size - 1;
-        while (digits_[--at] == '9') digits_[at] = '0';
-        if (digits_[at] == ' ') {
-            digits_[at] = '1';
-            number.first_digit = at;
-        } else {
-            ++digits_[at];
+// Prints a row for each entry of the walk, numbered from 1, a batch of rows at a time. A
+// damaged entry ends the rows as the end of the file does.
+void print_rows(EntryWalk& walk) {
+    constexpr std::size_t batch_size = 256 * 1024;
+    std::vector<char> batch(batch_size + longest_row);
+    char* const first = batch.data();
+    char* end = first;
+    std::uint64_t number = 0;
+    ParsedRecord entry;
+    while (walk.next(entry) == EntryRead::entry) {
+        end = put_row(end, ++number, entry);
+        if (end - first >= static_cast<std::ptrdiff_t>(batch_size)) {
+            platform::print(std::string_view(first, static_cast<std::size_t>(end - first)));
+            end = first;
         }
     }
-
-    struct Status {
-        char text[48];
-        std::size_t size;
-    };
-
-    static constexpr char blanks[] = "                                ";  // a whole column
-    static_assert(sizeof blanks - 1 == english_column);
-    // The longest row, with what its fixed-size copies write past the parts.
-    static_assert(number_size + 3 + 16 + english_column + sizeof(Status::text) <=
-                  platform::RowPrinter::row_room);
-
-    Status statuses_[5] = {};
-    // The number, right-aligned in blanks, and the bar: "%4u" takes its last four characters
-    // or all its digits, whichever are more. Its last digit is kept apart; room behind it for
-    // the copy of 16.
-    char digits_[number_size + 3 + 16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                          ' ', ' ', ' ', ' ', ' ', '|', ' '};
-};
+    platform::print(std::string_view(first, static_cast<std::size_t>(end - first)));
+}
 
 void show_missing_file() {
     platform::clear_screen();
@@ -157,8 +103,7 @@ void show_missing_file() {
 }  // namespace
 
 void lista() {
-    platform::set_title(
-        "Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
+    set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
     char path[choice_buffer_size] = {};
     platform::clear_screen();
     if (!podaj(path, true)) return;
@@ -174,6 +119,6 @@ void lista() {
         "=====|==================================|======================================\n");
 
     EntryWalk walk(*file);
-    Rows().print_all(walk);
+    print_rows(walk);
     platform::wait_for_key();
 }

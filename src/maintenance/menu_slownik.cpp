@@ -1,6 +1,7 @@
 #include "maintenance/menu_slownik.hpp"
 
 #include "console/menu_keys.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
@@ -10,22 +11,25 @@
 
 namespace {
 
-// "3" adds to an existing user dictionary and "4" creates one, though their types are 3 and 2.
 const MenuKey menu_keys[] = {
-    {platform::key::tab, [] { lista(); }}, {'1', [] { Dodaj_slowo(0); }},
-    {'2', [] { Dodaj_slowo(1); }},         {'3', [] { Dodaj_slowo(3); }},
-    {'4', [] { Dodaj_slowo(2); }},         {'8', [] { szukam(false); }},
-    {'9', [] { szukam(true); }},           {'0', [] { Dodaj_slowo(4); }},
+    {platform::key::tab, [] { lista(); }},
+    {'1', [] { Dodaj_slowo(DictionaryTask::add_to_main); }},
+    {'2', [] { Dodaj_slowo(DictionaryTask::add_to_important_words); }},
+    {'3', [] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); }},
+    {'4', [] { Dodaj_slowo(DictionaryTask::create_user_dictionary); }},
+    {'8', [] { szukam(false); }},
+    {'9', [] { szukam(true); }},
+    {'0', [] { Dodaj_slowo(DictionaryTask::delete_user_dictionary); }},
 };
 
 }  // namespace
 
 void menu_slownik() {
-    platform::set_title("Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
+    set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
     platform::clear_screen();
     for (;;) {
-        platform::set_title(
-            "Trelvik v 2.1  Menu \x10 Słownik        [ESC] - Wstecz      "
+        set_window_title(
+            "  Menu \x10 Słownik        [ESC] - Wstecz      "
             "[TAB] - Wyświetl listę wpisów"_cp852);
         platform::print(
             "1 - Dodaj do słownika głównego\n"

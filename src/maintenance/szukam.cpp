@@ -11,18 +11,15 @@
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
 #include "console/polish_letters.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/edytuj.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
-
-// The line editor's results: which prompt showed when ENTER confirmed the search text.
-constexpr unsigned short english_search = 5;
 
 constexpr unsigned search_capacity = 1000;  // at most 999 characters
 constexpr unsigned number_capacity = 10;    // at most 9 characters
@@ -47,12 +44,13 @@ std::vector<Match> scan(platform::File& file, std::string_view phrase, bool engl
     std::vector<Match> matches;
     unsigned position = 0;
     EntryWalk walk(file);
-    walk.each([&](const EntryView& entry) {
+    ParsedRecord entry;
+    while (walk.next(entry) == EntryRead::entry) {
         ++position;
         const bool found = english ? same_text_ignoring_case(entry.english, phrase)
                                    : has_meaning(entry.polish, phrase);
         if (found) matches.push_back({position, entry.start, entry.end});
-    });
+    }
     return matches;
 }
 
@@ -65,11 +63,10 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
     platform::print_format("Znaleziono %zu %s frazę:  %s\n\n"_cp852, count, count_phrase(count),
                            phrase);
     if (count <= 9) {
-        platform::set_title(std::string("Trelvik v 2.1  Znaleziono ") +
-                            static_cast<char>('0' + count) + " " + count_phrase(count) +
-                            " frazę: "_cp852 + phrase);
+        set_window_title(std::string("  Znaleziono ") + static_cast<char>('0' + count) + " " +
+                         count_phrase(count) + " frazę: "_cp852 + phrase);
     }
-    const std::string rule = "\n" + std::string(80, '\xCD') + "\n";
+    const std::string rule = "\n" + std::string(screen_width, '\xCD') + "\n";
     Wpis entry;
     for (std::size_t i = 0; i < count; ++i) {
         const Match& match = matches[i];
@@ -90,9 +87,7 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     list_matches(file, matches, phrase);
     platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
-    if (Duza_litera(typed, number_capacity, false, 0, false, false, false) == 0) {
-        return std::nullopt;
-    }
+    if (edit_line(typed, number_capacity, {}) == LineEnd::cancelled) return std::nullopt;
     // The digits at the start, blanks before them skipped; no digits read as 0.
     const unsigned long number = std::strtoul(typed, nullptr, 10);
     if (number == 0 || number > matches.size()) {
@@ -116,19 +111,20 @@ void handle(const Match& match, const platform::FileStamp& walked, char* path, b
 }  // namespace
 
 void szukam(bool usun) {
-    platform::set_title(usun ? "Trelvik v 2.1  Słownik \x10 Usuń wpis ze słownika"_cp852
-                             : "Trelvik v 2.1  Słownik \x10 Edytuj wpis ze słownika"_cp852);
+    set_window_title(usun ? "  Słownik \x10 Usuń wpis ze słownika"_cp852
+                          : "  Słownik \x10 Edytuj wpis ze słownika"_cp852);
     char path[choice_buffer_size] = {};
     if (!podaj(path, false)) return;
-    platform::set_title("Trelvik v 2.1       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
+    set_window_title("       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
 
+    const SearchPrompt prompt = usun ? SearchPrompt::deleting : SearchPrompt::modifying;
     char phrase[search_capacity] = {};
     for (;;) {
         platform::clear_screen();
-        platform::print(usun ? "Podaj wpis do skasowania (ANG): " : "Podaj wpis do edycji (ANG): ");
-        const unsigned short kind =
-            Duza_litera(phrase, search_capacity, false, usun ? 1 : 2, false, false, true);
-        if (kind == 0) return;
+        platform::print(search_prompt_text(prompt, false));
+        const LineEnd end =
+            edit_line(phrase, search_capacity, {.search_prompt = prompt, .lower_rest = true});
+        if (end == LineEnd::cancelled) return;
 
         std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
         if (!file) {
@@ -138,7 +134,7 @@ void szukam(bool usun) {
         }
         // The stamp before the walk: a file that changes from here on is never cut by it.
         const platform::FileStamp walked = file->stamp();
-        const std::vector<Match> matches = scan(*file, phrase, kind == english_search);
+        const std::vector<Match> matches = scan(*file, phrase, end == LineEnd::entered);
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
             const bool holds_entries = fsize(*file) > first_entry_offset;

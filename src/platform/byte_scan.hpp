@@ -1,11 +1,13 @@
-// Looking at many bytes at once, for the scans over long texts and files.
+// Questions asked of long runs of bytes: the one place where bytes are scanned. Each question
+// is answered by a plain loop (in namespace `plain`, which the tests hold the others to);
+// a faster way stands beside it only where a budget asks for it, with the figure it gained.
+// Finding one byte value is left to std::string_view::find, whose memchr is fast already.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -14,104 +16,106 @@
 
 namespace platform {
 
-// True when one of the eight bytes of `word` is below `limit` (at most 128). With limit 1:
-// when one of them is 0x00.
-constexpr bool has_byte_below(std::uint64_t word, unsigned char limit) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    return ((word - ones * limit) & ~word & ones * 0x80) != 0;
+// True for printable ASCII, 0x20 to 0x7E: bytes that are their own UTF-8 and take one column.
+constexpr bool printable_ascii(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x7E;
 }
 
-// True when one of the eight bytes of `word` is `byte`.
-constexpr bool has_byte(std::uint64_t word, unsigned char byte) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    return has_byte_below(word ^ ones * byte, 1);
+namespace plain {
+
+inline std::size_t printable_ascii_prefix(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size() && printable_ascii(static_cast<unsigned char>(bytes[at]))) ++at;
+    return at;
 }
 
-// The eight bytes at `bytes` as a word whose lowest byte is the first, on every system.
-inline std::uint64_t load_word(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
+inline std::size_t count_byte(std::string_view bytes, char byte) {
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), byte));
 }
 
-// The top bit of every byte of `word` below `limit` (at most 128), exactly: unlike in
-// has_byte_below, no carry runs from one byte into the next.
-constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned char limit) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    return ~(((word & ones * 0x7F) + ones * (0x80 - limit)) | word) & ones * 0x80;
+inline std::size_t find_nth(std::string_view bytes, char byte, std::uint64_t& nth) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == byte && --nth == 0) return at;
+    }
+    return bytes.size();
 }
 
-// The top bit of every byte of `word` that is `byte`, exactly.
-constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
-    return bytes_below(word ^ 0x0101010101010101ull * byte, 1);
-}
-
-// Bit i set when the top bit of byte i of `top_bits` (counted from the lowest byte) is.
-constexpr std::uint64_t byte_bits(std::uint64_t top_bits) {
-    // The multiplication gathers the top bit of byte i into bit 56 + i.
-    return ((top_bits >> 7) * 0x0102040810204080ull) >> 56;
-}
+}  // namespace plain
 
 #if defined(__SSE2__)
-// 0xFF in each of the sixteen `bytes` that is not printable ASCII (0x20 to 0x7E), 0x00 in the
-// others.
-inline __m128i not_printable_16(__m128i bytes) {
-    // One up, signed, printable ASCII is 0x21 to 0x7F and every other byte less.
-    return _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(bytes, _mm_set1_epi8(1)));
-}
-#endif
+namespace sse2 {
 
-// How many of the `size` bytes at `bytes` `Marks` marks: Marks::of(byte) tells of one byte,
-// and where the processor has vector compares Marks::of_16(sixteen bytes) gives 0xFF in each
-// marked one. Those are counted 64 bytes at a time, in a byte of their own for each of 16
-// places until those might run over, then added up.
-template <typename Marks>
-std::size_t count_marked(const char* bytes, std::size_t size) {
+inline __m128i load_16(const char* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// The listing renders every row through this: at 1,000,000 entries it took 9 to 15 times
+// `cat FILE` with the plain loop (budget: 8 times), 5.7 to 7.2 times with this.
+inline std::size_t printable_ascii_prefix(std::string_view bytes) {
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 16; at += 16) {
+        // One up, as signed bytes, printable ASCII is 0x21 to 0x7F and every other byte less.
+        const __m128i up = _mm_add_epi8(load_16(bytes.data() + at), _mm_set1_epi8(1));
+        const auto others =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(0x21), up)));
+        if (others != 0) return at + static_cast<std::size_t>(std::countr_zero(others));
+    }
+    return at + plain::printable_ascii_prefix(bytes.substr(at));
+}
+
+// The quiz's first random question counts every 0x00 of the dictionary through this (and
+// find_nth): at 1,000,000 entries it took 4.9 to 5.9 times `cat FILE` with the plain loops
+// (budget: 2 times), 0.6 to 1.1 times with this.
+inline std::size_t count_byte(std::string_view bytes, char byte) {
+    const __m128i wanted = _mm_set1_epi8(byte);
     std::size_t count = 0;
     std::size_t at = 0;
-#if defined(__SSE2__)
-    const auto marked = [&](std::size_t offset) {
-        return Marks::of_16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + offset)));
-    };
-    const auto add_up = [&](__m128i counts) {
+    while (bytes.size() - at >= 16) {
+        // Each of the 16 places counts in a byte of its own, 255 times at most, as 0 - 0xFF.
+        const std::size_t end = at + 16 * std::min<std::size_t>((bytes.size() - at) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (; at < end; at += 16) {
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(load_16(bytes.data() + at), wanted));
+        }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-    };
-    while (size - at >= 64) {
-        __m128i counts = _mm_setzero_si128();
-        const std::size_t end = at + 64 * std::min<std::size_t>((size - at) / 64, 63);
-        for (; at < end; at += 64) {
-            const __m128i pair = _mm_add_epi8(marked(0), marked(16));
-            counts = _mm_sub_epi8(counts, _mm_add_epi8(pair, _mm_add_epi8(marked(32), marked(48))));
-        }
-        add_up(counts);
     }
-    if (size - at >= 16) {
-        __m128i counts = _mm_setzero_si128();
-        for (; size - at >= 16; at += 16) counts = _mm_sub_epi8(counts, marked(0));
-        add_up(counts);
-    }
-#endif
-    for (; at < size; ++at) count += Marks::of(static_cast<unsigned char>(bytes[at]));
-    return count;
+    return count + plain::count_byte(bytes.substr(at), byte);
 }
 
-// The bytes that are not printable ASCII, for count_marked.
-struct NotPrintable {
-#if defined(__SSE2__)
-    static __m128i of_16(__m128i bytes) {
-        return not_printable_16(bytes);
-    }
+}  // namespace sse2
 #endif
-    static bool of(unsigned char byte) {
-        return byte < 0x20 || byte > 0x7E;
-    }
-};
 
-// How many of the bytes of `text` are not printable ASCII (0x20 to 0x7E).
-inline std::size_t count_not_printable(std::string_view text) {
-    return count_marked<NotPrintable>(text.data(), text.size());
+// How many bytes at the start of `bytes` are printable ASCII.
+inline std::size_t printable_ascii_prefix(std::string_view bytes) {
+#if defined(__SSE2__)
+    return sse2::printable_ascii_prefix(bytes);
+#else
+    return plain::printable_ascii_prefix(bytes);
+#endif
+}
+
+// How many of `bytes` are `byte`.
+inline std::size_t count_byte(std::string_view bytes, char byte) {
+#if defined(__SSE2__)
+    return sse2::count_byte(bytes, byte);
+#else
+    return plain::count_byte(bytes, byte);
+#endif
+}
+
+// The place of the `nth` (from 1) `byte` in `bytes`. When there are fewer, bytes.size(), with
+// `nth` lowered by how many there are. Spans of 64 bytes with too few are counted whole
+// (through count_byte) and passed over: the quiz's index looks for every 128th 0x00.
+inline std::size_t find_nth(std::string_view bytes, char byte, std::uint64_t& nth) {
+    constexpr std::size_t span = 64;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= span; at += span) {
+        const std::size_t found = count_byte(bytes.substr(at, span), byte);
+        if (found >= nth) break;
+        nth -= found;
+    }
+    return at + plain::find_nth(bytes.substr(at), byte, nth);
 }
 
 }  // namespace platform

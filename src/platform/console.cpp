@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -22,10 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
@@ -94,28 +89,16 @@ void render_glyph(std::string& out, unsigned char byte) {
     out.append(glyph.bytes, glyph.size);
 }
 
-// Glyphs in a row: runs of bytes that are their own UTF-8 go out whole.
+// Glyphs in a row: runs of printable ASCII, which is its own UTF-8, go out whole.
 void render_glyphs(std::string& out, std::string_view text) {
-    const auto& glyphs = glyph_bytes();
-    std::size_t begin = 0;
-    std::size_t i = 0;
-    // Eight bytes at a time while all of them are printable ASCII, which is its own UTF-8.
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        constexpr std::uint64_t ones = 0x0101010101010101ull;
-        if ((word & ones * 0x80) != 0 || has_byte_below(word, 0x20) || has_byte(word, 0x7F)) {
-            break;
-        }
+    while (!text.empty()) {
+        const std::size_t plain = printable_ascii_prefix(text);
+        out.append(text.data(), plain);
+        text.remove_prefix(plain);
+        if (text.empty()) break;
+        render_glyph(out, static_cast<unsigned char>(text.front()));
+        text.remove_prefix(1);
     }
-    for (; i < text.size(); ++i) {
-        const GlyphBytes& glyph = glyphs[static_cast<unsigned char>(text[i])];
-        if (glyph.size == 1 && glyph.bytes[0] == text[i]) continue;
-        out.append(text.data() + begin, i - begin);
-        out.append(glyph.bytes, glyph.size);
-        begin = i + 1;
-    }
-    out.append(text.data() + begin, text.size() - begin);
 }
 
 // The whole window from the model: colour, every row, the cursor.
@@ -175,140 +158,41 @@ std::size_t hidden_part(std::string_view text, int height) {
     return end + 1;
 }
 
-// How many of the bytes of `word`, from its first in memory, are printable ASCII (0x20 to
-// 0x7E) before one that is not.
-int printable_ascii_in_front(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t tops = ones * 0x80;
-    const std::uint64_t deletes = word ^ ones * 0x7F;
-    // The top bit of a byte marks it: high, below 0x20, or 0x7F. A borrow may mark a byte
-    // behind a marked one as well, never one in front of it.
-    const std::uint64_t marked = (word & tops) | ((word - ones * 0x20) & ~word & tops) |
-                                 ((deletes - ones) & ~deletes & tops);
-    return marked == 0 ? 8 : std::countr_zero(marked) / 8;
-}
-
 // The room render_rows needs for `size` bytes: three bytes a glyph, and CR LF for a line end
 // or a wrap, which may follow every glyph.
 constexpr std::size_t rows_room(std::size_t size) {
-    return 5 * size + 8;
+    return 5 * size;
 }
-
-#if defined(__SSE2__)
-// Bit i set where byte i of the 64 at `bytes` is a line end (`line_ends`); `others` is not 0
-// when one of them is neither that nor printable ASCII.
-struct BlockBytes {
-    std::uint64_t line_ends;
-    unsigned others;
-};
-BlockBytes classify_64(const char* bytes) {
-    __m128i others = _mm_setzero_si128();
-    std::uint64_t line_ends = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-        const __m128i line_end = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-        others = _mm_or_si128(others, _mm_andnot_si128(line_end, not_printable_16(v)));
-        line_ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(line_end))}
-                     << (16 * part);
-    }
-    return {line_ends, static_cast<unsigned>(_mm_movemask_epi8(others))};
-}
-
-// Renders the 64 bytes at `at` when they are printable ASCII and line ends only and every
-// line among them fits its row, without a wrap: each line end becomes CR LF for a terminal
-// and stays LF for text. Returns false, having rendered nothing, for any other block. Reads
-// 128 bytes from `at`, and writes up to 64 more than it renders.
-bool render_plain_block(const char* at, char*& to, bool terminal, int width, int& column,
-                        std::size_t& rows) {
-    const BlockBytes block = classify_64(at);
-    if (block.others != 0) return false;
-    if (block.line_ends == 0) {
-        if (column + 64 >= width) return false;
-        std::memcpy(to, at, 64);
-        to += 64;
-        column += 64;
-        return true;
-    }
-    // Each line's bytes go as 64 at once, the next line's copy writing over what lies behind.
-    char* out = to;
-    const char* line = at;
-    int line_start = -column;  // where the row of the first line began, relative to `at`
-    std::size_t lines = 0;
-    for (std::uint64_t ends = block.line_ends; ends != 0; ends &= ends - 1) {
-        const int end = std::countr_zero(ends);
-        if (end - line_start > width) return false;
-        const auto length = static_cast<std::size_t>(at + end - line);
-        std::memcpy(out, line, 64);
-        out += length;
-        if (terminal) *out++ = '\r';
-        *out++ = '\n';
-        line = at + end + 1;
-        line_start = end + 1;
-        ++lines;
-    }
-    const int tail = 64 - line_start;
-    if (tail >= width) return false;
-    std::memcpy(out, line, 64);
-    to = out + tail;
-    column = tail;
-    rows += lines;
-    return true;
-}
-#endif
 
 // Renders `text` at `to` as putting it byte by byte renders it, starting at `column` of a
 // row (`wrap_pending` as the model has it); counts in `rows` the rows it moves the cursor
 // down and leaves `column` and `wrap_pending` as they end. Returns where the rendering ends,
-// or nothing when the text holds a control byte that moves the cursor within a row or rings
-// (the bytes below 14 that put() acts on, other than the line end): such text is not
-// rendered here.
+// or nothing when the text holds a control byte other than the line end (one that moves the
+// cursor within a row or rings): such text is not rendered here.
 std::optional<char*> render_rows(char* to, std::string_view text, bool terminal, int width,
                                  int& column, bool& wrap_pending, std::size_t& rows) {
     const auto& glyphs = glyph_bytes();
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    // Past `plain` bytes of printable ASCII, copied already.
-    const auto move_on = [&](int plain) {
-        to += plain;
-        at += plain;
-        column += plain;
-        if (column == width) {
-            column = width - 1;
-            wrap_pending = true;
+    while (!text.empty()) {
+        // Printable ASCII that fits the row, which is its own UTF-8, goes out as it is; the
+        // byte behind it is taken at once.
+        if (!wrap_pending) {
+            const auto room = static_cast<std::size_t>(width - column);
+            const std::size_t plain = printable_ascii_prefix(text.substr(0, room));
+            if (plain > 0) {
+                std::memcpy(to, text.data(), plain);
+                to += plain;
+                text.remove_prefix(plain);
+                column += static_cast<int>(plain);
+                if (column == width) {
+                    column = width - 1;
+                    wrap_pending = true;
+                }
+                if (text.empty()) break;
+            }
         }
-    };
-    while (at < end) {
-#if defined(__SSE2__)
-        // Rows of printable ASCII that fit, as most are, 64 bytes at a time.
-        if (!wrap_pending && end - at >= 128 &&
-            render_plain_block(at, to, terminal, width, column, rows)) {
-            at += 64;
-            continue;
-        }
-#endif
-        // Printable ASCII, which is its own UTF-8, sixteen or eight bytes at a time while
-        // they fit the row: the bytes in front of the first other byte go out at once.
-#if defined(__SSE2__)
-        if (!wrap_pending && column + 16 <= width && end - at >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const auto marked = static_cast<unsigned>(_mm_movemask_epi8(not_printable_16(bytes)));
-            const int plain = marked == 0 ? 16 : std::countr_zero(marked);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-            move_on(plain);
-            if (plain == 16) continue;
-        }
-#endif
-        if (!wrap_pending && column + 8 <= width && end - at >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof word);
-            const int plain = printable_ascii_in_front(word);
-            std::memcpy(to, at, sizeof word);
-            move_on(plain);
-            if (plain == 8 || at == end) continue;
-        }
-        const auto byte = static_cast<unsigned char>(*at++);
-        if (byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t') return std::nullopt;
+        const auto byte = static_cast<unsigned char>(text.front());
+        text.remove_prefix(1);
+        if (byte != '\n' && ScreenModel::is_control(byte)) return std::nullopt;
         if (byte == '\n' || wrap_pending) {
             // A line end is CR LF for a terminal and LF for text; a wrap is CR LF for a
             // terminal, and nothing for text, which wraps only where its reader does.
@@ -320,7 +204,7 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
             if (byte == '\n') continue;
         }
         const GlyphBytes& glyph = glyphs[byte];
-        std::memcpy(to, glyph.bytes, sizeof glyph.bytes);
+        std::memcpy(to, glyph.bytes, glyph.size);
         to += glyph.size;
         if (++column == width) {
             column = width - 1;
@@ -333,6 +217,8 @@ std::optional<char*> render_rows(char* to, std::string_view text, bool terminal,
 // Prints the leading part of `text` that scrolls away before the text ends without keeping
 // its glyphs in the model, which is most of a long listing, and returns the rest. The bytes
 // rendered are those that printing it byte by byte renders; the model ends as it would.
+// (Listing budget, 8 times `cat FILE`: with every glyph put in the model, a listing of
+// 1,000,000 entries took 156 ms of processor time against 36.)
 std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
                                        std::string_view text) {
     const std::string_view hidden = text.substr(0, hidden_part(text, c.model.height()));
@@ -371,184 +257,7 @@ std::string_view pass_over_hidden_part(Console& c, ConsoleDevice::Output kind,
     return text.substr(done);
 }
 
-// Puts glyphs and line ends in the model alone, as print() would.
-void put_in_model(ScreenModel& model, std::string_view text) {
-    while (!text.empty()) {
-        std::size_t run = model.put_glyphs(text);
-        if (run == 0) {
-            model.put(static_cast<unsigned char>(text.front()));
-            run = 1;
-        }
-        text.remove_prefix(run);
-    }
-}
-
-// True when the `size` bytes at `text` are all printable ASCII (0x20 to 0x7E). They are
-// looked at sixteen at a time: up to 15 bytes behind them must be readable.
-bool printable_ascii(const char* text, std::size_t size) {
-#if defined(__SSE2__)
-    for (std::size_t at = 0; at < size; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        auto others = static_cast<unsigned>(_mm_movemask_epi8(not_printable_16(bytes)));
-        if (size - at < 16) others &= (1u << (size - at)) - 1;
-        if (others != 0) return false;
-    }
-    return true;
-#else
-    return count_not_printable(std::string_view(text, size)) == 0;
-#endif
-}
-
-// Rows made in a batch before it is printed: a screenful reaches the terminal long before a
-// listing ends.
-constexpr std::size_t row_batch_size = 256 * 1024;
-// Rows rendered glyph by glyph are written in pieces of this size.
-constexpr std::size_t rendered_piece_size = 64 * 1024;
-
 }  // namespace
-
-RowPrinter::RowPrinter()
-    : width_(static_cast<std::size_t>(console().model.width())),
-      // Behind the batch, room for the row that fills it, its line end, and 16 bytes that
-      // are looked at.
-      batch_(std::make_unique<char[]>(row_batch_size + row_room + 16)),
-      // Each row takes at least its line end.
-      row_ends_(std::make_unique_for_overwrite<std::uint32_t[]>(row_batch_size)) {
-    at_ = batch_.get();
-    batch_end_ = at_ + row_batch_size;
-    if (to_terminal()) {
-        line_end_[0] = '\r';
-        line_end_size_ = 2;
-    }
-}
-
-void RowPrinter::finish() {
-    print_batch();
-}
-
-std::string_view RowPrinter::row_text(std::size_t row) const {
-    const std::size_t start = row == 0 ? 0 : row_ends_[row - 1] + line_end_size_;
-    return std::string_view(batch_.get() + start, row_ends_[row] - start);
-}
-
-// The window rows a row of glyphs takes from the start of a row, its line end included.
-std::size_t RowPrinter::window_rows_of(std::size_t row) const {
-    const std::size_t glyphs = row_text(row).size();
-    return glyphs == 0 ? 1 : (glyphs + width_ - 1) / width_;
-}
-
-// A batch of rows that are printable ASCII, fit the window and begin at the start of a row
-// goes to the device as it was made; any other is rendered row by row. After a batch with
-// other rows the next is rendered row by row without a look at it first: rows that need
-// rendering are seldom alone in a dictionary.
-void RowPrinter::print_batch() {
-    if (rows_ == 0) return;
-    const ScreenModel& model = console().model;
-    const std::string_view batch(batch_.get(), static_cast<std::size_t>(at_ - batch_.get()));
-    if (all_plain_ && plain_ && model.cursor_column() == 0 && !model.wrap_pending() &&
-        count_not_printable(batch) == rows_ * line_end_size_) {
-        write(batch);
-        update_model(0, rows_, rows_);
-    } else {
-        all_plain_ = render_batch();
-    }
-    at_ = batch_.get();
-    rows_ = 0;
-    plain_ = true;
-}
-
-// Renders the batch a row at a time, as print() renders its rows: a row of printable ASCII
-// that fits goes as it is, any other glyph by glyph, and a row with a control byte, or the
-// first row from the middle of a row, through print() itself. True when every row went as
-// it is.
-bool RowPrinter::render_batch() {
-    bool all_plain = true;
-    const ScreenModel& model = console().model;
-    const bool terminal = line_end_size_ == 2;
-    if (!rendered_) {
-        rendered_ =
-            std::make_unique_for_overwrite<char[]>(rendered_piece_size + rows_room(row_room + 1));
-    }
-    char* const rendered = rendered_.get();
-    char* to = rendered;
-    std::size_t first = 0;        // the first row not yet in the model
-    std::size_t window_rows = 0;  // the window rows of those rows
-    for (std::size_t row = 0; row < rows_; ++row) {
-        const std::string_view text = row_text(row);
-        // Every row but the first begins at the start of a row of the window.
-        const bool at_row_start = row != 0 || (model.cursor_column() == 0 && !model.wrap_pending());
-        if (at_row_start && text.size() <= width_ && printable_ascii(text.data(), text.size())) {
-            // A short row in one copy of 64 bytes: the batch has room behind its last row.
-            if (text.size() <= 64) {
-                std::memcpy(to, text.data(), 64);
-            } else {
-                std::memcpy(to, text.data(), text.size());
-            }
-            std::memcpy(to + text.size(), line_end_, 2);
-            to += text.size() + line_end_size_;
-            ++window_rows;
-        } else {
-            all_plain = false;
-            int column = 0;
-            bool wrap_pending = false;
-            std::size_t rows = 0;
-            const std::optional<char*> end =
-                !at_row_start || text.find('\n') != std::string_view::npos
-                    ? std::nullopt
-                    : render_rows(to, text, terminal, static_cast<int>(width_), column,
-                                  wrap_pending, rows);
-            if (end) {
-                to = *render_rows(*end, "\n", terminal, static_cast<int>(width_), column,
-                                  wrap_pending, rows);
-                window_rows += rows;
-            } else {
-                write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
-                to = rendered;
-                update_model(first, row, window_rows);
-                print(std::string(text) + "\n");
-                first = row + 1;
-                window_rows = 0;
-            }
-        }
-        if (to >= rendered + rendered_piece_size) {
-            write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
-            to = rendered;
-        }
-    }
-    write(std::string_view(rendered, static_cast<std::size_t>(to - rendered)));
-    update_model(first, rows_, window_rows);
-    return all_plain;
-}
-
-void RowPrinter::write(std::string_view bytes) {
-    if (bytes.empty() || output_kind() == ConsoleDevice::Output::none) return;
-    flush_console();
-    console().device->write(bytes);
-}
-
-// Puts rows first to end of the batch, which take `window_rows` rows of the window from the
-// start of a row, in the model as printing them would leave it: the last rows, those that
-// fill the window again, glyph by glyph, and the rows before them passed over.
-void RowPrinter::update_model(std::size_t first, std::size_t end, std::size_t window_rows) {
-    ScreenModel& model = console().model;
-    const auto height = static_cast<std::size_t>(model.height());
-    std::size_t shown = end;
-    std::size_t shown_rows = 0;
-    while (shown > first && shown_rows < height) shown_rows += window_rows_of(--shown);
-    if (window_rows > shown_rows) {
-        std::string hidden;
-        if (model.keeps_transcript()) {
-            for (std::size_t row = first; row < shown; ++row) {
-                hidden.append(row_text(row)).push_back('\n');
-            }
-        }
-        model.pass_over(hidden, window_rows - shown_rows);
-    }
-    for (std::size_t row = shown; row < end; ++row) {
-        put_in_model(model, row_text(row));
-        model.put('\n');
-    }
-}
 
 void print(std::string_view text) {
     Console& c = console();

@@ -8,9 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "platform/screen_model.hpp"
@@ -28,63 +25,6 @@ void print(std::string_view text);
 
 // printf-style printing of code page 852 text.
 void print_format(const char* format, ...) TRELVIK_PRINTF_FORMAT(1, 2);
-
-// Prints many rows, each as print() prints its text followed by "\n", made by the caller
-// straight where the console renders them: a batch of rows of printable ASCII that fit the
-// window goes to the device as it stands, with no copy. For listings of a whole dictionary,
-// whose rows mostly scroll by. Nothing else is printed while a RowPrinter prints; finish()
-// (or the end of the printer) prints what is left.
-//     platform::RowPrinter printer;
-//     char* row = printer.row();
-//     for (...) row = printer.end_row(make_row_at(row));
-//     printer.finish();
-class RowPrinter {
-  public:
-    // The bytes a row may take at row(): its text, and whatever its maker writes past its end.
-    static constexpr std::size_t row_room = 256;
-
-    RowPrinter();
-    ~RowPrinter() { finish(); }
-    RowPrinter(const RowPrinter&) = delete;
-    RowPrinter& operator=(const RowPrinter&) = delete;
-
-    // Where the next row is made.
-    char* row() const { return at_; }
-
-    // Takes the row made at row(), which ends at `end`, and returns where the next one goes.
-    // The row's bytes are looked at only when the batch is printed: read back at once, they
-    // would wait for the stores that have just written them.
-    char* end_row(char* end) {
-        if (static_cast<std::size_t>(end - at_) > width_) plain_ = false;
-        row_ends_[rows_++] = static_cast<std::uint32_t>(end - batch_.get());
-        std::memcpy(end, line_end_, 2);
-        at_ = end + line_end_size_;
-        if (at_ >= batch_end_) print_batch();
-        return at_;
-    }
-
-    void finish();
-
-  private:
-    void print_batch();
-    bool render_batch();
-    void write(std::string_view bytes);
-    void update_model(std::size_t first, std::size_t end, std::size_t window_rows);
-    std::string_view row_text(std::size_t row) const;
-    std::size_t window_rows_of(std::size_t row) const;
-
-    char* at_ = nullptr;
-    char* batch_end_ = nullptr;
-    std::size_t width_ = 0;
-    char line_end_[2] = {'\n', '\n'};  // CR LF for a terminal, LF (its first byte) for text
-    std::size_t line_end_size_ = 1;
-    bool plain_ = true;      // no row of the batch is wider than the window
-    bool all_plain_ = true;  // every row of the batch before went to the device as it was made
-    std::size_t rows_ = 0;
-    std::unique_ptr<char[]> batch_;
-    std::unique_ptr<std::uint32_t[]> row_ends_;  // where each row's text ends in the batch
-    std::unique_ptr<char[]> rendered_;           // rows rendered glyph by glyph, when needed
-};
 
 // Waits for a key and returns its key code, without echo.
 unsigned char read_key();

@@ -1,11 +1,14 @@
 // The operations on an open file's descriptor that each system does its own way
-// (platform/posix/files.cpp, platform/windows/files.cpp). File's buffered reads and its
-// all-or-nothing append are built on them once, in platform/files.cpp.
+// (platform/posix/open_files.cpp, platform/windows/open_files.cpp). File's buffered reads and its
+// all-or-nothing append are built on them once, in platform/files.cpp, and so are the whole-file
+// writes of platform/replace_file.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/files.hpp"
 
 namespace platform {
 
@@ -25,6 +28,10 @@ void cut_descriptor(int descriptor, std::uint64_t size);
 // The size of the open file now, in bytes; 0 when it cannot be told.
 std::uint64_t descriptor_size(int descriptor);
 
-void close_descriptor(int descriptor);
+// Closes the descriptor (nothing for -1) and reports whether the close succeeded.
+bool close_descriptor(int descriptor);
+
+// The descriptor of an open file, for the file code of the platform layer.
+int descriptor_of(const File& file);
 
 }  // namespace platform

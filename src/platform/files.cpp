@@ -1,5 +1,6 @@
-// The parts of files.hpp that are the same on every system; the rest is in
-// platform/posix/files.cpp and platform/windows/files.cpp.
+// The parts of files.hpp that are the same on every system: paths, the open File, and the
+// fault hook. Whole-file writes are in platform/replace_file.cpp; the per-system steps in
+// platform/posix/ and platform/windows/.
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -73,13 +74,9 @@ File::~File() {
     if (descriptor_ >= 0) close_descriptor(descriptor_);
 }
 
-KeptVersion::KeptVersion(KeptVersion&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      file_(std::move(other.file_)),
-      held_(std::exchange(other.held_, {})),
-      backup_path_(std::move(other.backup_path_)),
-      backup_(std::move(other.backup_)),
-      stamp_(other.stamp_) {}
+int descriptor_of(const File& file) {
+    return file.descriptor_;
+}
 
 std::uint64_t File::size() const {
     return descriptor_size(descriptor_);

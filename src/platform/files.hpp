@@ -1,14 +1,15 @@
 // Files and folders.
 //
-// Paths in memory are code page 852, relative to the working directory, with '/' or '\\' as
-// the folder separator: both forms of a path name the same file. On disk names are Unicode:
-// UTF-8 with '/' on POSIX systems, UTF-16 on Windows.
+// Paths in memory are code page 852, relative to the working directory, with '/' as the
+// folder separator: the program's own form. A '\\' is taken as a separator too, so that a path
+// in command form, or one read from a file, names the same file. On disk names are Unicode:
+// UTF-8 with '/' on POSIX systems (native_path), UTF-16 on Windows (wide_path).
 //
 // Every file opened is closed by its owner's destructor. Writes are never partial: an
 // append puts the whole record on disk or cuts the file back to its old size, and a file
 // replaced as a whole is written to a temporary file in its own folder, synced and renamed
 // over the old one, so that a crash, a kill or a full disk leaves the old file or the new
-// one, never a mix.
+// one, never a mix (platform/replace_file.cpp).
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,7 @@ class File {
 
   private:
     friend std::optional<File> open_file(std::string_view, Mode, FileError&);
+    friend int descriptor_of(const File& file);
     File(int descriptor, std::string_view path);
     bool fill(std::uint64_t offset);
 
@@ -197,62 +199,12 @@ std::optional<FileStamp> file_stamp(std::string_view path);
 
 // Replaces the bytes from `cut_start` up to `cut_end` of the file at `path` by `bytes`,
 // every other byte kept, with the guarantees of replace_file: the new file is written to a
-// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it,
-// copied in the kernel where it can), synced and renamed over the old one. Memory does not
-// grow with the file. False, with the old file untouched, when the file is missing, the cut
-// lies outside it, the file opened has another stamp than `expected` (when given), or a write
-// fails.
+// temporary file beside it (the bytes in front of the cut, `bytes`, the bytes behind it),
+// synced and renamed over the old one. Memory does not grow with the file. False, with the old file
+// untouched, when the file is missing, the cut lies outside it, the file opened has another stamp
+// than `expected` (when given), or a write fails.
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes,
                         const std::optional<FileStamp>& expected = std::nullopt);
-
-// A file's present version held under a second name (a hard link) beside its backup, so that
-// once the file has been written anew by a replace (which never changes the old file, only
-// takes its name) the old version can become the backup without a copy of it.
-//     auto kept = KeptVersion::keep("Baza.dat", "BAK/Baza.dat.BAK", error);
-//     replace_file_range("Baza.dat", ...);
-//     kept->publish(error);
-// The second name is a temporary file's name, locked while it is held, so that an interrupted
-// run leaves nothing that start-up does not sweep. Where no second name can be made (the
-// backup on another file system, a file system without links or locks, Windows) keep fails
-// with FileError::unsupported and the caller copies instead; its other failures are those a
-// copy would meet (a missing file, a full disk).
-class KeptVersion {
-  public:
-    static std::optional<KeptVersion> keep(std::string_view path, std::string_view backup,
-                                           FileError& error);
-    KeptVersion(KeptVersion&& other) noexcept;
-    KeptVersion(const KeptVersion&) = delete;
-    KeptVersion& operator=(const KeptVersion&) = delete;
-    KeptVersion& operator=(KeptVersion&&) = delete;
-    // Gives up the second name unless the version was published.
-    ~KeptVersion();
-
-    // The stamp of the version kept.
-    const FileStamp& stamp() const { return stamp_; }
-
-    // Whether the file's name leads to another file than the kept version now.
-    bool replaced() const;
-
-    // Puts the kept version in the backup's place, atomically, and syncs the folder. Refused
-    // while the file's name still leads to the kept version: a backup that is only a second
-    // name of the live file would change with every later append to it.
-    bool publish(FileError& error);
-
-  private:
-    KeptVersion() = default;
-
-    int descriptor_ = -1;      // the kept version, open and lock-shared while held
-    std::string file_;         // the file's on-disk name
-    std::string held_;         // the second name, beside the backup
-    std::string backup_path_;  // the backup's path as given
-    std::string backup_;       // the backup's on-disk name
-    FileStamp stamp_;
-};
-
-// Waits until the old files that replaces gave up are freed. Freeing a large file takes
-// about as long as writing it on disks that discard freed blocks at once, so it is done away
-// from the screens; a benchmark waits for it before it times anything else.
-void finish_freeing_files();
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 namespace platform {
 namespace {
 
-constexpr unsigned char ESC = 27;
+// The byte that begins an escape sequence, which alone is the ESC key.
+constexpr unsigned char ESC = key::escape;
 
 using Key = key::Extended;
 using key::delete_key;

@@ -1,10 +1,6 @@
 #include "platform/screen_model.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-
-#include "platform/byte_scan.hpp"
 
 namespace platform {
 
@@ -102,18 +98,8 @@ ScreenModel::Change ScreenModel::put(unsigned char byte) {
 std::size_t ScreenModel::put_glyphs(std::string_view text) {
     if (wrap_pending_) return 0;
     std::size_t count = std::min(text.size(), static_cast<std::size_t>(width_ - column_));
-    std::size_t i = 0;
-    // Eight bytes at a time while none of them is below 14.
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (has_byte_below(word, 14)) break;
-    }
-    for (; i < count; ++i) {
-        // Every control byte that put() acts on lies below 14.
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 14 &&
-            (byte == '\n' || byte == '\r' || byte == '\b' || byte == '\a' || byte == '\t')) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (is_control(static_cast<unsigned char>(text[i]))) {
             count = i;
             break;
         }

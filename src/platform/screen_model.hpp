@@ -23,9 +23,18 @@ enum class Colour {
     yellow,  // bright yellow text ("COLOR 0E")
 };
 
+// A window's size in character cells.
+struct WindowSize {
+    int width;
+    int height;
+};
+
+// The size taken for a window whose size cannot be learned: the classic console's.
+inline constexpr WindowSize fallback_window_size{80, 25};
+
 class ScreenModel {
   public:
-    ScreenModel(int width = 80, int height = 25);
+    ScreenModel(int width = fallback_window_size.width, int height = fallback_window_size.height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -45,6 +54,12 @@ class ScreenModel {
         int columns = 0;       // how far a tab moved the cursor
     };
     Change put(unsigned char byte);
+    // The bytes put() acts on rather than showing their glyphs: one of the Effects above.
+    static constexpr std::string_view control_bytes{"\n\r\b\a\t"};
+    static constexpr bool is_control(unsigned char byte) {
+        // All of them lie below 14, where most bytes of a text are not.
+        return byte < 14 && control_bytes.find(static_cast<char>(byte)) != std::string_view::npos;
+    }
     // Puts the leading bytes of `text` that are all glyphs (no control byte of put's list)
     // and fit on the cursor's row, as put() would one by one, and returns how many it put.
     // Puts none while a wrap is pending.

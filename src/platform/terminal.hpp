@@ -34,7 +34,7 @@ class Terminal final : public ConsoleDevice {
     ~Terminal() override {
         flush_console();
         restore();
-        attach_console(nullptr, 80, 25);
+        attach_console(nullptr, fallback_window_size.width, fallback_window_size.height);
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

@@ -11,6 +11,7 @@
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
+#include "console/window_title.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
@@ -18,7 +19,8 @@
 #include "quiz/pick_entry.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/entry_walk.hpp"
+#include "storage/entry_index.hpp"
+#include "storage/file_names.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -63,7 +65,7 @@ void show_missing_dictionary() {
     platform::print("\n\n");
     center("BŁĄD nr.2"_cp852);
     platform::wait_for_key();
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
 }
 
 void show_empty_dictionary() {
@@ -79,16 +81,16 @@ void show_empty_dictionary() {
 // counts the verdict. False on ESC.
 bool ask_and_judge(bool po_polsku) {
     if (po_polsku) {
-        platform::set_title("Trelvik v 2.1  Menu \x10 Podaj po polsku");
+        set_window_title("  Menu \x10 Podaj po polsku");
         platform::print(cr2);
         platform::print(" = ");
     } else {
-        platform::set_title("Trelvik v 2.1  Menu \x10 Podaj po angielsku");
+        set_window_title("  Menu \x10 Podaj po angielsku");
         platform::print("\n    Znaczenia\n================ \n");
         platform::print(inne);
         platform::print("\nPoprawna odpowiedź >> "_cp852);
     }
-    if (Duza_litera(odp, sizeof odp, false, 0, false, false, false) == 0) return false;
+    if (edit_line(odp, sizeof odp, {}) == LineEnd::cancelled) return false;
 
     const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_text_ignoring_case(odp, cr2);
     platform::print("\n");
@@ -179,7 +181,7 @@ void end_session() {
         platform::wait_for_key();
     }
     platform::set_colour(Colour::normal);
-    platform::set_title("Trelvik v 2.1");
+    set_window_title();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include "console/line_editor.hpp"
 #include "console/menu_keys.hpp"
+#include "console/window_title.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "platform/key_decoder.hpp"
 #include "settings/settings.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
@@ -61,7 +63,7 @@ void switch_limit() {
     if (!Limit) return;
     print_first_options();
     platform::print("7 - Limit odpowiedzi w sesji:               >>");
-    if (Duza_litera(slownie, sizeof slownie, false, 0, true, false, false) == 0) {
+    if (edit_line(slownie, sizeof slownie, {.digits_only = true}) == LineEnd::cancelled) {
         sesja = 0;
     } else {
         read_limit(slownie, sesja);  // an empty line keeps the number there was
@@ -73,8 +75,7 @@ void switch_limit() {
 bool save(bool clear_star) {
     const bool star = gwiazdka;
     if (clear_star) gwiazdka = false;
-    const bool saved = Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja,
-                                         slownie, AutoZapis, Kopie, Odmiana);
+    const bool saved = Zapisz_ustawienia(current_settings);
     if (!saved) gwiazdka = star;
     return saved;
 }
@@ -93,7 +94,7 @@ const MenuKey option_keys[] = {
     {'4', [] { AutoZapis = !AutoZapis; }},
     {'5',
      [] {
-         platform::make_folder("BAK");  // whether the copies are being switched on or off
+         platform::make_folder(backup_folder);  // whether the copies are being switched on or off
          Kopie = !Kopie;
      }},
     {'6', [] { Odmiana = !Odmiana; }},
@@ -105,7 +106,7 @@ const MenuKey option_keys[] = {
 bool Opcje() {
     platform::clear_screen();
     for (;;) {
-        platform::set_title("Trelvik v 2.1  Menu \x10 Opcje        [ESC] - Wstecz");
+        set_window_title("  Menu \x10 Opcje        [ESC] - Wstecz");
         print_options();
         const MenuKey* chosen = read_menu_key(option_keys);
         if (!chosen) return save(AutoZapis);

@@ -34,7 +34,7 @@ class FieldReader {
 
 }  // namespace
 
-std::string settings_bytes(const StoredSettings& settings) {
+std::string settings_bytes(const Settings& settings) {
     std::string bytes;
     bytes.reserve(settings_size);
     for (const bool flag :
@@ -42,33 +42,33 @@ std::string settings_bytes(const StoredSettings& settings) {
         bytes += flag ? '\1' : '\0';
     }
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((settings.sesja >> (8 * i)) & 0xFF);
-    bytes.append(settings.slownie.data(), settings.slownie.size());
+    bytes.append(settings.slownie, stored_limit_text);
     for (const bool flag : {settings.auto_zapis, settings.kopie, settings.odmiana}) {
         bytes += flag ? '\1' : '\0';
     }
     return bytes;
 }
 
-void read_settings_bytes(std::string_view bytes, StoredSettings& settings) {
+void read_settings_bytes(std::string_view bytes, Settings& settings) {
     FieldReader file(bytes);
     file.flag(settings.do_show_if);
     file.flag(settings.losowo_po_kolei);
     file.flag(settings.dobre_zle);
     file.flag(settings.limit);
     file.number(settings.sesja);
-    file.text(settings.slownie.data(), settings.slownie.size());
+    file.text(settings.slownie, stored_limit_text);
     file.flag(settings.auto_zapis);
     file.flag(settings.kopie);
     file.flag(settings.odmiana);
 }
 
-bool load_settings(StoredSettings& settings, platform::FileError& error) {
+bool load_settings(Settings& settings, platform::FileError& error) {
     const auto bytes = platform::read_file(settings_file, error);
     if (!bytes) return false;
     read_settings_bytes(*bytes, settings);
     return true;
 }
 
-bool save_settings(const StoredSettings& settings, platform::FileError& error) {
+bool save_settings(const Settings& settings, platform::FileError& error) {
     return platform::replace_file(settings_file, settings_bytes(settings), error);
 }

@@ -5,38 +5,41 @@
 // then AutoZapis, Kopie and Odmiana (one byte each).
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/files.hpp"
+#include "storage/file_names.hpp"
 
-inline constexpr const char* settings_file = "Settings.stg";
-
-// The nine stored settings, in file order.
-struct StoredSettings {
+// The nine settings, in file order (their meanings: settings.hpp).
+struct Settings {
     bool do_show_if = false;
     bool losowo_po_kolei = false;
     bool dobre_zle = false;
     bool limit = false;
     unsigned sesja = 0;
-    std::array<char, 6> slownie{};  // the first 6 bytes of the limit's text
+    char slownie[32] = {};  // only its first stored_limit_text bytes are stored
     bool auto_zapis = false;
     bool kopie = false;
     bool odmiana = false;
 };
 
+// How many bytes of the limit's text the file holds.
+inline constexpr std::size_t stored_limit_text = 6;
+
 // The file's 17 bytes for `settings`.
-std::string settings_bytes(const StoredSettings& settings);
+std::string settings_bytes(const Settings& settings);
 
 // Reads the fields that `bytes` reach into `settings`; a field the bytes reach only in part
-// gets the bytes that are there, and the fields beyond keep their values. Any non-zero flag
-// byte means "on"; bytes past the 17th are ignored.
-void read_settings_bytes(std::string_view bytes, StoredSettings& settings);
+// gets the bytes that are there, and the fields beyond keep their values, as do the bytes of
+// the limit's text past the stored ones. Any non-zero flag byte means "on"; bytes past the
+// 17th are ignored.
+void read_settings_bytes(std::string_view bytes, Settings& settings);
 
 // Loads Settings.stg into `settings`; false, with nothing changed, when it cannot be read
 // (missing, not a regular file, no permission).
-bool load_settings(StoredSettings& settings, platform::FileError& error);
+bool load_settings(Settings& settings, platform::FileError& error);
 
 // Replaces Settings.stg atomically; false, with the old file as it was, when that fails.
-bool save_settings(const StoredSettings& settings, platform::FileError& error);
+bool save_settings(const Settings& settings, platform::FileError& error);

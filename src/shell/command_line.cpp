@@ -2,21 +2,24 @@
 
 #include <filesystem>
 
-#ifndef TRELVIK_VERSION
-#error "the build passes the program's version as TRELVIK_VERSION"
-#endif
+#include "console/meanings.hpp"
+#include "exchange/dictionaries.hpp"
+#include "program_version.hpp"
 
 namespace {
 
-// A word as it may be shown in a message: control bytes become '?', so nothing typed on the
-// command line can reach the terminal as a command.
+// A word in quotes as a message shows it: nothing typed can reach the terminal as a command.
 std::string shown(std::string_view word) {
-    std::string text(word);
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return "„" + text + "”";
+    return "„" + exchange::shown_word(word) + "”";
+}
+
+std::string unknown_option(std::string_view word) {
+    return "nieznana opcja " + shown(word);
+}
+
+// An option given without its value, `what` the name it wants ("katalogu", "formatu").
+std::string missing_value(std::string_view option, std::string_view what) {
+    return "opcja " + shown(option) + " wymaga nazwy " + std::string(what);
 }
 
 CommandLine failure(std::string message) {
@@ -53,17 +56,18 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
             return line;
         } else if (word == "-C" || word == "--dir") {
             if (i + 1 == words.size() || words[i + 1].empty()) {
-                return failure("opcja " + shown(word) + " wymaga nazwy katalogu");
+                return failure(missing_value(word, "katalogu"));
             }
             add_directory(line, words[++i]);
             continue;
         } else if (word.starts_with("--dir=") || (word.starts_with("-C") && word.size() > 2)) {
-            const std::string directory = word.substr(word.starts_with("-C") ? 2 : 6);
-            if (directory.empty()) return failure("opcja „--dir” wymaga nazwy katalogu");
+            const std::string_view joined = word.starts_with("-C") ? "-C" : "--dir=";
+            const std::string directory = word.substr(joined.size());
+            if (directory.empty()) return failure(missing_value("--dir", "katalogu"));
             add_directory(line, directory);
             continue;
         } else if (word.size() > 1 && word.starts_with('-')) {
-            return failure("nieznana opcja " + shown(word));
+            return failure(unknown_option(word));
         }
         // The first word that is not an option names the command; the rest is its own.
         line.action = StartAction::command;
@@ -72,6 +76,143 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
         return line;
     }
     return line;
+}
+
+namespace {
+
+// A companion command's words: the options it was given, and the others.
+struct CommandWords {
+    std::vector<std::string> operands;
+    std::optional<std::string> format;
+    bool skip_bad = false;
+};
+
+using Parsed = std::variant<CompanionOrder, std::string>;
+
+std::variant<CommandWords, std::string> command_words(const std::vector<std::string>& arguments) {
+    CommandWords words;
+    bool options_end = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (options_end || word == "-" || !word.starts_with("--")) {
+            words.operands.push_back(word);
+        } else if (word == "--") {
+            options_end = true;
+        } else if (word == "--skip-bad") {
+            words.skip_bad = true;
+        } else if (word == "--format") {
+            if (i + 1 == arguments.size()) return missing_value(word, "formatu");
+            words.format = arguments[++i];
+        } else if (word.starts_with("--format=")) {
+            words.format = word.substr(std::string_view("--format=").size());
+        } else {
+            return unknown_option(word);
+        }
+    }
+    return words;
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           same_text_ignoring_case(text.substr(text.size() - ending.size()), ending);
+}
+
+// The format of `file`: the one --format names, else the one its name ends with; nothing for
+// a name --format does not know.
+std::optional<FileFormat> format_of(const CommandWords& words, std::string_view file) {
+    if (words.format) {
+        if (*words.format == "csv") return FileFormat::csv;
+        if (*words.format == "tsv") return FileFormat::tsv;
+        if (*words.format == "dictd") return FileFormat::dictd;
+        return std::nullopt;
+    }
+    if (ends_with_ignoring_case(file, ".csv")) return FileFormat::csv;
+    if (ends_with_ignoring_case(file, ".index")) return FileFormat::dictd;
+    return FileFormat::tsv;
+}
+
+Parsed export_order(const CommandWords& words) {
+    if (words.skip_bad) return "export nie zna opcji --skip-bad";
+    if (words.operands.empty() || words.operands.size() > 2) {
+        return "export potrzebuje nazwy słownika i co najwyżej nazwy pliku";
+    }
+    const std::string file = words.operands.size() == 2 ? words.operands[1] : "-";
+    const auto format = format_of(words, file);
+    if (!format || *format == FileFormat::dictd) return "export zapisuje tylko formaty csv i tsv";
+    return ExportOrder{.dictionary = words.operands[0], .file = file, .format = *format};
+}
+
+Parsed import_order(const CommandWords& words) {
+    if (words.operands.size() != 2) return "import potrzebuje nazwy pliku i nazwy słownika";
+    const std::string& file = words.operands[0];
+    const auto format = format_of(words, file);
+    if (!format) return "nieznany format " + exchange::shown_word(*words.format);
+    if (file == "-" && *format == FileFormat::dictd) {
+        return "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia";
+    }
+    return ImportOrder{.file = file,
+                       .dictionary = words.operands[1],
+                       .format = *format,
+                       .skip_bad = words.skip_bad};
+}
+
+Parsed check_order(const CommandWords& words) {
+    if (words.skip_bad || words.format) return "check nie ma opcji";
+    if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
+    CheckOrder order;
+    if (!words.operands.empty()) order.dictionary = words.operands[0];
+    return order;
+}
+
+const struct {
+    std::string_view name;
+    Parsed (*order)(const CommandWords&);
+} companion_commands[] = {
+    {"export", export_order},
+    {"import", import_order},
+    {"check", check_order},
+};
+
+bool carry_out(const ExportOrder& order, std::ostream& out, std::ostream& err) {
+    return export_words(order, out, err);
+}
+bool carry_out(const ImportOrder& order, std::ostream& out, std::ostream& err) {
+    return import_words(order, out, err);
+}
+bool carry_out(const CheckOrder& order, std::ostream& out, std::ostream& err) {
+    return check_dictionaries(order, out, err);
+}
+
+}  // namespace
+
+std::optional<Parsed> parse_companion_command(std::string_view name,
+                                              const std::vector<std::string>& arguments) {
+    for (const auto& command : companion_commands) {
+        if (command.name != name) continue;
+        auto words = command_words(arguments);
+        if (auto* mistake = std::get_if<std::string>(&words)) return Parsed(std::move(*mistake));
+        return command.order(std::get<CommandWords>(words));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> run_companion_command(std::string_view name,
+                                         const std::vector<std::string>& arguments,
+                                         std::ostream& out, std::ostream& err) {
+    const auto parsed = parse_companion_command(name, arguments);
+    if (!parsed) return std::nullopt;
+    if (const auto* mistake = std::get_if<std::string>(&*parsed)) {
+        return report_usage_error(err, *mistake);
+    }
+    const bool done = std::visit([&](const auto& order) { return carry_out(order, out, err); },
+                                 std::get<CompanionOrder>(*parsed));
+    out.flush();
+    return done ? exit_success : exit_failure;
+}
+
+int report_usage_error(std::ostream& err, std::string_view message) {
+    err << "trelvik: " << message << "\nSpróbuj „trelvik --help”.\n";
+    return exit_usage_error;
 }
 
 std::string unknown_command_message(std::string_view name) {
@@ -119,9 +260,5 @@ lub się nie powiodło; 2 przy błędzie w wierszu poleceń lub gdy KATALOGU nie
 }
 
 std::string version_text() {
-    return "trelvik " TRELVIK_VERSION "\n";
-}
-
-std::string usage_hint() {
-    return "Spróbuj „trelvik --help”.\n";
+    return "trelvik " + std::string(program_version) + "\n";
 }

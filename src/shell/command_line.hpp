@@ -1,22 +1,42 @@
-// The program's command line: options, the folder to run in, and a companion command.
+// The program's command line, whole: its options, the folder to run in, the companion
+// commands and their arguments, the usage text, the messages for what is wrong with a command
+// line, and the exit statuses.
 //
 //     trelvik [-C DIR | --dir DIR]... [COMMAND [ARGUMENTS...]]
 //     trelvik --help | --version
 //
-// Parsing is pure: it reads the words and decides; it never prints, looks at the file system
-// or changes anything. main() carries out the result.
+//     export DICTIONARY [FILE] [--format csv|tsv]
+//     import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]
+//     check [DICTIONARY]
+//
+// The parsers are pure: they read the words and decide; they never print, look at the file
+// system or change anything. main() carries out what parse_command_line() decides; a
+// companion command is parsed only once the folder has been entered, so that a folder that
+// cannot be entered is reported before anything about the command.
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "exchange/companion.hpp"
+
+// The exit statuses.
+inline constexpr int exit_success = 0;
+// A companion command refused the work or failed.
+inline constexpr int exit_failure = 1;
+// A command line the program does not understand, or a folder it cannot enter.
+inline constexpr int exit_usage_error = 2;
 
 enum class StartAction {
     interactive,  // no command: the program on the console, as always
-    help,         // print usage_text() and end with 0
-    version,      // print version_text() and end with 0
+    help,         // print usage_text() and end with exit_success
+    version,      // print version_text() and end with exit_success
     command,      // run the companion command `command` with `arguments`
-    error,        // print `error` with the hint to --help and end with exit_usage_error
+    error,        // report `error` with report_usage_error()
 };
 
 struct CommandLine {
@@ -28,22 +48,35 @@ struct CommandLine {
     std::string error;
 };
 
-// The exit status for a command line the program does not understand.
-inline constexpr int exit_usage_error = 2;
-
 // Parses the words after the program's name. Options come before the command; every word
 // after the command, options included, belongs to the command. "--" ends the options.
 // --help and --version act as soon as they are read, as GNU programs do.
 CommandLine parse_command_line(const std::vector<std::string>& words);
+
+// A companion command with its arguments checked.
+using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder>;
+
+// Parses the arguments of the companion command `name`: its options may stand anywhere among
+// its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;
+// nothing when `name` is no companion command.
+std::optional<std::variant<CompanionOrder, std::string>> parse_companion_command(
+    std::string_view name, const std::vector<std::string>& arguments);
+
+// Runs the companion command `name` with `arguments` in the current folder, writing to `out`
+// and `err`; its exit status, or nothing when `name` is no companion command.
+std::optional<int> run_companion_command(std::string_view name,
+                                         const std::vector<std::string>& arguments,
+                                         std::ostream& out, std::ostream& err);
+
+// The one way a command line's mistake is reported: "trelvik: " and the message on `err`,
+// then the line that points to --help. Returns exit_usage_error.
+int report_usage_error(std::ostream& err, std::string_view message);
 
 // What --help prints (UTF-8).
 std::string usage_text();
 
 // What --version prints.
 std::string version_text();
-
-// The line that follows an error: how to see the usage.
-std::string usage_hint();
 
 // Messages for what only main() can find out: the command is not known, or the folder given
 // with -C cannot be entered.

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "exchange/companion.hpp"
 #include "platform/console.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/terminal.hpp"
@@ -13,11 +12,6 @@
 
 namespace {
 
-int usage_error(const std::string& message) {
-    std::cerr << "trelvik: " << message << '\n' << usage_hint();
-    return exit_usage_error;
-}
-
 // Runs a companion command in the current folder, without the terminal's screens; its exit
 // status.
 int run_command(const CommandLine& line) {
@@ -25,7 +19,7 @@ int run_command(const CommandLine& line) {
             run_companion_command(line.command, line.arguments, std::cout, std::cerr)) {
         return *status;
     }
-    return usage_error(unknown_command_message(line.command));
+    return report_usage_error(std::cerr, unknown_command_message(line.command));
 }
 
 int run_interactive() {
@@ -33,7 +27,7 @@ int run_interactive() {
     try {
         return run_program();
     } catch (const platform::InputClosed&) {
-        return 0;  // the terminal hung up or the input ended
+        return exit_success;  // the terminal hung up or the input ended
     }
 }
 
@@ -44,12 +38,12 @@ int main(int argc, char** argv) {
     switch (line.action) {
         case StartAction::help:
             std::cout << usage_text();
-            return 0;
+            return exit_success;
         case StartAction::version:
             std::cout << version_text();
-            return 0;
+            return exit_success;
         case StartAction::error:
-            return usage_error(line.error);
+            return report_usage_error(std::cerr, line.error);
         case StartAction::interactive:
         case StartAction::command:
             break;
@@ -59,7 +53,7 @@ int main(int argc, char** argv) {
         // The folder's name is UTF-8 on every system.
         std::filesystem::current_path(std::u8string(line.directory.begin(), line.directory.end()),
                                       failed);
-        if (failed) return usage_error(bad_directory_message(line.directory));
+        if (failed) return report_usage_error(std::cerr, bad_directory_message(line.directory));
     }
     return line.action == StartAction::command ? run_command(line) : run_interactive();
 }

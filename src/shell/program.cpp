@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "console/menu_keys.hpp"
+#include "console/window_title.hpp"
 #include "maintenance/menu_slownik.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -13,11 +14,12 @@
 #include "settings/opcje.hpp"
 #include "settings/settings.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/file_names.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace {
 
-constexpr const char* main_title = "Trelvik v 2.1       [ESC] - Koniec";
+constexpr const char* main_title = "       [ESC] - Koniec";  // behind the title's head
 
 const MenuKey menu_keys[] = {
     {'1', [] { menu_slownik(); }},
@@ -27,10 +29,9 @@ const MenuKey menu_keys[] = {
 };
 
 void first_run_set_up() {
-    Zapisz_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie, AutoZapis,
-                      Kopie, Odmiana);
-    platform::make_folder("BAK");
-    platform::make_folder("Moje");
+    Zapisz_ustawienia(current_settings);
+    platform::make_folder(backup_folder);
+    platform::make_folder(user_folder);
     platform::clear_screen();
 }
 
@@ -38,7 +39,7 @@ void first_run_set_up() {
 
 void menu() {
     for (;;) {
-        platform::set_title(main_title);
+        set_window_title(main_title);
         platform::print(
             "1 - Wpisy słownikowe\n2 - Podaj po angielsku\n3 - Podaj po polsku\n4 - Opcje\n"_cp852);
         const MenuKey* chosen = read_menu_key(menu_keys);
@@ -49,14 +50,11 @@ void menu() {
 }
 
 int run_program() {
-    platform::set_title(main_title);
+    set_window_title(main_title);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    if (!Wczytaj_ustawienia(Do_show_if, Losownie_po_kolei, DobreZle, Limit, sesja, slownie,
-                            AutoZapis, Kopie, Odmiana)) {
-        first_run_set_up();
-    }
+    if (!Wczytaj_ustawienia(current_settings)) first_run_set_up();
     finish_interrupted_changes();
-    tidy_catalogue(11);
+    tidy_catalogue(CatalogueTidy::at_start_up);
     menu();
     return 0;
 }

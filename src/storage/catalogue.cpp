@@ -11,18 +11,19 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
-// The buffer that dodaj_case4 fills with a path.
-constexpr std::size_t path_buffer_size = 256;
+// A typed number of a user dictionary: at most 9 digits.
+constexpr unsigned number_capacity = 10;
 
 // The failure of an operation that needs the catalogue: its message centred, a key, and the
 // folder Moje made in case it was what was missing.
 void report_catalogue_failure(const char* message) {
     center(message);
     platform::wait_for_key();
-    platform::make_folder("Moje");
+    platform::make_folder(user_folder);
 }
 
 // The catalogue listed, and the number of one of its lines read. Nothing when there is no
@@ -45,8 +46,10 @@ std::optional<Chosen> choose_line(bool remove) {
     list_catalogue(lines);
     platform::print(remove ? "\nUsuń słownik nr >> "_cp852 : "\nDodaj do słownika nr >> "_cp852);
 
-    char typed[10] = {};
-    if (Duza_litera(typed, sizeof typed, false, 0, true, false, false) == 0) return std::nullopt;
+    char typed[number_capacity] = {};
+    if (edit_line(typed, sizeof typed, {.digits_only = true}) == LineEnd::cancelled) {
+        return std::nullopt;
+    }
     unsigned number = 0;
     if (std::sscanf(typed, "%u", &number) != 1) number = 0;
     const CatalogueLine* line = numbered_line(lines, number);
@@ -108,7 +111,7 @@ bool dodaj_case4(char* path, bool remove, Deletion& deletion) {
     std::memset(path, 0, path_buffer_size);
     const auto chosen = choose_line(remove);
     if (!chosen) return false;
-    tidy_catalogue(10);
+    tidy_catalogue(CatalogueTidy::after_choice);
     const CatalogueLine line = chosen->line();
     if (!remove && !usable_dictionary_path(line.text)) {
         show_unusable_line();

@@ -2,6 +2,7 @@
 // listed one. What they read and write is in catalogue_file.hpp; these show the outcomes.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +30,11 @@ void show_unusable_line();
 // not be opened or written (after a message and a key; the dictionary then stays unlisted).
 bool FileList(const char* path);
 
+// The buffer a dictionary's path is put in: at most 255 characters and the NUL.
+inline constexpr std::size_t path_buffer_size = 256;
+
 // Lets the user choose a listed user dictionary by its number. True with the chosen line's
-// path (no line end) in `path`, a buffer of at least 256 bytes; with `remove` set the
+// path (no line end) in `path`, a buffer of path_buffer_size bytes; with `remove` set the
 // dictionary has also been deleted (see delete_dictionary), its outcome in `deletion`.
 // False, with the buffer cleared, when there is no catalogue, on ESC, when the number names no
 // line, when a line that is no usable path is chosen to add to (after a red message), or when

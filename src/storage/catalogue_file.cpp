@@ -8,14 +8,9 @@ namespace {
 
 // The longest path a catalogue line may hold.
 constexpr std::size_t path_limit = 254;
-constexpr std::string_view backup_extension = ".BAK";
 
 bool holds_no_line(std::string_view catalogue) {
     return catalogue.find_first_not_of("\r\n") == std::string_view::npos;
-}
-
-bool ends_with(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 // The line end that must come first when a line is added behind `catalogue`.
@@ -54,7 +49,7 @@ NameRefusal dictionary_name_refusal(std::string_view name) {
     const std::string file_name = std::string(name) + std::string(dictionary_extension);
     const auto check = platform::check_file_name(file_name + std::string(backup_extension));
     if (check == platform::FileNameCheck::not_allowed) return NameRefusal::not_allowed;
-    if (user_folder.size() + file_name.size() > path_limit ||
+    if (user_folder_prefix.size() + file_name.size() > path_limit ||
         check == platform::FileNameCheck::too_long) {
         return NameRefusal::too_long;
     }
@@ -62,17 +57,17 @@ NameRefusal dictionary_name_refusal(std::string_view name) {
 }
 
 std::string user_dictionary_path(std::string_view name) {
-    return std::string(user_folder) + std::string(name) + std::string(dictionary_extension);
+    return std::string(user_folder_prefix) + std::string(name) + std::string(dictionary_extension);
 }
 
 bool usable_dictionary_path(std::string_view line) {
-    if (line.size() <= user_folder.size() + dictionary_extension.size() ||
-        line.substr(0, user_folder.size()) != user_folder ||
-        !ends_with(line, dictionary_extension)) {
+    if (line.size() <= user_folder_prefix.size() + dictionary_extension.size() ||
+        !line.starts_with(user_folder_prefix) || !line.ends_with(dictionary_extension)) {
         return false;
     }
-    const std::size_t name_length = line.size() - user_folder.size() - dictionary_extension.size();
-    const std::string_view name = line.substr(user_folder.size(), name_length);
+    const std::size_t name_length =
+        line.size() - user_folder_prefix.size() - dictionary_extension.size();
+    const std::string_view name = line.substr(user_folder_prefix.size(), name_length);
     return dictionary_name_refusal(name) == NameRefusal::none;
 }
 
@@ -104,16 +99,17 @@ bool append_catalogue_lines(const std::vector<std::string>& paths) {
 bool remove_catalogue_line(std::string_view catalogue, const CatalogueLine& line) {
     std::string rest(catalogue.substr(0, line.start));
     rest += catalogue.substr(line.end);
-    if (catalogue_lines(rest).empty() && rest.size() <= 10) {
+    if (catalogue_lines(rest).empty() &&
+        rest.size() <= static_cast<std::uint64_t>(CatalogueTidy::after_removal)) {
         platform::FileError error = platform::FileError::none;
         return platform::remove_file(catalogue_file, error);
     }
     return platform::replace_file(catalogue_file, rest);
 }
 
-void tidy_catalogue(std::uint64_t threshold) {
+void tidy_catalogue(CatalogueTidy step) {
     const auto size = platform::file_size(catalogue_file);
-    if (!size || *size > threshold) return;
+    if (!size || *size > static_cast<std::uint64_t>(step)) return;
     const auto catalogue = platform::read_file(catalogue_file);
     platform::FileError error = platform::FileError::none;
     if (catalogue && holds_no_line(*catalogue)) platform::remove_file(catalogue_file, error);
@@ -124,6 +120,6 @@ Registration register_dictionary(std::string_view path) {
     if (!catalogue) return Registration::failed;
     if (is_listed(*catalogue, path)) return Registration::listed_already;
     const bool appended = append_catalogue_lines({std::string(path)});
-    tidy_catalogue(4);
+    tidy_catalogue(CatalogueTidy::after_registration);
     return appended ? Registration::registered : Registration::failed;
 }

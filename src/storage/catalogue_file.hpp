@@ -19,10 +19,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
-
-inline constexpr const char* catalogue_file = "FileList.ini";
-inline constexpr std::string_view user_folder = "Moje/";
-inline constexpr std::string_view dictionary_extension = ".dat";
+#include "storage/file_names.hpp"
 
 // One line of the catalogue, seen in the catalogue's bytes.
 struct CatalogueLine {
@@ -69,11 +66,21 @@ bool append_catalogue_lines(const std::vector<std::string>& paths);
 // other line keeping its bytes and its place. A catalogue left without lines is deleted.
 bool remove_catalogue_line(std::string_view catalogue, const CatalogueLine& line);
 
-// The catalogue tidy: deletes the catalogue when it holds no line and its size on disk is at
-// most `threshold` bytes. Every line Trelvik writes is at least 12 bytes on disk, so the
-// thresholds the program uses (4 to 11) delete exactly the empty catalogue that an operation
+// The operations after which the catalogue is tidied, each with its threshold: the size on
+// disk at or below which a catalogue that holds no line is deleted. Every line Trelvik writes
+// is at least 12 bytes on disk, so each deletes exactly the empty catalogue that an operation
 // created or that the removal of the last line left.
-void tidy_catalogue(std::uint64_t threshold);
+enum class CatalogueTidy : std::uint64_t {
+    after_registration = 4,
+    after_choice = 10,
+    after_removal = 10,
+    at_start_up = 11,
+    after_backup = 11,
+};
+
+// The catalogue tidy: deletes the catalogue when it holds no line and its size on disk is at
+// most the threshold of `step`.
+void tidy_catalogue(CatalogueTidy step);
 
 // Registering a new user dictionary's path.
 enum class Registration {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 DictionaryChoice choose_dictionary(const char* typed, const std::vector<CatalogueLine>& lines) {
     DictionaryChoice choice;

@@ -12,27 +12,9 @@ namespace {
 // buffers, so that the backward scan costs one read per chunk.
 constexpr std::size_t scan_chunk = 64 * 1024;
 
-// A text field as stored: the text and one 0x00, the first 0x00 of the field.
-bool well_formed_field(std::string_view field) {
-    return !field.empty() && field.find('\0') == field.size() - 1;
-}
-
-bool storable(std::string_view text, std::size_t limit) {
-    return text.size() <= limit && text.find('\0') == std::string_view::npos;
-}
-
-// Reads a field of `length` bytes (its length byte already read) at the read position; false
-// when the file ends first or the field is not a text with its terminator.
-bool read_field(platform::File& file, int length, std::string& text) {
-    if (length <= 0) return false;
-    char field[256];
-    const auto wanted = static_cast<std::size_t>(length);
-    if (file.read(field, wanted) != wanted) return false;
-    const std::string_view stored(field, wanted);
-    if (!well_formed_field(stored)) return false;
-    text.assign(stored.substr(0, wanted - 1));
-    return true;
-}
+// Bytes a walk reads at a time: more than the file's own buffer, so that they go straight
+// into the walk's block.
+constexpr std::size_t walk_block_size = 256 * 1024;
 
 }  // namespace
 
@@ -71,10 +53,12 @@ std::uint64_t POZero(platform::File& file) {
     while (chunk_end > 0) {
         const std::uint64_t chunk_start = chunk_end > scan_chunk ? chunk_end - scan_chunk : 0;
         const auto wanted = static_cast<std::size_t>(chunk_end - chunk_start);
-        const std::size_t got = file.read_at(chunk_start, bytes.data(), wanted);
-        if (got != wanted) return 0;  // the file shrank under us
-        for (std::size_t i = wanted; i-- > 0;) {
-            if (bytes[i] == '\0' && ++zeros == 2) return chunk_start + i;
+        if (file.read_at(chunk_start, bytes.data(), wanted) != wanted) return 0;  // it shrank
+        const std::string_view chunk(bytes.data(), wanted);
+        for (std::size_t at = chunk.size(); at > 0;) {
+            at = chunk.rfind('\0', at - 1);
+            if (at == std::string_view::npos) break;
+            if (++zeros == 2) return chunk_start + at;
         }
         chunk_end = chunk_start;
     }
@@ -92,74 +76,67 @@ unsigned rplc(char* text, char from, char to) {
     return replaced;
 }
 
-std::string entry_record(std::string_view polish, std::string_view english) {
-    std::string record;
-    record.reserve(polish.size() + english.size() + 4);
-    for (const std::string_view text : {polish, english}) {
-        record += static_cast<char>(text.size() + 1);
-        record += text;
-        record += '\0';
-    }
-    return record;
-}
-
 bool append_entry(platform::File& file, std::string_view polish, std::string_view english) {
-    if (!storable(polish, polish_text_limit) || !storable(english, english_word_limit)) {
-        return false;
-    }
-    std::string bytes;
-    if (fsize(file) < dictionary_header.size()) bytes = dictionary_header;
-    bytes += entry_record(polish, english);
-    return file.append(bytes);
+    const EntryTexts entry{polish, english};
+    if (!storable(entry)) return false;
+    return file.append(dictionary_bytes({entry}, fsize(file)));
 }
 
 EntryRead read_entry(platform::File& file, Wpis& entry) {
     entry.start = file.position();
-    const int polish_length = file.get();
-    if (polish_length < 0) return EntryRead::end_of_file;
-    if (!read_field(file, polish_length, entry.polish) ||
-        !read_field(file, file.get(), entry.english)) {
-        return EntryRead::damaged;
-    }
-    entry.end = file.position();
+    char bytes[longest_record];
+    const std::size_t got = file.read_at(entry.start, bytes, sizeof bytes);
+    if (got == 0) return EntryRead::end_of_file;
+    const ParsedRecord record = parse_record(std::string_view(bytes, got), entry.start);
+    if (!record.is_entry()) return EntryRead::damaged;
+    entry.polish.assign(record.polish);
+    entry.english.assign(record.english);
+    entry.end = record.end;
+    file.seek(record.end);
     return EntryRead::entry;
+}
+
+EntryWalk::EntryWalk(platform::File& file) : file_(file), block_(walk_block_size) {}
+
+void EntryWalk::refill() {
+    const std::size_t unread = filled_ - at_;
+    std::memmove(block_.data(), block_.data() + at_, unread);
+    block_offset_ += at_;
+    at_ = 0;
+    const std::size_t wanted = block_.size() - unread;
+    const std::size_t got = file_.read_at(block_offset_ + unread, block_.data() + unread, wanted);
+    filled_ = unread + got;
+    holds_end_ = got < wanted;
 }
 
 std::optional<std::uint64_t> next_entry_start(platform::File& file, ZeroCount& count) {
     const std::uint64_t size = fsize(file);
-    char byte = 0;
-    while (count.offset < size && file.read_at(count.offset, &byte, 1) == 1) {
-        ++count.offset;
-        if (byte == '\0' && ++count.zeros % 2 == 0) {
-            if (count.offset < size) return count.offset;
-            break;
-        }
+    char bytes[4096];
+    while (count.offset < size) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof bytes, size - count.offset));
+        const std::size_t got = file.read_at(count.offset, bytes, wanted);
+        if (got == 0) break;
+        const auto boundary = next_boundary(std::string_view(bytes, got), count);
+        // No entry begins at the end of the file.
+        if (boundary) return *boundary < size ? boundary : std::nullopt;
     }
     count.offset = std::max(count.offset, size);
     return std::nullopt;
 }
 
-std::vector<std::uint64_t> entry_starts(platform::File& file) {
-    const std::uint64_t size = fsize(file);
-    std::vector<std::uint64_t> starts;
-    std::vector<char> bytes(scan_chunk);
-    std::uint64_t zeros = 0;
-    for (std::uint64_t offset = 0; offset < size;) {
-        const std::size_t got = file.read_at(offset, bytes.data(), bytes.size());
-        if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
-            if (bytes[i] == '\0' && ++zeros % 2 == 0 && offset + i + 1 < size) {
-                starts.push_back(offset + i + 1);
-            }
-        }
-        offset += got;
-    }
-    return starts;
+void read_entry_at(platform::File& file, std::uint64_t start, char* polish, std::size_t polish_size,
+                   char* english, std::size_t english_size) {
+    char bytes[longest_record];
+    const std::size_t got = file.read_at(start, bytes, sizeof bytes);
+    const UncheckedRecord record = unchecked_record(std::string_view(bytes, got));
+    copy_text(polish, polish_size, record.polish);
+    copy_text(english, english_size, record.english);
 }
 
 void copy_text(char* buffer, std::size_t size, std::string_view text) {
     if (size == 0) return;
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
+    std::copy_n(text.data(), length, buffer);
     buffer[length] = '\0';
 }

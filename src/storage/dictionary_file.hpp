@@ -1,15 +1,5 @@
-// Dictionary files: Baza.dat, Word_Base.dat and the user dictionaries in Moje.
-//
-// A dictionary is a 19-byte header (0x00, "TRELVIK_BASE_FILE", 0x00) followed by entries, one
-// directly after another up to the end of the file. An entry is
-//     Polish length (1 byte), Polish text and 0x00, English length (1 byte), English word and 0x00
-// where each length counts its text's terminator: 1 to 255 for the Polish text (at most 254
-// characters) and 1 to 32 for the English word (at most 31). No text holds a 0x00 byte, so
-// every entry holds exactly two of them and the header two: an entry begins right after every
-// 0x00 that makes the count from the start of the file even.
-//
-// The byte range of an entry runs from its record start (the offset of its Polish length byte)
-// up to its record end (the offset just past its English terminator).
+// Dictionary files: Baza.dat, Word_Base.dat and the user dictionaries in Moje, read and
+// appended to through the record format of storage/record.hpp.
 //
 // Readers never trust a file: a length byte of 0, a text without its terminator or with a
 // 0x00 inside, or a record cut off by the end of the file ends a walk, and nothing is read
@@ -24,17 +14,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
-
-inline constexpr std::string_view dictionary_header{"\0TRELVIK_BASE_FILE\0", 19};
-// The offset of the first entry: right behind the header.
-inline constexpr std::uint64_t first_entry_offset = dictionary_header.size();
-
-inline constexpr const char* main_dictionary = "Baza.dat";
-inline constexpr const char* important_words_dictionary = "Word_Base.dat";
-
-// The longest texts an entry may hold, without their terminators.
-inline constexpr std::size_t polish_text_limit = 254;
-inline constexpr std::size_t english_word_limit = 31;
+#include "storage/record.hpp"
 
 // What the listing says of an entry: the first fault that holds, in this order, or ok.
 enum class EntryStatus {
@@ -45,16 +25,17 @@ enum class EntryStatus {
     polish_not_capital,   // it does not begin with a capital letter
 };
 
-// True when `letter` is a capital letter, "A" to "Z" or a Polish one; entry_status asks it
-// only of the bytes outside "A" to "Z".
+// True when `letter` is a capital letter, "A" to "Z" or a Polish one.
 bool is_capital_letter(char letter);
 
-// Made inline for the listing, which asks it of every entry: most begin with "A" to "Z".
+// Defined here, as is the walk's step below, so that the listing's loop over every entry of
+// a dictionary makes no call for either. (Listing budget, 8 times `cat FILE`: a listing of
+// 1,000,000 entries took 41 ms of processor time with both as calls, 37 ms without.)
 inline EntryStatus entry_status(std::string_view polish, std::string_view english) {
     const auto starts_with_capital = [](std::string_view text) {
-        if (text.empty()) return false;
-        return static_cast<unsigned char>(text.front() - 'A') <= 'Z' - 'A' ||
-               is_capital_letter(text.front());
+        // Most texts begin with "A" to "Z", which need no look at the Polish capitals.
+        return !text.empty() &&
+               ((text.front() >= 'A' && text.front() <= 'Z') || is_capital_letter(text.front()));
     };
     if (english.size() > english_word_limit) return EntryStatus::english_too_long;
     if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
@@ -79,10 +60,6 @@ std::uint64_t POZero(platform::File& file);
 // dictionary's path into the form with backslashes: rplc(path, '/', '\\').
 unsigned rplc(char* text, char from, char to);
 
-// The stored bytes of one entry (both length bytes and terminators included). The texts must
-// keep to the limits and hold no 0x00 byte.
-std::string entry_record(std::string_view polish, std::string_view english);
-
 // Appends one entry to a dictionary opened for appending, with the header in front of it
 // when the file holds fewer than 19 bytes (a file just created). Header and record go to disk
 // in one write, or nothing does. False when the write failed or a text breaks the limits (or
@@ -98,38 +75,59 @@ struct Wpis {
 };
 
 enum class EntryRead {
-    entry,        // `entry` holds the entry; the read position is its record end
+    entry,        // the entry was read; the read position is its record end
     end_of_file,  // the position was at the end of the file: the walk is over
     damaged,      // the bytes at the position are no well-formed entry: the walk is over
 };
 
-// Reads the entry whose record starts at the file's read position and moves past it.
-// A walk over all entries:
-//     file.seek(first_entry_offset);
-//     Wpis entry;
-//     while (read_entry(file, entry) == EntryRead::entry) { ... }
-// An English word longer than 31 characters (its length byte allows 254) is given as it
-// stands; callers that keep it in a 32-byte buffer cut it with copy_text.
+// Reads the entry whose record starts at the file's read position and moves past it. An
+// English word longer than 31 characters (its length byte allows 254) is given as it stands;
+// the quiz, which keeps it in a 32-byte buffer, reads entries with read_entry_at instead.
 EntryRead read_entry(platform::File& file, Wpis& entry);
 
-// How far a search for entry starts by counting 0x00 bytes has got: the next byte to read
-// and how many 0x00 bytes lie in front of it.
-struct ZeroCount {
-    std::uint64_t offset = 0;
-    std::uint64_t zeros = 0;
+// Walks the entries from the first one, reading the file in large blocks; each entry's texts
+// are views into the walk's block, valid until the next step.
+//     EntryWalk walk(file);
+//     ParsedRecord entry;
+//     while (walk.next(entry) == EntryRead::entry) { ... }
+// At `damaged`, `entry` holds the damaged record's start and the damage.
+class EntryWalk {
+  public:
+    explicit EntryWalk(platform::File& file);
+    EntryRead next(ParsedRecord& entry) {
+        if (filled_ - at_ < longest_record && !holds_end_) refill();
+        if (at_ == filled_) return EntryRead::end_of_file;
+        entry =
+            parse_record(std::string_view(block_.data() + at_, filled_ - at_), block_offset_ + at_);
+        if (!entry.is_entry()) return EntryRead::damaged;
+        at_ += static_cast<std::size_t>(entry.end - entry.start);
+        return EntryRead::entry;
+    }
+
+  private:
+    // Moves the unread bytes to the front of the block and reads on behind them.
+    void refill();
+
+    platform::File& file_;
+    std::vector<char> block_;
+    std::uint64_t block_offset_ = first_entry_offset;  // file offset of block_[0]
+    std::size_t at_ = 0;                               // the next unread byte in the block
+    std::size_t filled_ = 0;                           // bytes of the block read from the file
+    bool holds_end_ = false;                           // the block reaches the end of the file
 };
 
-// Reads on from `count.offset`, counting 0x00 bytes, up to just past the first 0x00 that
-// makes the count even, and returns that offset: where an entry begins. Returns nothing when
-// no entry can begin before the end of the file (the dictionary is finished); `count` then
-// stands at the end of the file. Reads through the file's buffer; the read position is not
-// used or moved.
+// Counts 0x00 bytes from `count.offset` on (see the entry boundaries in record.hpp) and
+// returns the next offset where an entry begins. Nothing when no entry can begin before the
+// end of the file (the dictionary is finished); `count` then stands at the end of the file.
+// The read position is not used or moved.
 std::optional<std::uint64_t> next_entry_start(platform::File& file, ZeroCount& count);
 
-// The record starts of all entries, found by counting 0x00 bytes from the start of the file,
-// in file order: 19 for the first entry of a well-formed dictionary, nothing for a
-// dictionary without entries. The read position is not used or moved.
-std::vector<std::uint64_t> entry_starts(platform::File& file);
+// Reads the entry whose record starts at `start` into the two buffers, each text cut to what
+// its buffer holds (size - 1 characters) and terminated. Nothing is checked: the quiz finds
+// its entries by counting 0x00 bytes, so in a damaged file `start` may lie anywhere, and
+// whatever lies there is shown (see unchecked_record).
+void read_entry_at(platform::File& file, std::uint64_t start, char* polish, std::size_t polish_size,
+                   char* english, std::size_t english_size);
 
 // Copies `text` into a buffer of `size` bytes, cut to size - 1 characters and terminated.
 void copy_text(char* buffer, std::size_t size, std::string_view text);

@@ -1,14 +1,17 @@
-// The record starts of all entries of a dictionary, found once by counting 0x00 bytes (as
-// entry_starts does), so that a quiz session draws each question's entry without reading the
-// whole file again. Every 64th start is kept, 8 bytes for 64 entries; the starts between are
+// The record starts of all entries of a dictionary, found once by counting 0x00 bytes (the
+// entry boundaries of record.hpp), so that a quiz session draws each question's entry
+// without reading the whole file again. Every 64th start is kept, 8 bytes for 64 entries: a
+// million entries take 125 KB where every start would take 8 MB. The starts between are
 // found from the one kept in front of them, by reading on from it to the 0x00 bytes that end
 // the entries between.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "platform/byte_scan.hpp"
 #include "platform/files.hpp"
 
 class EntryIndex {
@@ -38,17 +41,10 @@ class EntryIndex {
     // in file order (bytes left out count as no 0x00). `finish` drops an entry that would
     // begin at the file's end `end`.
     void clear();
-    void scan(std::uint64_t offset, const char* bytes, std::size_t count);
+    void scan(std::uint64_t offset, std::string_view bytes);
     void finish(std::uint64_t end);
 
   private:
-    // The 0x00 byte (counted from 1) behind which entry `kept_every * kept_.size()` starts:
-    // the header's two end the first.
-    std::uint64_t next_kept_zero() const { return 2 * kept_every * kept_.size() + 2; }
-    // Keeps the starts behind the 0x00 bytes of the `size` bytes at `bytes` (from file
-    // offset `offset`) that next_kept_zero() names, counting them in zeros_.
-    void keep_starts(std::uint64_t offset, const char* bytes, std::size_t size);
-
     std::vector<std::uint64_t> kept_;  // the start of every kept_every-th entry
     std::uint64_t zeros_ = 0;          // 0x00 bytes scanned
     std::uint64_t scanned_end_ = 0;    // the offset behind the last byte scanned
@@ -56,28 +52,17 @@ class EntryIndex {
     std::uint64_t count_ = 0;
 };
 
-namespace entry_index_detail {
-// The place (from 0) of the `nth` 0x00 byte (counted from 1) of the `size` bytes at `bytes`,
-// and how many of them there are when fewer: {place, 0} or {size, count}.
-struct NthZero {
-    std::size_t place;
-    std::uint64_t short_by;
-};
-NthZero find_nth_zero(const char* bytes, std::size_t size, std::uint64_t nth);
-}  // namespace entry_index_detail
-
 template <typename ReadAt>
 std::uint64_t EntryIndex::start(std::uint64_t index, ReadAt read_at) const {
     std::uint64_t at = kept_[static_cast<std::size_t>(index / kept_every)];
     // Two 0x00 bytes end each entry between.
-    std::uint64_t zeros = 2 * (index % kept_every);
+    std::uint64_t wanted = 2 * (index % kept_every);
     char block[4096];
-    while (zeros > 0) {
+    while (wanted > 0) {
         const std::size_t got = read_at(at, block, sizeof block);
         if (got == 0) break;  // the file has become shorter
-        const auto found = entry_index_detail::find_nth_zero(block, got, zeros);
-        if (found.short_by == 0) return at + found.place + 1;
-        zeros = found.short_by;
+        const std::size_t place = platform::find_nth(std::string_view(block, got), '\0', wanted);
+        if (wanted == 0) return at + place + 1;
         at += got;
     }
     return at;

@@ -4,6 +4,7 @@
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/paths.hpp"
 
 void report_failed_backup(const char* path, Backup outcome) {
     if (outcome == Backup::copied || outcome == Backup::no_catalogue) return;
@@ -23,11 +24,11 @@ bool show_backup(const char* path, Backup outcome) {
     }
     report_failed_backup(path, outcome);
     for (int line = 0; line < 26; ++line) platform::print("\n");
-    tidy_catalogue(11);
+    tidy_catalogue(CatalogueTidy::after_backup);
     return true;
 }
 
 bool KopieBAK(const char* path, bool) {
     platform::FileError error = platform::FileError::none;
-    return show_backup(path, back_up_dictionary(path, error));
+    return show_backup(path, back_up_dictionary(file_form(path), error));
 }

@@ -9,6 +9,13 @@
 #include "storage/dictionary_choice.hpp"
 #include "storage/dictionary_file.hpp"
 
+namespace {
+
+// A typed choice: A, B or a number, at most 5 characters.
+constexpr unsigned choice_capacity = 6;
+
+}  // namespace
+
 void show_no_such_index() {
     platform::clear_screen();
     platform::set_colour(platform::Colour::red);
@@ -25,8 +32,8 @@ bool podaj(char* path, bool) {
     list_catalogue(lines);
     platform::print("\nChcę skorzystać ze słownika nr >> "_cp852);
 
-    char typed[6] = {};
-    if (Duza_litera(typed, sizeof typed, false, 0, false, true, false) == 0) return false;
+    char typed[choice_capacity] = {};
+    if (edit_line(typed, sizeof typed, {.help_key = true}) == LineEnd::cancelled) return false;
     const DictionaryChoice choice = choose_dictionary(typed, lines);
     switch (choice.outcome) {
         case DictionaryChoice::Outcome::no_such_index:

@@ -4,16 +4,11 @@
 #include <vector>
 
 #include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 namespace {
 
 constexpr std::string_view deletion_suffix = ".del";
-constexpr std::string_view backup_folder = "BAK";
-constexpr std::string_view backup_extension = ".BAK";
-
-bool ends_with(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 std::string set_aside_path(std::string_view path) {
     return std::string(path) + std::string(deletion_suffix);
@@ -31,9 +26,9 @@ bool holds_dictionary(const std::string& path) {
 // Deletions that a kill interrupted after the file was set aside: finished.
 void finish_deletions(const std::vector<std::string>& files) {
     for (const std::string& name : files) {
-        if (!ends_with(name, deletion_suffix)) continue;
+        if (!name.ends_with(deletion_suffix)) continue;
         const std::string path =
-            std::string(user_folder) + name.substr(0, name.size() - deletion_suffix.size());
+            std::string(user_folder_prefix) + name.substr(0, name.size() - deletion_suffix.size());
         if (!usable_dictionary_path(path)) continue;
         if (!platform::name_taken(path)) {
             const auto catalogue = read_catalogue();
@@ -45,7 +40,7 @@ void finish_deletions(const std::vector<std::string>& files) {
             if (listed != lines.end() && !remove_catalogue_line(*catalogue, *listed)) continue;
         }
         platform::FileError error = platform::FileError::none;
-        platform::remove_file(std::string(user_folder) + name, error);
+        platform::remove_file(std::string(user_folder_prefix) + name, error);
     }
 }
 
@@ -57,7 +52,7 @@ void list_unlisted(std::vector<std::string> files) {
     std::sort(files.begin(), files.end());
     std::vector<std::string> unlisted;
     for (const std::string& name : files) {
-        const std::string path = std::string(user_folder) + name;
+        const std::string path = std::string(user_folder_prefix) + name;
         if (usable_dictionary_path(path) && !is_listed(*catalogue, path) &&
             holds_dictionary(path)) {
             unlisted.push_back(path);
@@ -84,7 +79,7 @@ Creation create_dictionary(std::string_view path, std::string_view content) {
     if (catalogue && append_catalogue_lines({std::string(path)})) return Creation::created;
     // Unlisted, the new file would be unreachable: it goes again.
     platform::remove_file(path, error);
-    tidy_catalogue(4);
+    tidy_catalogue(CatalogueTidy::after_registration);
     return Creation::catalogue_failed;
 }
 
@@ -143,18 +138,19 @@ Deletion delete_dictionary(std::string_view catalogue, const CatalogueLine& line
 }
 
 void finish_interrupted_changes() {
-    const std::vector<std::string> files = platform::regular_files_in(user_folder);
+    const std::vector<std::string> files = platform::regular_files_in(user_folder_prefix);
     finish_deletions(files);
     list_unlisted(files);
 
-    const std::string_view fixed_files[] = {catalogue_file, "Settings.stg", main_dictionary,
+    const std::string_view fixed_files[] = {catalogue_file, settings_file, main_dictionary,
                                             important_words_dictionary};
     platform::remove_leftover_temporaries(".", [&](std::string_view stem) {
         return std::find(std::begin(fixed_files), std::end(fixed_files), stem) !=
                std::end(fixed_files);
     });
+    platform::remove_leftover_temporaries(user_folder_prefix, [](std::string_view stem) {
+        return stem.ends_with(dictionary_extension);
+    });
     platform::remove_leftover_temporaries(
-        user_folder, [](std::string_view stem) { return ends_with(stem, dictionary_extension); });
-    platform::remove_leftover_temporaries(
-        backup_folder, [](std::string_view stem) { return ends_with(stem, backup_extension); });
+        backup_folder, [](std::string_view stem) { return stem.ends_with(backup_extension); });
 }

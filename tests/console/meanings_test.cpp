@@ -109,10 +109,12 @@ TEST(HasMeaning, FindsAWholeMeaningAnywhereInTheText) {
         {"Dom Łoś"_cp852, "łoś"_cp852, false},
         {"Dom Łoś"_cp852, "Łoś"_cp852, true},
         {"Kot", "kot", true},
+        {"dom Kot", "DOM", true},   // the first meaning may begin with a small letter
+        {"Kot dom", "dom", false},  // a later one may not
         {"Kot", "Kota", false},
         {"Kot", "", false},
         {"", "", true},
-        // Texts of 8 and 9 bytes, of 63, 64 and 65, with the meaning at either end.
+        // Short and long texts, with the meaning at either end.
         {"Kotek Ab", "ab", true},
         {"Ab Kotek", "AB", true},
         {"Abcdefg H", "h", true},

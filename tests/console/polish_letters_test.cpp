@@ -8,51 +8,19 @@
 
 namespace {
 
-// The nine pairs of Polish letters in code page 852, written out byte by byte.
-struct Pair {
-    unsigned char capital;
-    unsigned char small;
-};
-constexpr Pair polish_pairs[] = {
-    {0xA4, 0xA5},  // Ą ą
-    {0x8F, 0x86},  // Ć ć
-    {0xA8, 0xA9},  // Ę ę
-    {0x9D, 0x88},  // Ł ł
-    {0xE3, 0xE4},  // Ń ń
-    {0xE0, 0xA2},  // Ó ó
-    {0x97, 0x98},  // Ś ś
-    {0x8D, 0xAB},  // Ź ź
-    {0xBD, 0xBE},  // Ż ż
-};
+// The letters of each case, a capital and its small letter at the same place.
+const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ"_cp852;
+const std::string small_letters = "abcdefghijklmnopqrstuvwxyząćęłńóśźż"_cp852;
 
-bool is_polish_capital(unsigned char byte) {
-    for (const Pair& pair : polish_pairs) {
-        if (pair.capital == byte) return true;
-    }
-    return false;
+// Every byte from 32 to 126.
+std::string printable_ascii() {
+    std::string bytes;
+    for (char c = ' '; c <= '~'; ++c) bytes += c;
+    return bytes;
 }
 
-bool is_polish_small(unsigned char byte) {
-    for (const Pair& pair : polish_pairs) {
-        if (pair.small == byte) return true;
-    }
-    return false;
-}
-
-unsigned char upper(unsigned char byte) {
-    if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 32);
-    for (const Pair& pair : polish_pairs) {
-        if (pair.small == byte) return pair.capital;
-    }
-    return byte;
-}
-
-unsigned char lower(unsigned char byte) {
-    if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
-    for (const Pair& pair : polish_pairs) {
-        if (pair.capital == byte) return pair.small;
-    }
-    return byte;
+bool holds(const std::string& bytes, unsigned char byte) {
+    return bytes.find(static_cast<char>(byte)) != std::string::npos;
 }
 
 struct Outcome {
@@ -60,47 +28,41 @@ struct Outcome {
     bool result;
 };
 
-Outcome konwersja(unsigned char byte, bool convert, bool digits_only, bool to_lower) {
+Outcome konwersja(unsigned char byte, LetterMode mode) {
     char chr = static_cast<char>(byte);
-    const bool result = Konwersja(&chr, convert, digits_only, to_lower);
+    const bool result = Konwersja(&chr, mode);
     return {static_cast<unsigned char>(chr), result};
 }
 
-TEST(PolishLettersTest, TheTableHoldsTheLettersOfTheCodePage) {
-    std::string letters;
-    for (const Pair& pair : polish_pairs) {
-        letters += static_cast<char>(pair.capital);
-        letters += static_cast<char>(pair.small);
-    }
-    EXPECT_EQ(letters, "ĄąĆćĘęŁłŃńÓóŚśŹźŻż"_cp852);
+TEST(PolishLettersTest, ThePolishLettersAreThoseOfTheCodePage) {
+    EXPECT_EQ(capitals.substr(26), "\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD");
+    EXPECT_EQ(small_letters.substr(26), "\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE");
 }
 
 TEST(PolishLettersTest, EveryByteInEveryMode) {
-    for (int value = 0; value < 256; ++value) {
-        const auto byte = static_cast<unsigned char>(value);
-        SCOPED_TRACE("byte " + std::to_string(value));
-
-        const bool letter = is_polish_capital(byte) || is_polish_small(byte);
-        const Outcome filter = konwersja(byte, false, false, false);
-        EXPECT_EQ(filter.byte, byte);
-        EXPECT_EQ(filter.result, !((byte >= 32 && byte <= 126) || letter));
-
-        const Outcome digit = konwersja(byte, false, true, false);
-        EXPECT_EQ(digit.byte, byte);
-        EXPECT_EQ(digit.result, !(byte >= '0' && byte <= '9'));
-
-        // A conversion answers false for a letter it converted.
-        const Outcome to_upper = konwersja(byte, true, false, false);
-        EXPECT_EQ(to_upper.byte, upper(byte));
-        EXPECT_EQ(to_upper.result, upper(byte) == byte);
-
-        const Outcome to_lower = konwersja(byte, false, false, true);
-        EXPECT_EQ(to_lower.byte, lower(byte));
-        EXPECT_EQ(to_lower.result, lower(byte) == byte);
-
-        char text[] = {static_cast<char>(byte), 'x', '\0'};
-        const bool capital = (byte >= 'A' && byte <= 'Z') || is_polish_capital(byte);
-        EXPECT_EQ(big_space(text), !capital);
+    const struct {
+        const char* name;
+        LetterMode mode;
+        std::string members;   // the bytes of the mode's class, which answer false
+        std::string from, to;  // what the mode converts, byte for byte; every other byte stays
+    } modes[] = {
+        {"filter", LetterMode::filter, printable_ascii() + capitals + small_letters, "", ""},
+        {"digit test", LetterMode::digit_test, "0123456789", "", ""},
+        {"to upper", LetterMode::to_upper, small_letters, small_letters, capitals},
+        {"to lower", LetterMode::to_lower, capitals, capitals, small_letters},
+    };
+    for (const auto& mode : modes) {
+        for (int value = 0; value < 256; ++value) {
+            const auto byte = static_cast<unsigned char>(value);
+            SCOPED_TRACE(std::string(mode.name) + ", byte " + std::to_string(value));
+            const std::size_t converted = mode.from.find(static_cast<char>(byte));
+            const auto expected = converted == std::string::npos
+                                      ? byte
+                                      : static_cast<unsigned char>(mode.to[converted]);
+            const Outcome got = konwersja(byte, mode.mode);
+            EXPECT_EQ(got.byte, expected);
+            EXPECT_EQ(got.result, !holds(mode.members, byte));
+        }
     }
 }
 
@@ -117,18 +79,30 @@ TEST(PolishLettersTest, TheFirstFlagSetChoosesTheMode) {
         // The digit test wins over convert: nothing is converted.
         {true, true, false, 'a', {'a', true}},
         {true, true, false, '7', {'7', false}},
+        // convert alone converts to capitals.
+        {true, false, false, 'a', {'A', false}},
+        {true, false, false, 'A', {'A', true}},
+        // No flag: the filter.
+        {false, false, false, 'a', {'a', false}},
+        {false, false, false, '\x7F', {'\x7F', true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.byte) + " " + std::to_string(c.convert) +
                      std::to_string(c.digits_only) + std::to_string(c.to_lower));
-        const Outcome got =
-            konwersja(static_cast<unsigned char>(c.byte), c.convert, c.digits_only, c.to_lower);
-        EXPECT_EQ(got.byte, c.expected.byte);
-        EXPECT_EQ(got.result, c.expected.result);
+        char chr = c.byte;
+        const bool result = Konwersja(&chr, c.convert, c.digits_only, c.to_lower);
+        EXPECT_EQ(static_cast<unsigned char>(chr), c.expected.byte);
+        EXPECT_EQ(result, c.expected.result);
     }
 }
 
-TEST(PolishLettersTest, EmptyTextDoesNotBeginWithACapital) {
+TEST(PolishLettersTest, OnlyACapitalBeginsATextWithACapital) {
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        SCOPED_TRACE("byte " + std::to_string(value));
+        char text[] = {static_cast<char>(byte), 'x', '\0'};
+        EXPECT_EQ(big_space(text), !holds(capitals, byte));
+    }
     char empty[] = "";
     EXPECT_TRUE(big_space(empty));
 }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include "storage/dictionary_file.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/pty_program.hpp"
 #include "support/screen_test.hpp"
 
@@ -18,8 +19,7 @@ class QuizEndToEnd : public test::ScreenTest {};
 
 TEST_F(QuizEndToEnd, APolishAnswerTypedWithCursorAndFunctionKeysIsJudgedGood) {
     write("Settings.stg", std::string(17, '\0'));
-    write("Baza.dat",
-          std::string(dictionary_header) + entry_record(test::cp852("Żółw Żółwik"), "Turtle"));
+    write("Baza.dat", test::dictionary({{"Żółw Żółwik", "Turtle"}}));
     PtyProgram program({TRELVIK_PROGRAM}, directory().string());
     ASSERT_TRUE(program.wait_for(menu_utf8));
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "maintenance/dictionary_fixture.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/pty_program.hpp"
 #include "support/screen_test.hpp"
 

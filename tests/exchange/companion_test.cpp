@@ -1,6 +1,6 @@
 // The companion commands run in-process in a fresh working directory: what they print, their
 // exit status, and the bytes they leave on disk.
-#include "exchange/companion.hpp"
+#include "shell/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -45,11 +46,9 @@ class Companion : public test::ScreenTest {
     // A dictionary holding the given entries (UTF-8 texts).
     static std::string dictionary(
         const std::vector<std::pair<std::string, std::string>>& polish_english) {
-        std::string bytes(dictionary_header);
-        for (const auto& [polish, english] : polish_english) {
-            bytes += entry_record(test::cp852(polish), test::cp852(english));
-        }
-        return bytes;
+        std::vector<test::Entry> entries;
+        for (const auto& [polish, english] : polish_english) entries.push_back({polish, english});
+        return test::dictionary(entries);
     }
 };
 
@@ -59,6 +58,29 @@ TEST_F(Companion, NamesThatAreNoCompanionCommandAreLeftToTheCaller) {
     EXPECT_FALSE(run_companion_command("quiz", {}, out, err));
     EXPECT_EQ(command("export", {}).status, 2);
     EXPECT_EQ(command("import", {"a.tsv", "A", "--frobnicate"}).status, 2);
+}
+
+TEST_F(Companion, WordsFromTheCommandLineReachAMessageWithoutTheirControlBytes) {
+    const struct {
+        std::string name;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"export", {"\x1b]2;x\a"}, "trelvik: nie ma słownika „?]2;x?”\n"},
+        {"check", {"\x1b[2J"}, "trelvik: nie ma słownika „?[2J”\n"},
+        {"import",
+         {"\x1b[2J.tsv", "A"},
+         "trelvik: nazwa pliku ?[2J.tsv ma znak spoza strony kodowej 852\n"},
+        {"export",
+         {"A", "\x1b[2J€.tsv"},
+         "trelvik: nazwa pliku ?[2J€.tsv ma znak spoza strony kodowej 852\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = command(c.name, c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST_F(Companion, ARefusedRowImportsNothingAndChangesNoFile) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/meanings.hpp"
-#include "exchange/companion.hpp"
 #include "exchange/entry_cells.hpp"
 #include "platform/files.hpp"
+#include "shell/command_line.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/pty_program.hpp"
 #include "support/screen_test.hpp"

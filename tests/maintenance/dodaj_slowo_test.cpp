@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using test::ENTER;
 using test::ESC;
 using test::typed;
+using enum DictionaryTask;
 
 const std::string header("\0TRELVIK_BASE_FILE\0", 19);
 
@@ -32,11 +33,6 @@ std::string entry(std::initializer_list<std::string> inputs) {
     return script;
 }
 
-// The centred row of a message as `center` prints it (every code page 852 byte counted).
-std::string centred(const std::string& message) {
-    return std::string((80 - test::cp852(message).size()) / 2, ' ') + message;
-}
-
 class DodajSlowoTest : public test::ScreenTest {
   protected:
     void SetUp() override {
@@ -45,10 +41,10 @@ class DodajSlowoTest : public test::ScreenTest {
         fs::create_directory("Moje");
     }
 
-    // Runs the operation with `script`; true when it returned by itself.
-    bool add(unsigned type, const std::string& script) {
+    // Runs the task with `script`; true when it returned by itself.
+    bool add(DictionaryTask task, const std::string& script) {
         keys(script);
-        return run([type] { Dodaj_slowo(type); });
+        return run([task] { Dodaj_slowo(task); });
     }
 
     // Every file and folder under the working directory (folders end with '/'), UTF-8.
@@ -65,17 +61,17 @@ class DodajSlowoTest : public test::ScreenTest {
 
 TEST_F(DodajSlowoTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
     const struct {
-        unsigned type;
+        DictionaryTask task;
         std::string file;
         std::string title;
     } cases[] = {
-        {0, "Baza.dat", "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego"},
-        {1, "Word_Base.dat",
+        {add_to_main, "Baza.dat", "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego"},
+        {add_to_important_words, "Word_Base.dat",
          "Trelvik v 2.1  Słownik ► Dodaj do słownika z wyrazami najważniejszymi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_TRUE(add(c.type, entry({"cat", "kot"}) +
+        EXPECT_TRUE(add(c.task, entry({"cat", "kot"}) +
                                     entry({"house", "dom ", "budynek ", "chata"}) + entry({"dog"}) +
                                     ESC));
         EXPECT_EQ(title(), c.title);
@@ -87,7 +83,7 @@ TEST_F(DodajSlowoTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
 }
 
 TEST_F(DodajSlowoTest, EachStoredEntryIsFollowedByTheNextEnglishPromptOnAClearedScreen) {
-    EXPECT_FALSE(add(0, entry({"cat", "kot"})));
+    EXPECT_FALSE(add(add_to_main, entry({"cat", "kot"})));
     EXPECT_EQ(screen_text(), "Podaj słowo po angielsku:");
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
@@ -115,7 +111,7 @@ TEST_F(DodajSlowoTest, StoresTheTextsAsTypedWithinTheirLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove("Baza.dat");
-        EXPECT_TRUE(add(0, c.script + ESC));
+        EXPECT_TRUE(add(add_to_main, c.script + ESC));
         EXPECT_EQ(read("Baza.dat"), header + c.stored);
     }
     EXPECT_EQ(static_cast<unsigned char>(read("Baza.dat")[19]), 255u);
@@ -123,18 +119,21 @@ TEST_F(DodajSlowoTest, StoresTheTextsAsTypedWithinTheirLimits) {
 
 TEST_F(DodajSlowoTest, ADictionaryWithoutEntriesGetsNoSecondHeader) {
     write("Baza.dat", header);
-    EXPECT_TRUE(add(0, entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(add_to_main, entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
 TEST_F(DodajSlowoTest, ANewDictionaryExistsOnlyOnceItsFirstEntryIsComplete) {
-    EXPECT_TRUE(add(2, typed("Zwierzęta domowe") + ENTER + ESC));
-    EXPECT_TRUE(add(2, typed("Zwierzęta domowe") + ENTER + entry({"cat"}) + ESC));
-    EXPECT_TRUE(add(2, typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot "}) + ESC));
+    EXPECT_TRUE(add(create_user_dictionary, typed("Zwierzęta domowe") + ENTER + ESC));
+    EXPECT_TRUE(
+        add(create_user_dictionary, typed("Zwierzęta domowe") + ENTER + entry({"cat"}) + ESC));
+    EXPECT_TRUE(add(create_user_dictionary,
+                    typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot "}) + ESC));
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
 
-    EXPECT_TRUE(add(2, typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot"}) +
-                           entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(
+        create_user_dictionary,
+        typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Stwórz nowy słownik");
     EXPECT_EQ(read("FileList.ini"), test::cp852("Moje/Zwierzęta domowe.dat\r\n"));
     EXPECT_EQ(read("Moje/Zwierzęta domowe.dat"),
@@ -144,10 +143,10 @@ TEST_F(DodajSlowoTest, ANewDictionaryExistsOnlyOnceItsFirstEntryIsComplete) {
 }
 
 TEST_F(DodajSlowoTest, TheNameIsTypedAsItIsAndAnEmptyOneCreatesNothing) {
-    EXPECT_FALSE(add(2, typed("mOJE Słowa")));
+    EXPECT_FALSE(add(create_user_dictionary, typed("mOJE Słowa")));
     EXPECT_EQ(screen_text(), "Podaj nazwę słownika: mOJE Słowa");
 
-    EXPECT_TRUE(add(2, ENTER));
+    EXPECT_TRUE(add(create_user_dictionary, ENTER));
     EXPECT_EQ(keys_read(), 1u);
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
 }
@@ -155,7 +154,7 @@ TEST_F(DodajSlowoTest, TheNameIsTypedAsItIsAndAnEmptyOneCreatesNothing) {
 TEST_F(DodajSlowoTest, ANameAlreadyListedIsRefusedAndItsDictionaryLeftAlone) {
     write("FileList.ini", "Moje/a.dat\r\n");
     write("Moje/a.dat", header + record("Kot", "Cat"));
-    EXPECT_TRUE(add(2, "a" + ENTER + entry({"dog", "pies"}) + "x"));
+    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + "x"));
     EXPECT_EQ(row(5), "                   Plik o nazwie \"a.dat\" już istnieje!!!");
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
@@ -164,15 +163,18 @@ TEST_F(DodajSlowoTest, ANameAlreadyListedIsRefusedAndItsDictionaryLeftAlone) {
     // A listed "a.dat" (path Moje/a.dat.dat) is another dictionary than "a".
     write("FileList.ini", "Moje/a.dat.dat\r\n");
     fs::remove("Moje/a.dat");
-    EXPECT_TRUE(add(2, "a" + ENTER + entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat.dat\r\nMoje/a.dat\r\n");
     EXPECT_EQ(read("Moje/a.dat"), header + record("Pies", "Dog"));
 }
 
 TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated) {
-    const std::string separators = "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!";
-    const std::string dots = "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!";
-    const std::string too_long = "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!";
+    // Each message centred on its row.
+    const std::string separators =
+        std::string(13, ' ') + "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!";
+    const std::string dots =
+        std::string(18, ' ') + "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!";
+    const std::string too_long = std::string(24, ' ') + "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!";
     std::string polish_124;
     for (int i = 0; i < 124; ++i) polish_124 += "ż";
     struct Case {
@@ -190,7 +192,8 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
         {"a path past 254 characters", std::string(246, 'x'), too_long},
     };
     if (test::windows) {
-        const std::string not_allowed = "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!";
+        const std::string not_allowed =
+            std::string(19, ' ') + "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!";
         cases.push_back({"a character Windows keeps for itself", "a|b", not_allowed});
         cases.push_back({"a device name", "con", not_allowed});
     } else {
@@ -200,10 +203,11 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t before = snapshots().size();
-        EXPECT_TRUE(add(2, typed(c.name) + ENTER + "x" + entry({"cat", "kot"})));
+        EXPECT_TRUE(
+            add(create_user_dictionary, typed(c.name) + ENTER + "x" + entry({"cat", "kot"})));
         EXPECT_EQ(keys_read(), typed(c.name).size() + 2);  // the name, ENTER and one key
         const auto& message = snapshots()[before + keys_read() - 1];
-        EXPECT_EQ(message.text(), std::string(10, '\n') + centred(c.message));
+        EXPECT_EQ(message.text(), std::string(10, '\n') + c.message);
         EXPECT_EQ(message.colour, platform::Colour::red);
         EXPECT_EQ(colour(), platform::Colour::normal);
         EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
@@ -223,8 +227,8 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
     Kopie = true;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(
-            add(2, typed(name) + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
+        EXPECT_TRUE(add(create_user_dictionary, typed(name) + ENTER + entry({"cat", "kot"}) +
+                                                    entry({"dog", "pies"}) + ESC));
         EXPECT_EQ(read("Moje/" + name + ".dat"),
                   header + record("Kot", "Cat") + record("Pies", "Dog"));
         EXPECT_EQ(read("BAK/" + name + ".dat.BAK"), header + record("Kot", "Cat"));
@@ -241,7 +245,8 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Kopie = true;
-        EXPECT_TRUE(add(2, name + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
+        EXPECT_TRUE(add(create_user_dictionary,
+                        name + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
         EXPECT_EQ(read("FileList.ini"), "Moje/" + name + ".dat\r\n");
         EXPECT_EQ(read("Moje/" + name + ".dat"),
                   header + record("Kot", "Cat") + record("Pies", "Dog"));
@@ -250,7 +255,7 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
                   (std::set<std::string>{"BAK/", "Moje/", "FileList.ini", "Moje/" + name + ".dat",
                                          "BAK/" + name + ".dat.BAK"}));
 
-        EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+        EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
         EXPECT_EQ(row(3), "Błędy:");
         EXPECT_EQ(everything(),
                   (std::set<std::string>{"BAK/", "Moje/", "BAK/" + name + ".dat.BAK"}));
@@ -260,18 +265,18 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
 
 TEST_F(DodajSlowoTest, BackupsHoldTheDictionaryAsItWasBeforeEachEntry) {
     Kopie = true;
-    EXPECT_FALSE(add(0, entry({"cat", "kot"})));
+    EXPECT_FALSE(add(add_to_main, entry({"cat", "kot"})));
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), "");
     EXPECT_EQ(screen_text(), "Podaj słowo po angielsku:");
-    EXPECT_TRUE(add(0, entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(add_to_main, entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), header + record("Kot", "Cat") + record("Kot", "Cat"));
 
-    EXPECT_FALSE(add(2, "a" + ENTER + entry({"cat", "kot"})));
+    EXPECT_FALSE(add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"})));
     EXPECT_EQ(read("BAK/a.dat.BAK"), "");
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 
     Kopie = false;
-    EXPECT_TRUE(add(1, entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(add_to_important_words, entry({"cat", "kot"}) + ESC));
     EXPECT_FALSE(exists("BAK/Word_Base.dat.BAK"));
 }
 
@@ -279,7 +284,7 @@ TEST_F(DodajSlowoTest, EntriesGoToTheUserDictionaryChosenFromTheCatalogue) {
     write("FileList.ini", test::cp852("Moje/a.dat\r\nMoje/Ptaki.dat\r\n"));
     write("Moje/a.dat", header + record("Kot", "Cat"));
     write("Moje/Ptaki.dat", header);
-    EXPECT_TRUE(add(3, "2" + ENTER + entry({"owl", "sowa"}) + ESC));
+    EXPECT_TRUE(add(add_to_user_dictionary, "2" + ENTER + entry({"owl", "sowa"}) + ESC));
     EXPECT_EQ(snapshots().front().text(), " 1 - a.dat\n 2 - Ptaki.dat\n\nDodaj do słownika nr >>");
     EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Dodaj do istniejącego słownika");
     EXPECT_EQ(read("Moje/Ptaki.dat"), header + record("Sowa", "Owl"));
@@ -287,10 +292,10 @@ TEST_F(DodajSlowoTest, EntriesGoToTheUserDictionaryChosenFromTheCatalogue) {
     EXPECT_EQ(read("FileList.ini"), test::cp852("Moje/a.dat\r\nMoje/Ptaki.dat\r\n"));
 
     // A number that names no dictionary, and ESC, go back to the menu.
-    EXPECT_TRUE(add(3, "3" + ENTER + "x"));
-    EXPECT_TRUE(add(3, ESC));
+    EXPECT_TRUE(add(add_to_user_dictionary, "3" + ENTER + "x"));
+    EXPECT_TRUE(add(add_to_user_dictionary, ESC));
     fs::remove("FileList.ini");
-    EXPECT_TRUE(add(3, "x"));
+    EXPECT_TRUE(add(add_to_user_dictionary, "x"));
     // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA\n" is 34 bytes.
     EXPECT_EQ(row(0), std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
 }
@@ -301,7 +306,7 @@ TEST_F(DodajSlowoTest, DeletingADictionaryTakesItsFileAndItsCatalogueLine) {
         write(std::string("Moje/") + name + ".dat", header);
         write(std::string("BAK/") + name + ".dat.BAK", header);
     }
-    EXPECT_TRUE(add(4, "2" + ENTER + "x"));
+    EXPECT_TRUE(add(delete_user_dictionary, "2" + ENTER + "x"));
     EXPECT_EQ(snapshots().back().text(),
               " 1 - a.dat\n 2 - b.dat\n 3 - c.dat\n\nUsuń słownik nr >> 2\nBłędy:");
     EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Usuń słownik");
@@ -312,28 +317,29 @@ TEST_F(DodajSlowoTest, DeletingADictionaryTakesItsFileAndItsCatalogueLine) {
 
     // A dictionary whose file is gone loses its line all the same, and the report says why.
     fs::remove("Moje/c.dat");
-    EXPECT_TRUE(add(4, "2" + ENTER + "x"));
+    EXPECT_TRUE(add(delete_user_dictionary, "2" + ENTER + "x"));
     EXPECT_EQ(row(4), "Błędy:  Nie można odnaleźć pliku Moje\\c.dat");
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 
     // The last one takes the catalogue with it; ESC deletes nothing.
-    EXPECT_TRUE(add(4, "1" + ESC));
+    EXPECT_TRUE(add(delete_user_dictionary, "1" + ESC));
     EXPECT_TRUE(exists("Moje/a.dat"));
-    EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/", "BAK/a.dat.BAK",
                                                    "BAK/b.dat.BAK", "BAK/c.dat.BAK"}));
 }
 
 TEST_F(DodajSlowoTest, ADictionaryThatCannotBeOpenedEndsTheScreenAfterAMessage) {
     fs::remove("Moje");
-    EXPECT_TRUE(add(2, "a" + ENTER + entry({"cat", "kot"}) + "x" + entry({"dog"})));
+    EXPECT_TRUE(
+        add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + "x" + entry({"dog"})));
     // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t" is 35 bytes.
     EXPECT_EQ(row(3), std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 2 + 8 + 1u);
     EXPECT_TRUE(fs::is_directory("Moje"));
     // Nothing of the dictionary is left half made; creating it now works.
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
-    EXPECT_TRUE(add(2, "a" + ENTER + entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
     EXPECT_EQ(read("Moje/a.dat"), header + record("Kot", "Cat"));
 }
@@ -343,14 +349,15 @@ TEST_F(DodajSlowoTest, AnEntryThatCannotBeWrittenLeavesTheDictionaryAsItWas) {
     platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
         return step != platform::WriteStep::append;
     });
-    EXPECT_TRUE(add(0, entry({"dog", "pies"}) + "x" + entry({"owl"})));
-    EXPECT_EQ(row(3), centred("ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!"));
+    EXPECT_TRUE(add(add_to_main, entry({"dog", "pies"}) + "x" + entry({"owl"})));
+    EXPECT_EQ(row(3), std::string(22, ' ') + "ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!");
     EXPECT_EQ(keys_read(), 10u);
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
 TEST_F(DodajSlowoTest, AnUnknownTypeDoesNothing) {
-    EXPECT_TRUE(add(5, "x"));
+    keys("x");
+    EXPECT_TRUE(run([] { Dodaj_slowo(5u); }));
     EXPECT_EQ(keys_read(), 0u);
     EXPECT_EQ(screen_text(), "");
 }
@@ -359,11 +366,11 @@ TEST_F(DodajSlowoTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStore
     Kopie = true;
     write("Baza.dat", header + record("Kot", "Cat"));
     fs::create_directory("BAK/Baza.dat.BAK");  // the copy cannot take its place
-    EXPECT_FALSE(add(0, entry({"dog", "pies"})));
+    EXPECT_FALSE(add(add_to_main, entry({"dog", "pies"})));
     EXPECT_NE(screen_text().find("Nie można skopiować pliku Baza.dat"), std::string::npos);
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));  // not before the key
 
-    EXPECT_TRUE(add(0, entry({"dog", "pies"}) + "x" + ESC));
+    EXPECT_TRUE(add(add_to_main, entry({"dog", "pies"}) + "x" + ESC));
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat") + record("Pies", "Dog"));
     EXPECT_TRUE(fs::is_directory("BAK/Baza.dat.BAK"));
 }
@@ -372,11 +379,11 @@ TEST_F(DodajSlowoTest, DeletingALineThatNamesNoDictionaryFileDeletesNothing) {
     fs::create_directory("Moje/folder.dat");
     write("Baza.dat", header);
     write("FileList.ini", "Moje/../Baza.dat\r\nMoje/folder.dat\r\n");
-    EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
     EXPECT_EQ(row(4),
               "Błędy:  Wpis usunięty z listy, żaden plik nie został usunięty: Moje\\..\\Baza.dat");
     EXPECT_EQ(read("FileList.ini"), "Moje/folder.dat\r\n");
-    EXPECT_TRUE(add(4, "1" + ENTER + "x"));
+    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
     EXPECT_EQ(row(3), "Błędy:  Nie można usunąć pliku Moje\\folder.dat");
     EXPECT_EQ(everything(),
               (std::set<std::string>{"BAK/", "Moje/", "Moje/folder.dat/", "Baza.dat"}));

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/buffers.hpp"
-#include "maintenance/dictionary_fixture.hpp"
 #include "platform/files.hpp"
 #include "settings/settings.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 

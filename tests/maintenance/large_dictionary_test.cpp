@@ -1,13 +1,14 @@
 // The listing, the search and the rewrite of a dictionary of several read blocks show and
 // write what they do for a small one: rows, matches and bytes, entries straddling the
 // blocks' edges included.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "maintenance/dictionary_fixture.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -18,62 +19,69 @@ using test::typed;
 
 constexpr int entry_count = 20'000;
 
+// A generated entry and what the screens show of it, known from how it was made.
+struct Generated {
+    test::Entry entry;
+    std::string row;           // its listing row behind the number
+    std::string meaning_list;  // its meanings, one a line, as the search lists them
+};
+
+std::string joined(const std::vector<std::string>& parts, const std::string& between) {
+    std::string text;
+    for (const auto& part : parts) text += (text.empty() ? "" : between) + part;
+    return text;
+}
+
 // Entries of many lengths: every 100th holds the meaning "Zamek", three hold the word
-// "Quill", every 7th has a small English first letter, every 11th a small Polish one, every
-// 997th an English word too long for its column.
-std::vector<test::Entry> large_entries() {
-    std::vector<test::Entry> entries;
+// "Quill". Some have one fault, which the listing names: every 997th an English word too long
+// for its column, every 7th else a small English first letter, every 11th else a small Polish
+// one.
+std::vector<Generated> large_entries() {
+    std::vector<Generated> made;
     for (int i = 0; i < entry_count; ++i) {
-        std::string polish = (i % 11 == 0 ? "łódź" : "Łódź") + std::string(i % 37, 'a');
-        if (i % 5 == 0) polish += " rzeczna Żaglówka";
-        if (i % 100 == 50) polish += " Zamek";
+        const bool quill = i == 333 || i == 9'999 || i == 19'998;
+        const bool too_long = !quill && i % 997 == 0;
+        const bool small_english = !quill && !too_long && i % 7 == 0;
+        const bool small_polish = !too_long && !small_english && i % 11 == 0;
+
+        std::vector<std::string> meanings = {(small_polish ? "łódź" : "Łódź") +
+                                             std::string(i % 37, 'a')};
+        if (i % 5 == 0) {
+            meanings[0] += " rzeczna";
+            meanings.push_back("Żaglówka");
+        }
+        if (i % 100 == 50) meanings.push_back("Zamek");
         std::string english =
-            (i % 7 == 0 ? "w" : "W") + std::to_string(i) + std::string(i % 13, 'x');
-        if (i % 997 == 0) english += std::string(40, 'l');
-        if (i == 333 || i == 9'999 || i == 19'998) english = "Quill";
-        entries.push_back({polish, english});
+            (small_english ? "w" : "W") + std::to_string(i) + std::string(i % 13, 'x');
+        if (too_long) english += std::string(40, 'l');
+        if (quill) english = "Quill";
+
+        const std::string column =
+            english + std::string(32 - std::min<std::size_t>(english.size(), 32), ' ');
+        std::string row = column + " | Ok";
+        if (too_long) row = english.substr(0, 28) + "(...)| Wpis jest większy niż 32 znaki";
+        if (small_english) row = column + " | Wpis nie zaczyna się dużą literą";
+        if (small_polish) row = column + " | Polski wpis zaczyna się małą literą";
+        made.push_back({{joined(meanings, " "), english}, row, joined(meanings, "\n") + "\n"});
     }
-    return entries;
+    return made;
 }
 
-// The listing's row of entry `number` (from 1).
-std::string listing_row(int number, const test::Entry& entry) {
-    char head[16];
-    std::snprintf(head, sizeof head, "%4d | ", number);
-    const bool capital = entry.english[0] != 'w';
-    if (entry.english.size() > 31) {
-        return head + entry.english.substr(0, 28) + "(...)| Wpis jest większy niż 32 znaki\n";
-    }
-    const std::string word = entry.english + std::string(32 - entry.english.size(), ' ');
-    if (!capital) return head + word + " | Wpis nie zaczyna się dużą literą\n";
-    if (entry.polish.rfind("ł", 0) == 0)
-        return head + word + " | Polski wpis zaczyna się małą literą\n";
-    return head + word + " | Ok\n";
-}
-
-std::string meaning_list(std::string polish) {
-    for (std::size_t at = polish.find(' '); at != std::string::npos;
-         at = polish.find(' ', at + 1)) {
-        if (polish.compare(at + 1, 2, "Ż") == 0 || polish.compare(at + 1, 1, "Z") == 0)
-            polish[at] = '\n';
-    }
-    return polish + "\n";
-}
-
-std::string match_block(int number, const test::Entry& entry, int position) {
+std::string match_block(int number, const Generated& generated, int position) {
     std::string rule;
     for (int i = 0; i < 80; ++i) rule += "═";
     return std::string(33, ' ') + "Wpis nr.: " + std::to_string(number) + "\n\n" +
-           "Angielskie znaczenie: " + entry.english + "\n" +
+           "Angielskie znaczenie: " + generated.entry.english + "\n" +
            "Pozycja w słowniku: " + std::to_string(position) + "\n" + "Znaczenia:\n========== \n" +
-           meaning_list(entry.polish) + "\n" + rule + "\n";
+           generated.meaning_list + "\n" + rule + "\n";
 }
 
 class LargeDictionaryTest : public test::ScreenTest {
   protected:
     void SetUp() override {
         test::ScreenTest::SetUp();
-        entries = large_entries();
+        generated = large_entries();
+        for (const auto& made : generated) entries.push_back(made.entry);
         write("Baza.dat", test::dictionary(entries));
     }
     std::string printed_from(const std::string& text) const {
@@ -81,6 +89,7 @@ class LargeDictionaryTest : public test::ScreenTest {
         const auto at = all.rfind(text);
         return at == std::string::npos ? "" : all.substr(at);
     }
+    std::vector<Generated> generated;
     std::vector<test::Entry> entries;
 };
 
@@ -91,8 +100,11 @@ TEST_F(LargeDictionaryTest, TheListingShowsEveryRowAsForASmallDictionary) {
     std::string expected =
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n";
-    for (int i = 0; i < entry_count; ++i)
-        expected += listing_row(i + 1, entries[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < entry_count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%4d | ", i + 1);
+        expected += number + generated[static_cast<std::size_t>(i)].row + "\n";
+    }
     EXPECT_EQ(printed_from("Wpis:|"), expected);
 }
 
@@ -106,7 +118,7 @@ TEST_F(LargeDictionaryTest, SearchesListEveryMatchWithItsPlaceAndTheChosenOneIsR
     std::string expected = "Znaleziono 200 wpisów zawierających frazę:  Zamek\n\n";
     for (int k = 0; k < 200; ++k) {
         const int index = k * 100 + 50;
-        expected += match_block(k + 1, entries[static_cast<std::size_t>(index)], index + 1);
+        expected += match_block(k + 1, generated[static_cast<std::size_t>(index)], index + 1);
     }
     EXPECT_EQ(printed_from("Znaleziono").substr(0, expected.size()), expected);
     entries[150 * 100 - 50] = {"Wieża", "Rook"};
@@ -117,10 +129,10 @@ TEST_F(LargeDictionaryTest, SearchesListEveryMatchWithItsPlaceAndTheChosenOneIsR
         keys("A" + ENTER + typed("quill") + ENTER + "3" + ENTER + " " + ESC);
         szukam(true);
     }));
-    const std::string listed = "Znaleziono 3 wpisy zawierające frazę:  Quill\n\n" +
-                               match_block(1, entries[333], 334) +
-                               match_block(2, entries[9'999], 10'000) +
-                               match_block(3, entries[19'998], 19'999) + "Chcę usunąć wpis nr.: 3";
+    const std::string listed =
+        "Znaleziono 3 wpisy zawierające frazę:  Quill\n\n" + match_block(1, generated[333], 334) +
+        match_block(2, generated[9'999], 10'000) + match_block(3, generated[19'998], 19'999) +
+        "Chcę usunąć wpis nr.: 3";
     EXPECT_EQ(printed_from("Znaleziono").substr(0, listed.size()), listed);
     entries.erase(entries.begin() + 19'998);
     EXPECT_EQ(read("Baza.dat"), test::dictionary(entries));

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "maintenance/dictionary_fixture.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/meanings.hpp"
-#include "maintenance/dictionary_fixture.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -309,7 +309,7 @@ TEST_F(SzukamTest, APolishSearchAgreesWithTheMeaningList) {
         Spacjuj(list.data());
         const std::string phrase = test::cp852(c.phrase);
         const bool listed = Szukaj(list.c_str(), phrase.c_str(), false);
-        const std::string file = std::string(dictionary_header) + entry_record(polish, "Word");
+        const std::string file = test::dictionary({{c.polish, "Word"}});
         write("Baza.dat", file);
         // Deleting the one match is how the screen shows it found it.
         ASSERT_TRUE(search(true, typed(c.phrase) + test::TAB + ENTER + " " + ESC));

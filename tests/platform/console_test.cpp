@@ -128,8 +128,7 @@ TEST_F(ConsoleTest, LongOutputStreamsWithoutWaitingForAKey) {
 
 // Most of a long text scrolls out of the window before the text ends: the console renders
 // that part without keeping its glyphs. What reaches the device and where the window ends
-// must be exactly what printing the text in short pieces gives, and so must printing its
-// lines as the rows of a RowPrinter, which renders whole batches of rows as they were made.
+// must be exactly what printing the text in short pieces gives.
 TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
     const auto lines = [](int count, const std::string& line) {
         std::string text;
@@ -160,8 +159,8 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
              for (int length = 0; length < 250; ++length) text += std::string(length, 'L') + "\n";
              return text + "tail";
          }()},
-        // Past the rows a RowPrinter makes in one batch, with a row in a later batch that
-        // only print() can print.
+        // Past the pieces the hidden part is rendered in, with a row in a later piece that
+        // cannot be rendered there.
         {"rows of many batches", "", lines(12'000, std::string(60, 'b'))},
         {"a Polish letter in a later batch, and batches after it", "",
          lines(6'000, std::string(60, 'b')) + "Zaż\n"_cp852 + lines(12'000, std::string(60, 'b'))},
@@ -176,8 +175,7 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
         {"a carriage return and a line end within a row", "", lines(60, " | x\r\n")},
         {"an empty row from the middle of a row", std::string(70, 'm'), "\n" + lines(60, "x")},
     };
-    // Narrow windows too: rows that fit 80 columns wrap there, some at the edge of a window
-    // as wide as the 64 bytes the console looks at in one go.
+    // Narrow windows too: rows that fit 80 columns wrap there.
     const struct {
         Output kind;
         int width;
@@ -197,25 +195,13 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 std::string transcript;
                 int bells;
             };
-            enum class Way { whole, pieces, rows };
+            enum class Way { whole, pieces };
             const auto print_text = [&](Way way) {
                 auto& device = attach(kind);
                 platform::attach_console(&device, width, 25, true);
                 platform::print(c.before);
                 if (way == Way::whole) {
                     platform::print(c.text);
-                } else if (way == Way::rows) {
-                    // Each line a row; what follows the last line end printed after them.
-                    platform::RowPrinter printer;
-                    std::size_t at = 0;
-                    for (std::size_t end; (end = c.text.find('\n', at)) != std::string::npos;
-                         at = end + 1) {
-                        const std::size_t size = end - at;
-                        c.text.copy(printer.row(), size, at);
-                        printer.end_row(printer.row() + size);
-                    }
-                    printer.finish();
-                    platform::print(std::string_view(c.text).substr(at));
                 } else {
                     // A line at a time: never a window of line ends in one print.
                     std::size_t at = 0;
@@ -236,80 +222,14 @@ TEST_F(ConsoleTest, ALongTextPrintsAsItsShortPiecesDo) {
                 return printed;
             };
             const Printed pieces = print_text(Way::pieces);
-            std::vector<std::pair<const char*, Way>> ways = {{"whole", Way::whole}};
-            // A row is at most the room a RowPrinter gives it.
-            std::size_t longest_line = 0;
-            for (std::size_t at = 0; at <= c.text.size();) {
-                const std::size_t end = std::min(c.text.find('\n', at), c.text.size());
-                longest_line = std::max(longest_line, end - at);
-                at = end + 1;
-            }
-            if (longest_line <= platform::RowPrinter::row_room) {
-                ways.emplace_back("as rows", Way::rows);
-            }
-            for (const auto& [name, way] : ways) {
-                SCOPED_TRACE(name);
-                const Printed printed = print_text(way);
-                EXPECT_EQ(printed.bytes, pieces.bytes);
-                EXPECT_EQ(printed.rows, pieces.rows);
-                EXPECT_EQ(printed.cursor_row, pieces.cursor_row);
-                EXPECT_EQ(printed.cursor_column, pieces.cursor_column);
-                EXPECT_EQ(printed.wrap_pending, pieces.wrap_pending);
-                EXPECT_EQ(printed.transcript, pieces.transcript);
-                EXPECT_EQ(printed.bells, pieces.bells);
-            }
-        }
-    }
-}
-
-// A row of a RowPrinter may hold any byte, a line end too (a dictionary's word can): it prints
-// as print() prints the row and a line end, in a window that has scrolled and in one that has
-// not.
-TEST_F(ConsoleTest, ARowPrinterRowMayHoldAnyByte) {
-    const std::string odd_rows[] = {
-        "a\nb",
-        "c\x01\x1F\x7F\x80\xFF",
-        "line\n\nends",
-        "\r",
-        "tab\t",
-        std::string(81, 'w'),
-        "",
-        std::string(80, 'w'),
-        "\x1b[2J",
-        std::string("Zaż"_cp852) + "\xA2\n\xA5",
-    };
-    for (const Output kind : {Output::terminal, Output::text}) {
-        for (const int copies : {1, 5}) {
-            SCOPED_TRACE(std::to_string(copies) + (kind == Output::terminal ? ", terminal" : ""));
-            std::string text;
-            for (int i = 0; i < copies; ++i) {
-                for (const auto& row : odd_rows) text += row + "\n";
-            }
-            auto& printed = attach(kind);
-            platform::attach_console(&printed, 80, 25, true);
-            platform::print(text);
-            platform::flush_console();
-            const std::string want_bytes = printed.all();
-            const platform::ScreenModel want = platform::screen();
-
-            auto& rows = attach(kind);
-            platform::attach_console(&rows, 80, 25, true);
-            {
-                platform::RowPrinter printer;
-                for (int i = 0; i < copies; ++i) {
-                    for (const auto& row : odd_rows) {
-                        row.copy(printer.row(), row.size());
-                        printer.end_row(printer.row() + row.size());
-                    }
-                }
-            }
-            platform::flush_console();
-            const platform::ScreenModel& got = platform::screen();
-            EXPECT_EQ(rows.all(), want_bytes);
-            for (int row = 0; row < 25; ++row) EXPECT_EQ(got.row(row), want.row(row)) << row;
-            EXPECT_EQ(got.cursor_row(), want.cursor_row());
-            EXPECT_EQ(got.cursor_column(), want.cursor_column());
-            EXPECT_EQ(got.transcript(), want.transcript());
+            const Printed whole = print_text(Way::whole);
+            EXPECT_EQ(whole.bytes, pieces.bytes);
+            EXPECT_EQ(whole.rows, pieces.rows);
+            EXPECT_EQ(whole.cursor_row, pieces.cursor_row);
+            EXPECT_EQ(whole.cursor_column, pieces.cursor_column);
+            EXPECT_EQ(whole.wrap_pending, pieces.wrap_pending);
+            EXPECT_EQ(whole.transcript, pieces.transcript);
+            EXPECT_EQ(whole.bells, pieces.bells);
         }
     }
 }

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "platform/cp852.hpp"
 #include "support/kill_trial.hpp"
@@ -162,6 +164,44 @@ TEST_F(FilesTest, AKillAtAnyStepOfAReplaceLeavesTheOldFileOrTheNewOne) {
         for (const auto& name : others_in(".", {"Settings.stg"})) {
             EXPECT_EQ(name.rfind(".Settings.stg.", 0), 0u) << name;
             fs::remove(name);
+        }
+    }
+}
+
+// Every whole-file write closes all it opened (the old file, the temporary file and what
+// holds its lock), whether it succeeds or fails at any step.
+TEST_F(FilesTest, AWholeFileWriteLeavesNoDescriptorOpen) {
+    const auto open_descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } writes[] = {
+        {"replace", [] { return platform::replace_file("Baza.dat", std::string(100'000, 'y')); }},
+        {"range", [] { return platform::replace_file_range("Baza.dat", 0, 1, "z"); }},
+        {"copy", [] { return platform::copy_file("Baza.dat", "Kopia.dat"); }},
+        {"create",
+         [] {
+             platform::FileError error = platform::FileError::none;
+             fs::remove("Nowy.dat");
+             return platform::create_file("Nowy.dat", "new", error);
+         }},
+    };
+    const auto before = open_descriptors();
+    for (const auto& write_whole : writes) {
+        SCOPED_TRACE(write_whole.name);
+        for (const std::optional<WriteStep> failing :
+             {std::optional<WriteStep>(), std::optional(WriteStep::create_temporary),
+              std::optional(WriteStep::write_temporary), std::optional(WriteStep::sync_temporary),
+              std::optional(WriteStep::close_temporary), std::optional(WriteStep::rename),
+              std::optional(WriteStep::sync_folder)}) {
+            write("Baza.dat", std::string(100'000, 'x'));
+            platform::set_write_fault_hook(
+                [failing](WriteStep step, std::string_view) { return step != failing; });
+            EXPECT_EQ(write_whole.write(), !failing);
+            platform::set_write_fault_hook(nullptr);
+            EXPECT_EQ(open_descriptors(), before);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "console/line_editor.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -30,18 +31,8 @@ const std::string bad_verdict = std::string(34, ' ') + "  ◄ ŹLE ►";
 const std::string limit_message = std::string(34, ' ') + "LIMIT MINĄŁ";
 const std::string end_of_dictionary = std::string(32, ' ') + "KONIEC SŁOWNIKA";
 
-struct Entry {
-    std::string polish;   // UTF-8
-    std::string english;  // UTF-8
-};
-
-std::string dictionary(const std::vector<Entry>& entries) {
-    std::string file(dictionary_header);
-    for (const auto& entry : entries) {
-        file += entry_record(test::cp852(entry.polish), test::cp852(entry.english));
-    }
-    return file;
-}
+using test::dictionary;
+using test::Entry;
 
 const std::vector<Entry> three = {{"Kot", "Cat"}, {"Pies", "Dog"}, {"Ryba", "Fish"}};
 

@@ -8,6 +8,7 @@
 #include "quiz/pick_entry.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -70,11 +71,11 @@ class RandomOrderTest : public test::ScreenTest {};
 // as often if entries were weighted by their predecessor's length.
 TEST_F(RandomOrderTest, EveryPartOfALargeDictionaryIsAskedAsOftenAsAnyOther) {
     constexpr int entries = 2000;
-    std::string file(dictionary_header);
+    std::vector<test::Entry> made;
     for (int i = 0; i < entries; ++i) {
-        const std::string polish = i % 2 == 0 ? "A" + std::string(120, 'a') : "Be";
-        file += entry_record(polish, "W" + std::to_string(i));
+        made.push_back({i % 2 == 0 ? "A" + std::string(120, 'a') : "Be", "W" + std::to_string(i)});
     }
+    const std::string file = test::dictionary(made);
     ASSERT_GT(file.size(), 100'000u);
     write("Baza.dat", file);
 
@@ -112,16 +113,13 @@ TEST_F(RandomOrderTest, EveryPartOfALargeDictionaryIsAskedAsOftenAsAnyOther) {
 // The entries are indexed once per session; a dictionary changed while the session waits is
 // indexed anew, so no question is asked from where an entry of the old file began.
 TEST_F(RandomOrderTest, ADictionaryChangedDuringTheSessionIsAskedAsItIsNow) {
-    write("Baza.dat", std::string(dictionary_header) + entry_record("Kot", "Cat") +
-                          entry_record("Pies Ogar", "Dog"));
+    write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Pies Ogar", "Dog"}}));
     std::string script = test::typed("a") + test::ENTER;
     constexpr int questions = 30;
     for (int i = 1; i < questions; ++i) script += test::ENTER + " ";
     keys(script + test::ENTER + test::ESC);
     // Before the key that starts the second question.
-    before_key(3, [] {
-        write("Baza.dat", std::string(dictionary_header) + entry_record("Krowa", "Cow"));
-    });
+    before_key(3, [] { write("Baza.dat", test::dictionary({{"Krowa", "Cow"}})); });
     std::srand(7);
     ASSERT_TRUE(run([] { Czytaj(true); }));
 

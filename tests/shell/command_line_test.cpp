@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -89,6 +90,84 @@ TEST(CommandLine, TheFirstOtherWordIsACommandThatOwnsTheRest) {
         EXPECT_EQ(line.directory, c.directory);
         EXPECT_EQ(line.command, c.command);
         EXPECT_EQ(line.arguments, c.arguments);
+    }
+}
+
+// An order in a few words.
+std::string described(const CompanionOrder& order) {
+    const char* const formats[] = {"tsv", "csv", "dictd"};
+    if (const auto* out = std::get_if<ExportOrder>(&order)) {
+        return "export " + out->dictionary + " " + out->file + " " +
+               formats[static_cast<int>(out->format)];
+    }
+    if (const auto* in = std::get_if<ImportOrder>(&order)) {
+        return "import " + in->file + " " + in->dictionary + " " +
+               formats[static_cast<int>(in->format)] + (in->skip_bad ? " skip-bad" : "");
+    }
+    const auto& check = std::get<CheckOrder>(order);
+    return "check" + (check.dictionary ? " " + *check.dictionary : "");
+}
+
+TEST(CommandLine, CompanionCommandsTakeTheirOptionsAnywhereAmongTheirWords) {
+    const struct {
+        std::string name;
+        Words arguments;
+        std::string order;
+    } cases[] = {
+        {"export", {"A"}, "export A - tsv"},
+        {"export", {"--format=csv", "A"}, "export A - csv"},
+        {"export", {"B", "--format", "tsv", "out.csv"}, "export B out.csv tsv"},
+        // Without --format the file's name decides, whatever its case.
+        {"export", {"A", "Out.CSV"}, "export A Out.CSV csv"},
+        {"import", {"words.index", "B"}, "import words.index B dictd"},
+        {"import", {"-", "B", "--skip-bad"}, "import - B tsv skip-bad"},
+        // Single dashes are words; after "--" every word is.
+        {"import", {"-x", "--", "--odd"}, "import -x --odd tsv"},
+        {"check", {}, "check"},
+        {"check", {"Moje słowa"}, "check Moje słowa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));
+        const auto parsed = parse_companion_command(c.name, c.arguments);
+        ASSERT_TRUE(parsed);
+        ASSERT_TRUE(std::holds_alternative<CompanionOrder>(*parsed)) << std::get<1>(*parsed);
+        EXPECT_EQ(described(std::get<CompanionOrder>(*parsed)), c.order);
+    }
+    EXPECT_FALSE(parse_companion_command("quiz", {}));
+}
+
+TEST(CommandLine, CompanionCommandMistakesAreExplainedAsTheOptionsOnesAre) {
+    const struct {
+        std::string name;
+        Words arguments;
+        std::string error;
+    } cases[] = {
+        {"export", {}, "export potrzebuje nazwy słownika i co najwyżej nazwy pliku"},
+        {"export", {"A", "b", "c"}, "export potrzebuje nazwy słownika i co najwyżej nazwy pliku"},
+        {"export", {"A", "--skip-bad"}, "export nie zna opcji --skip-bad"},
+        {"export", {"A", "words.index"}, "export zapisuje tylko formaty csv i tsv"},
+        {"export", {"A", "--format=dictd"}, "export zapisuje tylko formaty csv i tsv"},
+        {"import", {"words.tsv"}, "import potrzebuje nazwy pliku i nazwy słownika"},
+        {"import", {"words.tsv", "A", "--format=xml"}, "nieznany format xml"},
+        {"import",
+         {"-", "A", "--format", "dictd"},
+         "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia"},
+        {"check", {"A", "B"}, "check sprawdza jeden słownik albo wszystkie"},
+        {"check", {"--skip-bad"}, "check nie ma opcji"},
+        {"check", {"--format=csv"}, "check nie ma opcji"},
+        // An option's mistake comes first, and reads as at the start of the command line.
+        {"export", {"--skip-bad", "--frobnicate"}, "nieznana opcja „--frobnicate”"},
+        {"import", {"words.tsv", "A", "--format"}, "opcja „--format” wymaga nazwy formatu"},
+        // Control bytes never reach the terminal from a message.
+        {"check", {"--\x1b]2;x\a"}, "nieznana opcja „--?]2;x?”"},
+        {"import", {"a", "A", "--format=\x1b[2J"}, "nieznany format ?[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));
+        const auto parsed = parse_companion_command(c.name, c.arguments);
+        ASSERT_TRUE(parsed);
+        ASSERT_TRUE(std::holds_alternative<std::string>(*parsed));
+        EXPECT_EQ(std::get<std::string>(*parsed), c.error);
     }
 }
 

@@ -176,26 +176,27 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeOpenedOrWrittenIsReported) {
 TEST_F(CatalogueTest, TheTidyDeletesOnlyASmallCatalogueWithoutLines) {
     const struct {
         std::string catalogue;
-        std::uint64_t threshold;
+        CatalogueTidy step;
         bool stays;
     } cases[] = {
-        {"", 4, false},
-        {"\r\n\r\n", 4, false},
-        {"\r\n\r\n\r\n", 4, true},
-        {"\r\n\r\n\r\n\r\n\r\n", 10, false},
-        {"\r\n\r\n\r\n\r\n\r\n\n", 10, true},
-        {"Moje/a.dat", 11, true},
-        {"Moje/a.dat\n", 11, true},
-        {"abc", 11, true},
-        {"Moje/a.dat\r\n", 11, true},
+        {"", CatalogueTidy::after_registration, false},
+        {"\r\n\r\n", CatalogueTidy::after_registration, false},
+        {"\r\n\r\n\r\n", CatalogueTidy::after_registration, true},
+        {"\r\n\r\n\r\n\r\n\r\n", CatalogueTidy::after_choice, false},
+        {"\r\n\r\n\r\n\r\n\r\n\n", CatalogueTidy::after_choice, true},
+        {"Moje/a.dat", CatalogueTidy::at_start_up, true},
+        {"Moje/a.dat\n", CatalogueTidy::at_start_up, true},
+        {"abc", CatalogueTidy::at_start_up, true},
+        {"Moje/a.dat\r\n", CatalogueTidy::at_start_up, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(test::utf8(c.catalogue) + " " + std::to_string(c.threshold));
+        SCOPED_TRACE(test::utf8(c.catalogue) + " " +
+                     std::to_string(static_cast<std::uint64_t>(c.step)));
         write("FileList.ini", c.catalogue);
-        tidy_catalogue(c.threshold);
+        tidy_catalogue(c.step);
         EXPECT_EQ(exists("FileList.ini"), c.stays);
     }
-    tidy_catalogue(11);  // no catalogue: nothing to do, nothing printed
+    tidy_catalogue(CatalogueTidy::at_start_up);  // no catalogue: nothing to do, nothing printed
     EXPECT_EQ(screen_text(), "");
 }
 

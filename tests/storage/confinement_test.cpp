@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "maintenance/dictionary_fixture.hpp"
 #include "maintenance/dodaj_slowo.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "quiz/czytaj.hpp"
 #include "settings/settings.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -113,10 +113,12 @@ TEST_F(ConfinementTest, NoScreenLeavesItsFoldersThroughACatalogueLine) {
     } screens[] = {
         {"quiz", [] { Czytaj(false); }, "1" + ENTER + "x" + typed("cat") + ENTER + ESC + ESC},
         {"listing", [] { lista(); }, "1" + ENTER + "x" + ESC},
-        {"add", [] { Dodaj_slowo(3); }, "1" + ENTER + "x" + entry + ESC + ESC},
+        {"add", [] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); },
+         "1" + ENTER + "x" + entry + ESC + ESC},
         {"modify", [] { szukam(false); }, "1" + ENTER + typed("cat") + ENTER + "x" + entry + ESC},
         {"delete entry", [] { szukam(true); }, "1" + ENTER + typed("cat") + ENTER + "x" + ESC},
-        {"delete dictionary", [] { Dodaj_slowo(4); }, "1" + ENTER + "x"},
+        {"delete dictionary", [] { Dodaj_slowo(DictionaryTask::delete_user_dictionary); },
+         "1" + ENTER + "x"},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.what);

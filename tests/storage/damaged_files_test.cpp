@@ -1,5 +1,6 @@
 // Random, cut and damaged dictionaries and catalogues, from a fixed seed: every reader ends,
 // stays inside the file and inside its buffers (the sanitizer build checks the buffers).
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -35,15 +36,18 @@ class DamagedFilesTest : public test::ScreenTest {
 
     // A well-formed dictionary of random entries.
     std::string dictionary() {
-        std::string file(dictionary_header);
-        const int entries = number(0, 40);
-        for (int i = 0; i < entries; ++i) {
+        std::vector<std::string> texts;
+        for (int i = number(0, 40); i > 0; --i) {
             std::string polish, english;
             for (int c = number(0, 254); c > 0; --c) polish += static_cast<char>(number(1, 255));
             for (int c = number(0, 31); c > 0; --c) english += static_cast<char>(number(1, 255));
-            file += entry_record(polish, english);
+            texts.push_back(polish);
+            texts.push_back(english);
         }
-        return file;
+        std::vector<EntryTexts> entries;
+        for (std::size_t i = 0; i < texts.size(); i += 2)
+            entries.push_back({texts[i], texts[i + 1]});
+        return dictionary_bytes(entries);
     }
 
     // The dictionary damaged one of several ways.
@@ -101,17 +105,20 @@ TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
             }
         }
 
-        // The count of 0x00 bytes, whole and step by step.
+        // The count of 0x00 bytes.
         file->seek(7);
-        const auto starts = entry_starts(*file);
         ZeroCount count;
-        std::vector<std::uint64_t> stepped;
-        while (const auto start = next_entry_start(*file, count)) stepped.push_back(*start);
-        EXPECT_EQ(stepped, starts);
+        std::vector<std::uint64_t> starts;
+        while (const auto start = next_entry_start(*file, count)) starts.push_back(*start);
         EXPECT_EQ(count.offset, size);
         for (std::size_t i = 0; i < starts.size(); ++i) {
             ASSERT_LT(starts[i], size);
             ASSERT_EQ(content[starts[i] - 1], '\0');
+            // Behind an even count of 0x00 bytes.
+            ASSERT_EQ(std::count(content.begin(),
+                                 content.begin() + static_cast<std::ptrdiff_t>(starts[i]), '\0') %
+                          2,
+                      0);
             if (i > 0) {
                 ASSERT_LT(starts[i - 1], starts[i]);
             }

@@ -37,13 +37,17 @@ class DictionaryFileTest : public test::ScreenTest {
 
 // Two entries: Kot / Cat at 19 to 29, Pies / Dog at 29 to 40.
 const std::string header(dictionary_header);
-const std::string kot_cat =
-    "\x04Kot\0\x04"
-    "Cat\0"s;
-const std::string pies_dog =
-    "\x05Pies\0\x04"
-    "Dog\0"s;
-const std::string two_entries = header + kot_cat + pies_dog;
+const std::string kot_cat = entry_record("Kot", "Cat");
+const std::string pies_dog = entry_record("Pies", "Dog");
+const std::string two_entries = dictionary_bytes({{"Kot", "Cat"}, {"Pies", "Dog"}});
+
+// The entry starts that counting 0x00 bytes finds, in file order.
+std::vector<std::uint64_t> entry_starts(platform::File& file) {
+    std::vector<std::uint64_t> starts;
+    ZeroCount count;
+    while (const auto start = next_entry_start(file, count)) starts.push_back(*start);
+    return starts;
+}
 
 TEST_F(DictionaryFileTest, AppendingToANewFileWritesTheHeaderAndTheEntries) {
     {

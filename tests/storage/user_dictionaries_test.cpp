@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "maintenance/dictionary_fixture.hpp"
+#include "support/dictionary_fixture.hpp"
 #include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 

@@ -114,18 +114,14 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
-void window_size(int& width, int& height) {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        width = size.ws_col;
-        height = size.ws_row;
-    } else if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        width = size.ws_col;
-        height = size.ws_row;
-    } else {
-        width = 80;
-        height = 25;
+WindowSize window_size() {
+    for (const int descriptor : {STDOUT_FILENO, STDIN_FILENO}) {
+        winsize size{};
+        if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            return {size.ws_col, size.ws_row};
+        }
     }
+    return fallback_window_size;
 }
 
 long long milliseconds_now() {
@@ -144,10 +140,8 @@ Terminal::Terminal()
     shows_title_ = output_is_terminal_ && !(term && std::strncmp(term, "linux", 5) == 0);
     for (const int s : ignored_signals) signal(s, SIG_IGN);
     enter();
-    int width = 80;
-    int height = 25;
-    window_size(width, height);
-    attach_console(this, width, height);
+    const WindowSize size = window_size();
+    attach_console(this, size.width, size.height);
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -239,10 +233,8 @@ void Terminal::suspend() {
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     enter();
     continued = 0;
-    int width = 80;
-    int height = 25;
-    window_size(width, height);
-    resize_console(width, height);
+    const WindowSize size = window_size();
+    resize_console(size.width, size.height);
 }
 
 void Terminal::handle_signals() {
@@ -270,10 +262,8 @@ void Terminal::handle_signals() {
     }
     if (resized) {
         resized = 0;
-        int width = 80;
-        int height = 25;
-        window_size(width, height);
-        resize_console(width, height);
+        const WindowSize size = window_size();
+        resize_console(size.width, size.height);
     }
 }
 

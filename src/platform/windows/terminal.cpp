@@ -74,16 +74,12 @@ bool is_console(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-void window_size(HANDLE output, int& width, int& height) {
+WindowSize window_size(HANDLE output) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output, &info)) {
-        width = info.srWindow.Right - info.srWindow.Left + 1;
-        height = info.srWindow.Bottom - info.srWindow.Top + 1;
-    }
-    if (width <= 0 || height <= 0) {
-        width = 80;
-        height = 25;
-    }
+    if (!GetConsoleScreenBufferInfo(output, &info)) return fallback_window_size;
+    const WindowSize size{info.srWindow.Right - info.srWindow.Left + 1,
+                          info.srWindow.Bottom - info.srWindow.Top + 1};
+    return size.width > 0 && size.height > 0 ? size : fallback_window_size;
 }
 
 void write_wide(HANDLE output, std::string_view utf8) {
@@ -192,10 +188,9 @@ Terminal::Terminal()
       output_is_terminal_(is_console(GetStdHandle(STD_OUTPUT_HANDLE))),
       shows_title_(output_is_terminal_) {
     enter();
-    int width = 80;
-    int height = 25;
-    if (output_is_terminal_) window_size(GetStdHandle(STD_OUTPUT_HANDLE), width, height);
-    attach_console(this, width, height);
+    const WindowSize size =
+        output_is_terminal_ ? window_size(GetStdHandle(STD_OUTPUT_HANDLE)) : fallback_window_size;
+    attach_console(this, size.width, size.height);
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -273,10 +268,10 @@ void Terminal::restore() {
 // The window changed size: the model follows and the window is drawn again.
 void Terminal::handle_signals() {
     if (!output_is_terminal_) return;
-    int width = 80;
-    int height = 25;
-    window_size(GetStdHandle(STD_OUTPUT_HANDLE), width, height);
-    if (width != screen().width() || height != screen().height()) resize_console(width, height);
+    const WindowSize size = window_size(GetStdHandle(STD_OUTPUT_HANDLE));
+    if (size.width != screen().width() || size.height != screen().height()) {
+        resize_console(size.width, size.height);
+    }
 }
 
 unsigned char Terminal::next_key() {

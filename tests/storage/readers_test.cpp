@@ -1,24 +1,24 @@
-// The fast readers of dictionaries give what the plain readers give, entry for entry, on
-// well-formed, damaged and random files, and on files of several read blocks whose entries
-// straddle the blocks' edges.
+// The readers of dictionary files agree entry for entry on well-formed, damaged and random
+// files: the walk in blocks, reading one entry at a time, and reading a file whole for the
+// companion commands, also where entries straddle the walk's blocks; and the index of entry
+// starts finds what counting 0x00 bytes in file order finds.
 #include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "exchange/dictionaries.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
-#include "storage/entry_walk.hpp"
-#include "storage/zero_mask.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 
-class FastReadersTest : public test::ScreenTest {
+class ReadersTest : public test::ScreenTest {
   protected:
     std::mt19937 random{20261215};
 
@@ -32,20 +32,23 @@ class FastReadersTest : public test::ScreenTest {
 
     // `entries` well-formed entries of random lengths, the longest included.
     std::string dictionary(int entries) {
-        std::string file(dictionary_header);
+        std::vector<std::string> texts;
         for (int i = 0; i < entries; ++i) {
-            file +=
-                entry_record(text(number(0, 3) == 0 ? 254 : number(0, 40)), text(number(0, 31)));
+            texts.push_back(text(number(0, 3) == 0 ? 254 : number(0, 40)));
+            texts.push_back(text(number(0, 31)));
         }
-        return file;
+        std::vector<EntryTexts> stored;
+        for (std::size_t i = 0; i < texts.size(); i += 2)
+            stored.push_back({texts[i], texts[i + 1]});
+        return dictionary_bytes(stored);
     }
 
     // Files as they may be found: cut anywhere, with a byte changed anywhere, or random.
     std::vector<std::string> files() {
         std::vector<std::string> all = {
             "",
-            std::string(dictionary_header),
-            std::string(dictionary_header) + entry_record("", ""),
+            dictionary(0),
+            dictionary_bytes({{"", ""}}),
             dictionary(3) + "\x05Kot",             // cut inside an entry
             dictionary(2) + "\0\0"s,               // a length byte of 0
             dictionary(2) + "\0\4Cat\0"s,          // the same, then what reads as a field
@@ -82,8 +85,9 @@ class FastReadersTest : public test::ScreenTest {
         return std::move(*platform::File::open("d.dat", platform::File::Mode::read));
     }
 
-    // Walks `content` both ways (next() and each()) beside read_entry, expecting all three
-    // to meet the same entries and to end alike; returns how read_entry ended.
+    // Walks `content` beside read_entry and reads it whole as the companion commands do,
+    // expecting all three to meet the same entries and to end alike; returns how read_entry
+    // ended.
     EntryRead walk_as_read_entry(const std::string& content) {
         platform::File file = open(content);
         std::vector<Wpis> expected;
@@ -93,28 +97,36 @@ class FastReadersTest : public test::ScreenTest {
             expected.push_back(entry);
         }
         std::size_t met = 0;
-        const auto meet = [&](const EntryView& got) {
+        EntryWalk walk(file);
+        ParsedRecord entry;
+        EntryRead read;
+        while ((read = walk.next(entry)) == EntryRead::entry) {
             if (met == expected.size()) {
                 ADD_FAILURE() << "an entry past the last";
-                return;
+                break;
             }
             const Wpis& want = expected[met++];
-            EXPECT_EQ(got.polish, want.polish);
-            EXPECT_EQ(got.english, want.english);
-            EXPECT_EQ(got.start, want.start);
-            EXPECT_EQ(got.end, want.end);
-            EXPECT_EQ(got.polish.data()[got.polish.size()], '\0');  // terminated in place
-        };
-        EntryWalk stepped(file);
-        EntryView entry;
-        EntryRead read;
-        while ((read = stepped.next(entry)) == EntryRead::entry) meet(entry);
+            EXPECT_EQ(entry.polish, want.polish);
+            EXPECT_EQ(entry.english, want.english);
+            EXPECT_EQ(entry.start, want.start);
+            EXPECT_EQ(entry.end, want.end);
+        }
         EXPECT_EQ(read, ended);
         EXPECT_EQ(met, expected.size());
-        met = 0;
-        EntryWalk visited(file);
-        EXPECT_EQ(visited.each(meet), ended);
-        EXPECT_EQ(met, expected.size());
+        // Read whole: a file that begins with the header gives the same entries, and the
+        // damage where the walk met it.
+        if (content.starts_with(dictionary_header)) {
+            const exchange::Contents whole = exchange::read_dictionary("d.dat");
+            EXPECT_EQ(whole.entries.size(), expected.size());
+            for (std::size_t i = 0; i < std::min(whole.entries.size(), expected.size()); ++i) {
+                EXPECT_EQ(whole.entries[i].english, expected[i].english);
+                EXPECT_EQ(whole.entries[i].end, expected[i].end);
+            }
+            EXPECT_EQ(whole.damage.has_value(), ended == EntryRead::damaged);
+            if (ended == EntryRead::damaged) {
+                EXPECT_EQ(whole.damage, entry.start);
+            }
+        }
         return ended;
     }
 
@@ -139,7 +151,7 @@ std::vector<std::uint64_t> starts_of(const EntryIndex& index, const std::string&
     return starts;
 }
 
-TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
+TEST_F(ReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
     for (const std::string& content : files()) {
         SCOPED_TRACE(content.size());
         walk_as_read_entry(content);
@@ -147,16 +159,14 @@ TEST_F(FastReadersTest, TheWalkMeetsTheEntriesReadEntryReadsAndEndsAsItDoes) {
 }
 
 // A record damaged where the walk reads on into a new block (the first block of 256 KB ends
-// inside it) or where the file ends behind it, with texts short enough for one look at their
-// 0x00 bytes and long enough for the search through them.
-TEST_F(FastReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksAndAtTheEnd) {
+// inside it) or where the file ends behind it.
+TEST_F(ReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksAndAtTheEnd) {
     struct Damage {
         const char* what;
         std::size_t at;  // in the record; p stands for the Polish text's length
         int byte;        // -1: the file is cut there
     };
     const std::size_t first_block_end = first_entry_offset + 256 * 1024;
-    // Records of 63 and 64 bytes (p 54 and 55) and longer ones are checked differently.
     for (const std::size_t p : {20, 54, 55, 62, 63, 64, 200}) {
         const std::string polish(p, 'p');
         const std::string english = "Castle";
@@ -178,7 +188,7 @@ TEST_F(FastReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksA
         for (const bool last : {false, true}) {
             // Entries up to the first block's end, the damaged one across it, and (unless the
             // damaged one is the last) more behind.
-            std::string file(dictionary_header);
+            std::string file = dictionary(0);
             while (file.size() < first_block_end - 10) file += entry_record(text(30), text(8));
             const std::size_t record = file.size();
             file += entry_record(polish, english);
@@ -199,11 +209,11 @@ TEST_F(FastReadersTest, TheWalkEndsAsReadEntryDoesAtADamagedRecordBetweenBlocksA
     }
 }
 
-TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
+TEST_F(ReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
     for (const std::string& content : files()) {
         SCOPED_TRACE(content.size());
         platform::File file = open(content);
-        const std::vector<std::uint64_t> expected = entry_starts(file);
+        const std::vector<std::uint64_t> expected = starts_in_file_order(content);
         EntryIndex index;
         index.build(file);
         ASSERT_EQ(index.size(), expected.size());
@@ -212,10 +222,10 @@ TEST_F(FastReadersTest, TheIndexHoldsTheEntryStartsFoundByCountingZeroBytes) {
     }
 }
 
-// The index is built 64 KB at a time and 64 bytes at a time within that. 0x00 bytes at
+// The index is built 64 KB at a time. 0x00 bytes at
 // the edges, an odd count carried over them and a file ending right behind them give what
 // the reader in file order gives.
-TEST_F(FastReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
+TEST_F(ReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
     constexpr std::size_t block = 64 * 1024;
     struct Case {
         std::size_t size;
@@ -248,9 +258,8 @@ TEST_F(FastReadersTest, TheIndexFindsTheStartsAtTheReadBlocksEdges) {
 }
 
 // The same bytes given in two parts, split anywhere: the count carried from the first part
-// into the second, 0x00 bytes on both sides of the split and of the 64-byte chunks, parts
-// that end inside a chunk.
-TEST_F(FastReadersTest, ScanningInPartsFindsWhatTheReaderInFileOrderFinds) {
+// into the second, 0x00 bytes on both sides of the split.
+TEST_F(ReadersTest, ScanningInPartsFindsWhatTheReaderInFileOrderFinds) {
     constexpr std::size_t size = 192;
     std::vector<std::string> contents = {std::string(size, '\0')};
     for (std::size_t at = 0; at < size; ++at) {
@@ -265,8 +274,8 @@ TEST_F(FastReadersTest, ScanningInPartsFindsWhatTheReaderInFileOrderFinds) {
         const std::vector<std::uint64_t> expected = starts_in_file_order(content);
         for (std::size_t split = 0; split <= size; ++split) {
             index.clear();
-            index.scan(0, content.data(), split);
-            index.scan(split, content.data() + split, size - split);
+            index.scan(0, std::string_view(content).substr(0, split));
+            index.scan(split, std::string_view(content).substr(split));
             index.finish(size);
             ASSERT_EQ(starts_of(index, content), expected)
                 << "split at " << split << " of " << testing::PrintToString(content);
@@ -316,8 +325,7 @@ TEST(EntryIndexTest, StartsPastFourGibibytesAreFoundWhole) {
         SCOPED_TRACE(c.what);
         EntryIndex index;
         index.clear();
-        for (const Part& part : c.parts)
-            index.scan(part.offset, part.bytes.data(), part.bytes.size());
+        for (const Part& part : c.parts) index.scan(part.offset, part.bytes);
         index.finish(c.end);
         EXPECT_EQ(index.size(), c.entries);
         // The bytes of the parts, and "x" between them.
@@ -338,29 +346,10 @@ TEST(EntryIndexTest, StartsPastFourGibibytesAreFoundWhole) {
     }
 }
 
-// The 0x00 bytes counted sixteen at a time are those a look at each byte finds, wherever they
-// are and however many.
-TEST(CountZeros, CountsEveryByteInEveryPlaceAndLongRuns) {
-    for (const std::size_t length : {1, 15, 16, 17, 63, 64, 65, 130, 256}) {
-        for (std::size_t place = 0; place < length; ++place) {
-            for (int byte = 0; byte < 256; ++byte) {
-                std::string bytes(length, 'a');
-                bytes[place] = static_cast<char>(byte);
-                ASSERT_EQ(count_zeros(bytes.data(), length), byte == 0 ? 1u : 0u)
-                    << "byte " << byte << " at " << place << " of " << length;
-            }
-        }
-    }
-    for (const std::size_t length : {16 * 255, 16 * 256, 16 * 1000}) {
-        EXPECT_EQ(count_zeros(std::string(length, '\0').data(), length), length);
-    }
-}
-
-TEST_F(FastReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
-    const std::string content = std::string(dictionary_header) +
-                                entry_record("Kot Mruczek", "Cat") +
-                                entry_record(std::string(254, 'p'), std::string(31, 'e')) +
-                                "\x05Ko"s;  // cut short by the end of the file
+TEST_F(ReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
+    const std::string content =
+        dictionary_bytes({{"Kot Mruczek", "Cat"}, {std::string(254, 'p'), std::string(31, 'e')}}) +
+        "\x05Ko"s;  // cut short by the end of the file
     platform::File file = open(content);
     char polish[256];
     char english[32];
@@ -377,19 +366,6 @@ TEST_F(FastReadersTest, AnEntryAtAKnownStartIsReadCutToTheBuffers) {
     read_entry_at(file, content.size() - 3, polish, sizeof polish, english, sizeof english);
     EXPECT_STREQ(polish, "Ko");
     EXPECT_STREQ(english, "");
-}
-
-TEST_F(FastReadersTest, BothWaysOfFindingZeroBytesMarkEveryZeroByte) {
-    for (int round = 0; round < 2000; ++round) {
-        char bytes[64];
-        std::uint64_t expected = 0;
-        for (int i = 0; i < 64; ++i) {
-            bytes[i] = static_cast<char>(number(0, 2) == 0 ? 0 : number(0, 255));
-            if (bytes[i] == '\0') expected |= std::uint64_t{1} << i;
-        }
-        ASSERT_EQ(zero_mask_of_64(bytes), expected);
-        ASSERT_EQ(zero_mask_of_64_portable(bytes), expected);
-    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// Dictionary files for the maintenance screens' tests.
+// Dictionary files for tests, made through the record format's own composition.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "storage/dictionary_file.hpp"
+#include "storage/record.hpp"
 #include "support/screen_test.hpp"
 
 namespace test {
@@ -23,9 +23,12 @@ inline std::string record(const Entry& entry) {
 
 // A dictionary file holding the entries in order.
 inline std::string dictionary(const std::vector<Entry>& entries) {
-    std::string bytes(dictionary_header);
-    for (const Entry& entry : entries) bytes += record(entry);
-    return bytes;
+    std::vector<Entry> stored;
+    for (const Entry& entry : entries)
+        stored.push_back({cp852(entry.polish), cp852(entry.english)});
+    std::vector<EntryTexts> texts;
+    for (const Entry& entry : stored) texts.push_back({entry.polish, entry.english});
+    return dictionary_bytes(texts);
 }
 
 }  // namespace test
