@@ -1,0 +1,177 @@
+#include "learning/cards.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp852.hpp"
+
+namespace learning {
+namespace {
+
+constexpr std::size_t direction_count = 2;
+
+std::size_t slot(Direction direction) {
+    return direction == Direction::english ? 0 : 1;
+}
+
+// The code page 852 form of a UTF-8 word, or nothing when the code page cannot hold it.
+std::optional<std::string> code_page_word(std::string_view utf8) {
+    std::string word = platform::cp852_from_utf8(utf8);
+    if (platform::utf8_from_cp852(word) != utf8) return std::nullopt;
+    return word;
+}
+
+// The learner's day of a moment. Answers come in time order, and the offset from UTC changes
+// only at a change of summer time, so it is asked once for each quarter of an hour.
+class DayCounter {
+  public:
+    explicit DayCounter(const UtcOffset& utc_offset) : utc_offset_(utc_offset) {}
+    std::int64_t day(std::int64_t time_ms) {
+        constexpr std::int64_t quarter_ms = 15 * 60 * 1000;
+        const std::int64_t quarter = time_ms / quarter_ms;
+        if (quarter != quarter_) {
+            quarter_ = quarter;
+            offset_ = utc_offset_(time_ms);
+        }
+        return learner_day(time_ms, offset_);
+    }
+
+  private:
+    const UtcOffset& utc_offset_;
+    std::int64_t quarter_ = -1;
+    std::int64_t offset_ = 0;
+};
+
+}  // namespace
+
+std::string card_word(std::string_view english) {
+    std::string word(english);
+    for (char& letter : word) {
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    }
+    return word;
+}
+
+std::uint64_t card_seed(std::string_view dictionary, std::string_view word, Direction direction) {
+    std::string key(dictionary);
+    key += '\t';
+    key += word;
+    key += '\t';
+    key += direction_name(direction);
+    return card_fuzz_seed(key);
+}
+
+History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+    History history;
+    history.dictionary = dictionary;
+    std::unordered_map<std::string, std::uint32_t> cards;  // word, 0x00 and direction slot
+    for (const std::string_view log : logs) {
+        const LogCounts counts = read_log(log, [&](const AnswerView& answer) {
+            if (answer.dictionary != dictionary) {
+                ++history.other_dictionaries;
+                return;
+            }
+            const auto word = code_page_word(answer.english);
+            if (!word) {
+                ++history.unstorable_words;
+                return;
+            }
+            std::string key = card_word(*word);
+            key += '\0';
+            key += static_cast<char>('0' + slot(answer.direction));
+            const auto [found, added] =
+                cards.try_emplace(std::move(key), static_cast<std::uint32_t>(cards.size()));
+            if (added) {
+                history.words.push_back(card_word(*word));
+                history.directions.push_back(answer.direction);
+            }
+            history.answers.push_back({answer.time_ms, found->second, answer.rating});
+        });
+        history.counts.reviews += counts.reviews;
+        history.counts.bad_lines += counts.bad_lines;
+        if (counts.cut_short) ++history.cut_logs;
+    }
+    std::stable_sort(history.answers.begin(), history.answers.end(),
+                     [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
+    return history;
+}
+
+DictionaryCards dictionary_cards(const History& history,
+                                 const std::function<std::optional<EntryWord>()>& next_entry,
+                                 const std::vector<Direction>& directions,
+                                 std::optional<std::size_t> new_cards, const Settings& settings,
+                                 const UtcOffset& utc_offset, const AnswerVisit& visit) {
+    constexpr int none = -1;
+    using Slots = std::array<int, direction_count>;
+    // The history's cards by word, and the study card each became.
+    std::unordered_map<std::string_view, Slots> answered;
+    for (std::size_t card = 0; card < history.words.size(); ++card) {
+        auto [found, added] = answered.try_emplace(history.words[card], Slots{none, none});
+        found->second[slot(history.directions[card])] = static_cast<int>(card);
+    }
+    std::vector<int> study_card(history.words.size(), none);
+
+    DictionaryCards result;
+    std::vector<StudyCard> fresh;
+    std::unordered_map<std::string, Slots> fresh_by_word;
+    const auto new_card = [&](const EntryWord& entry, const std::string& word, Direction direction,
+                              Slots& slots) {
+        int& at = slots[slot(direction)];
+        if (at == none) {
+            if (new_cards && fresh.size() >= *new_cards) return;
+            at = static_cast<int>(fresh.size());
+            fresh.push_back({std::string(entry.english),
+                             direction,
+                             {},
+                             Card{},
+                             card_seed(history.dictionary, word, direction),
+                             -1});
+        }
+        fresh[static_cast<std::size_t>(at)].entries.push_back(entry.start);
+    };
+
+    while (const std::optional<EntryWord> entry = next_entry()) {
+        const std::string word = card_word(entry->english);
+        const auto known = answered.find(word);
+        for (const Direction direction : directions) {
+            const int card = known == answered.end() ? none : known->second[slot(direction)];
+            if (card == none) {
+                auto [slots, added] = fresh_by_word.try_emplace(word, Slots{none, none});
+                new_card(*entry, word, direction, slots->second);
+                continue;
+            }
+            int& study = study_card[static_cast<std::size_t>(card)];
+            if (study == none) {
+                study = static_cast<int>(result.cards.size());
+                result.cards.push_back({std::string(entry->english),
+                                        direction,
+                                        {},
+                                        Card{},
+                                        card_seed(history.dictionary, word, direction),
+                                        -1});
+            }
+            result.cards[static_cast<std::size_t>(study)].entries.push_back(entry->start);
+        }
+    }
+
+    DayCounter days(utc_offset);
+    for (const Replayed& answer : history.answers) {
+        const int study = study_card[answer.card];
+        if (study == none) {
+            ++result.answers_to_missing_words;
+            continue;
+        }
+        StudyCard& card = result.cards[static_cast<std::size_t>(study)];
+        const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
+        const Card after = review_card(card.state, review, settings, card.seed);
+        if (visit) visit(card, review, after);
+        card.state = after;
+        if (card.first_answer_ms < 0) card.first_answer_ms = answer.time_ms;
+        ++result.answers_replayed;
+    }
+    result.answered = result.cards.size();
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(result.cards));
+    return result;
+}
+
+}  // namespace learning

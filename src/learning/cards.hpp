@@ -1,0 +1,95 @@
+// A dictionary's cards and what the review logs say of them.
+//
+// A card is a dictionary, an English word and a direction. The English word is taken as the
+// quiz takes it, the case of A to Z ignored, so that the entries of one dictionary with the
+// same word are one card, which accepts each of their meanings. A card's state is never
+// stored: it comes from replaying, in time order, the answers the logs hold for it. Answers
+// to a word the dictionary no longer holds are passed over; a word never answered is a new
+// card. A change of an entry that keeps its English word keeps its card.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "learning/fsrs.hpp"
+#include "learning/review_log.hpp"
+
+namespace learning {
+
+// An English word (code page 852) as cards know it: "A" to "Z" as small letters.
+std::string card_word(std::string_view english);
+
+// The fuzz seed of a card, from its dictionary's name (UTF-8, as the logs write it), its
+// word as card_word gives it, and its direction.
+std::uint64_t card_seed(std::string_view dictionary, std::string_view word, Direction direction);
+
+// One answer, as replayed.
+struct Replayed {
+    std::int64_t time_ms = 0;
+    std::uint32_t card = 0;  // the card's place in History::cards
+    Rating rating = Rating::good;
+};
+
+// Every answer the logs hold for one dictionary, in time order.
+struct History {
+    std::string dictionary;                // its name, UTF-8
+    std::vector<std::string> words;        // each card's word (card_word, code page 852)
+    std::vector<Direction> directions;     // each card's direction
+    std::vector<Replayed> answers;         // time order; in one millisecond, log order
+    std::uint64_t other_dictionaries = 0;  // answers to other dictionaries, passed over
+    std::uint64_t unstorable_words = 0;    // answers to words code page 852 cannot hold
+    LogCounts counts;                      // bad lines and cut lines over all logs
+    std::uint64_t cut_logs = 0;            // logs whose last line was cut short
+};
+
+// Takes the answers to `dictionary` from the texts of the logs, given in a fixed order (by
+// file name) so that answers of one millisecond always replay alike.
+History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs);
+
+// The learner's clock: the local offset from UTC at a moment (milliseconds).
+using UtcOffset = std::function<std::int64_t(std::int64_t time_ms)>;
+
+// A card of the dictionary as a session or a report sees it.
+struct StudyCard {
+    std::string english;  // code page 852, as its first entry stores it
+    Direction direction = Direction::english;
+    std::vector<std::uint64_t> entries;  // record starts of its entries, in file order
+    Card state;                          // fresh when never answered
+    std::uint64_t seed = 0;
+    std::int64_t first_answer_ms = -1;  // -1 when never answered
+};
+
+// What one entry of the dictionary gives: its record start and English word.
+struct EntryWord {
+    std::uint64_t start;
+    std::string_view english;  // code page 852
+};
+
+// The cards of a dictionary whose entries come from `next_entry` (nothing at their end), in
+// the directions `directions`: first every card the history answered that the dictionary
+// still holds, in file order of its first entry, then up to `new_cards` cards never
+// answered, in file order of their words (all of them when new_cards is nothing). Each card
+// is replayed to `now_ms`.
+// `visit`, when given, sees every answer replayed: the card (as it stood before the answer),
+// the review and the card's state after it.
+struct DictionaryCards {
+    std::vector<StudyCard> cards;
+    std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new
+    std::uint64_t answers_replayed = 0;
+    std::uint64_t answers_to_missing_words = 0;  // to words the dictionary no longer holds
+};
+using AnswerVisit =
+    std::function<void(const StudyCard& before, const Review& review, const Card& after)>;
+DictionaryCards dictionary_cards(const History& history,
+                                 const std::function<std::optional<EntryWord>()>& next_entry,
+                                 const std::vector<Direction>& directions,
+                                 std::optional<std::size_t> new_cards, const Settings& settings,
+                                 const UtcOffset& utc_offset, const AnswerVisit& visit = {});
+
+}  // namespace learning

@@ -1,0 +1,116 @@
+// A dictionary's cards as the review logs make them.
+#include "learning/cards.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp852.hpp"
+
+namespace {
+
+using learning::Direction;
+using learning::Rating;
+
+constexpr std::int64_t day_ms = 24 * 60 * 60 * 1000;
+// Noon UTC on a day, far from the 4 a.m. day boundary.
+constexpr std::int64_t noon = 1'765'000'000'000 - 1'765'000'000'000 % day_ms + day_ms / 2;
+
+std::int64_t utc(std::int64_t) {
+    return 0;
+}
+
+// A dictionary's entries, handed out one by one as a walk would.
+class Entries {
+  public:
+    explicit Entries(std::vector<std::string> words) : words_(std::move(words)) {
+        for (auto& word : words_) word = platform::cp852_from_utf8(word);
+    }
+    std::function<std::optional<learning::EntryWord>()> walk() {
+        return [this, at = std::size_t{0}]() mutable -> std::optional<learning::EntryWord> {
+            if (at == words_.size()) return std::nullopt;
+            const std::size_t entry = at++;
+            return learning::EntryWord{100 + entry, words_[entry]};
+        };
+    }
+
+  private:
+    std::vector<std::string> words_;
+};
+
+std::string line(std::int64_t time_ms, const char* dictionary, const char* direction,
+                 const char* english, int rating) {
+    return std::to_string(time_ms) + "\t" + dictionary + "\t" + direction + "\t" + english + "\t" +
+           std::to_string(rating) + "\t0\n";
+}
+
+TEST(Cards, AWordIsOneCardWhateverTheCaseOfAToZ) {
+    EXPECT_EQ(learning::card_word(platform::cp852_from_utf8("CaT Żółw")),
+              platform::cp852_from_utf8("cat Żółw"));
+}
+
+TEST(Cards, EntriesWithOneWordAreOneCardAndAnswersAreReplayedInTimeOrder) {
+    // Two devices' logs, their answers interleaved in time; one answer to a word the
+    // dictionary no longer holds, one to another dictionary, one line of garbage.
+    const std::string phone = line(noon + 2 * day_ms, "A", "en", "Cat", 3) +
+                              line(noon, "A", "en", "cat", 3) + "garbage\n" +
+                              line(noon + day_ms, "A", "en", "Gone", 1);
+    const std::string laptop =
+        std::string(learning::log_first_line) + line(noon + day_ms, "A", "en", "CAT", 1) +
+        line(noon, "B", "en", "Cat", 4) + line(noon + 3 * day_ms, "A", "en", "Cat", 2);
+    const auto history = learning::history_of("A", {phone, laptop});
+    EXPECT_EQ(history.counts.bad_lines, 1u);
+    EXPECT_EQ(history.other_dictionaries, 1u);
+
+    Entries entries({"Dog", "Cat", "cat"});
+    learning::Settings settings;
+    const auto made = learning::dictionary_cards(history, entries.walk(), {Direction::english},
+                                                 std::nullopt, settings, utc);
+    ASSERT_EQ(made.answered, 1u);
+    const learning::StudyCard& cat = made.cards[0];
+    EXPECT_EQ(cat.english, "Cat");
+    EXPECT_EQ(cat.entries, (std::vector<std::uint64_t>{101, 102}));
+    EXPECT_EQ(made.answers_replayed, 4u);
+    EXPECT_EQ(made.answers_to_missing_words, 1u);
+    EXPECT_EQ(cat.first_answer_ms, noon);
+
+    const learning::Review reviews[] = {
+        {noon, learning::learner_day(noon, 0), Rating::good},
+        {noon + day_ms, learning::learner_day(noon + day_ms, 0), Rating::again},
+        {noon + 2 * day_ms, learning::learner_day(noon + 2 * day_ms, 0), Rating::good},
+        {noon + 3 * day_ms, learning::learner_day(noon + 3 * day_ms, 0), Rating::hard},
+    };
+    const learning::Card replayed = learning::replay(reviews, settings, cat.seed);
+    EXPECT_EQ(cat.state.reps, replayed.reps);
+    EXPECT_EQ(cat.state.due_ms, replayed.due_ms);
+    EXPECT_DOUBLE_EQ(cat.state.stability, replayed.stability);
+
+    // The never answered word is a new card, behind the answered ones.
+    ASSERT_EQ(made.cards.size(), 2u);
+    EXPECT_EQ(made.cards[1].english, "Dog");
+    EXPECT_EQ(made.cards[1].state.state, learning::CardState::fresh);
+}
+
+TEST(Cards, NewCardsComeInFileOrderInEachDirectionUpToTheirNumber) {
+    const std::string log = line(noon, "Zwierzęta", "pl", "Cat", 3);
+    const auto history = learning::history_of("Zwierzęta", {log});
+    Entries entries({"Cat", "Dog", "Cow", "Dog", "Pig"});
+    const auto made =
+        learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
+                                   4, learning::Settings{}, utc);
+    std::vector<std::string> cards;
+    for (const auto& card : made.cards) {
+        cards.push_back(card.english + "/" + std::string(learning::direction_name(card.direction)) +
+                        "/" + std::to_string(card.entries.size()));
+    }
+    // Cat in Polish was answered; its English card is new, like those of Dog and Cow.
+    EXPECT_EQ(cards, (std::vector<std::string>{"Cat/pl/1", "Cat/en/1", "Dog/en/2", "Dog/pl/2",
+                                               "Cow/en/1"}));
+    EXPECT_EQ(made.answered, 1u);
+}
+
+TEST(Cards, AWordTheCodePageCannotHoldIsNoCard) {
+    const auto history = learning::history_of("A", {line(noon, "A", "en", "Caf€", 3)});
+    EXPECT_EQ(history.unstorable_words, 1u);
+    EXPECT_TRUE(history.answers.empty());
+}
+
+}  // namespace
