@@ -108,3 +108,9 @@ unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned sh
     };
     return static_cast<unsigned short>(edit_line(str, len, options));
 }
+
+unsigned char read_key_before_line() {
+    const unsigned char key = platform::read_key();
+    if (key == platform::key::function_prefix || key == platform::key::cursor_prefix) q = true;
+    return key;
+}

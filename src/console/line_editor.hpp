@@ -45,3 +45,8 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options);
 // ENTER. `prompt_mode` is the number of a SearchPrompt; any other value acts as 0.
 unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
                            bool digits_only, bool help_key, bool lower_rest);
+
+// Waits for a key between two lines (the key that leads to the next question) and returns
+// it. The prefix of a function or cursor key stays pending for the line editor, so that the
+// key's second byte is not typed into the next line.
+unsigned char read_key_before_line();

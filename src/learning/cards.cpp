@@ -61,39 +61,90 @@ std::uint64_t card_seed(std::string_view dictionary, std::string_view word, Dire
     return card_fuzz_seed(key);
 }
 
-History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
-    History history;
-    history.dictionary = dictionary;
-    std::unordered_map<std::string, std::uint32_t> cards;  // word, 0x00 and direction slot
-    for (const std::string_view log : logs) {
-        const LogCounts counts = read_log(log, [&](const AnswerView& answer) {
-            if (answer.dictionary != dictionary) {
-                ++history.other_dictionaries;
-                return;
-            }
-            const auto word = code_page_word(answer.english);
-            if (!word) {
-                ++history.unstorable_words;
-                return;
-            }
-            std::string key = card_word(*word);
-            key += '\0';
-            key += static_cast<char>('0' + slot(answer.direction));
-            const auto [found, added] =
-                cards.try_emplace(std::move(key), static_cast<std::uint32_t>(cards.size()));
-            if (added) {
-                history.words.push_back(card_word(*word));
-                history.directions.push_back(answer.direction);
-            }
-            history.answers.push_back({answer.time_ms, found->second, answer.rating});
-        });
-        history.counts.reviews += counts.reviews;
-        history.counts.bad_lines += counts.bad_lines;
-        if (counts.cut_short) ++history.cut_logs;
+namespace {
+
+// The cards of one dictionary's history by their word and direction, as they are met.
+class HistoryBuilder {
+  public:
+    explicit HistoryBuilder(std::string_view dictionary) { history_.dictionary = dictionary; }
+
+    void add(const AnswerView& answer) {
+        const auto word = code_page_word(answer.english);
+        if (!word) {
+            ++history_.unstorable_words;
+            return;
+        }
+        std::string key = card_word(*word);
+        key += '\0';
+        key += static_cast<char>('0' + slot(answer.direction));
+        const auto [found, added] =
+            cards_.try_emplace(std::move(key), static_cast<std::uint32_t>(cards_.size()));
+        if (added) {
+            history_.words.push_back(card_word(*word));
+            history_.directions.push_back(answer.direction);
+        }
+        history_.answers.push_back({answer.time_ms, found->second, answer.rating});
     }
-    std::stable_sort(history.answers.begin(), history.answers.end(),
-                     [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
-    return history;
+
+    History finish(const LogCounts& counts, std::uint64_t cut_logs) {
+        history_.counts = counts;
+        history_.cut_logs = cut_logs;
+        std::stable_sort(history_.answers.begin(), history_.answers.end(),
+                         [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
+        return std::move(history_);
+    }
+
+    History& history() { return history_; }
+
+  private:
+    History history_;
+    std::unordered_map<std::string, std::uint32_t> cards_;  // word, 0x00, direction slot
+};
+
+// Reads every log, giving each answer to `take`; the counts over all logs.
+template <typename Take>
+std::pair<LogCounts, std::uint64_t> read_all(const std::vector<std::string_view>& logs,
+                                             Take take) {
+    LogCounts all;
+    std::uint64_t cut_logs = 0;
+    for (const std::string_view log : logs) {
+        const LogCounts counts = read_log(log, take);
+        all.reviews += counts.reviews;
+        all.bad_lines += counts.bad_lines;
+        if (counts.cut_short) ++cut_logs;
+    }
+    return {all, cut_logs};
+}
+
+}  // namespace
+
+History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+    HistoryBuilder builder(dictionary);
+    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
+        if (answer.dictionary == dictionary) {
+            builder.add(answer);
+        } else {
+            ++builder.history().other_dictionaries;
+        }
+    });
+    return builder.finish(counts, cut_logs);
+}
+
+Histories histories_of(const std::vector<std::string_view>& logs) {
+    std::unordered_map<std::string, HistoryBuilder> builders;
+    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
+        auto found = builders.find(std::string(answer.dictionary));
+        if (found == builders.end()) {
+            found = builders.emplace(std::string(answer.dictionary), HistoryBuilder(answer.dictionary))
+                        .first;
+        }
+        found->second.add(answer);
+    });
+    Histories histories{{}, counts, cut_logs};
+    for (auto& [name, builder] : builders) {
+        histories.by_dictionary.emplace(name, builder.finish(counts, cut_logs));
+    }
+    return histories;
 }
 
 DictionaryCards dictionary_cards(const History& history,

@@ -52,6 +52,14 @@ struct History {
 // file name) so that answers of one millisecond always replay alike.
 History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs);
 
+// The same for every dictionary the logs name, read in one pass.
+struct Histories {
+    std::unordered_map<std::string, History> by_dictionary;
+    LogCounts counts;  // over all logs
+    std::uint64_t cut_logs = 0;
+};
+Histories histories_of(const std::vector<std::string_view>& logs);
+
 // The learner's clock: the local offset from UTC at a moment (milliseconds).
 using UtcOffset = std::function<std::int64_t(std::int64_t time_ms)>;
 

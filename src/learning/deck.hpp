@@ -7,6 +7,7 @@
 // next 20 minutes comes at once, the soonest first; when there is none, the session is over.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,7 +40,11 @@ class Deck {
     // The earliest due time among the cards not asked in this session or waiting again, and
     // whether new cards are left today; nothing when no card waits.
     std::optional<std::int64_t> next_due() const;
-    bool new_cards_left() const { return next_fresh_ < fresh_.size() && fresh_allowed_ > 0; }
+    bool new_cards_left() const { return new_left() > 0; }
+    // The cards due when the session began that have not been asked yet, and the new cards
+    // the session may still ask.
+    std::size_t due_left() const { return due_at_start_.size() - next_due_; }
+    std::size_t new_left() const { return std::min(fresh_.size() - next_fresh_, fresh_allowed_); }
 
   private:
     struct Waiting {

@@ -52,15 +52,6 @@ enum class Outcome {
     no_dictionary,  // the file is missing or holds no entry: back to the menu at once
 };
 
-// Waits for a key in front of the next question and returns it. The prefix of a function or
-// cursor key stays pending for the line editor, so that the key's second byte is not typed
-// into the answer.
-unsigned char wait_before_question() {
-    const unsigned char key = platform::read_key();
-    if (key == platform::key::function_prefix || key == platform::key::cursor_prefix) q = true;
-    return key;
-}
-
 void show_missing_dictionary() {
     platform::print("\n\n");
     center("BŁĄD nr.2"_cp852);
@@ -136,7 +127,7 @@ Outcome question(Session& session, bool po_polsku) {
         start = next_entry_start(*file, session.order);
         if (!start && !from_first) {
             center("KONIEC SŁOWNIKA\n"_cp852);
-            wait_before_question();
+            read_key_before_line();
             session.order = {};
             session.asked = 0;
             return Outcome::restart;
@@ -199,7 +190,7 @@ void Czytaj(bool po_polsku) {
         }
         if (Limit && session.asked + 1 == sesja) show_limit_reached();
         ++session.asked;
-        if ((Limit && session.asked >= sesja) || wait_before_question() == platform::key::escape) {
+        if ((Limit && session.asked >= sesja) || read_key_before_line() == platform::key::escape) {
             end_session();
             break;
         }

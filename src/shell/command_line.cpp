@@ -1,5 +1,7 @@
 #include "shell/command_line.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "console/meanings.hpp"
@@ -85,6 +87,39 @@ struct CommandWords {
     std::vector<std::string> operands;
     std::optional<std::string> format;
     bool skip_bad = false;
+    std::optional<std::string> new_cards;
+    std::optional<std::string> direction;
+
+    // The options given that `command` has none of: a message naming the first, or nothing.
+    std::optional<std::string> beyond(std::string_view command,
+                                      std::initializer_list<std::string_view> known) const {
+        const auto allowed = [&](std::string_view option) {
+            return std::find(known.begin(), known.end(), option) != known.end();
+        };
+        const std::pair<bool, std::string_view> given[] = {
+            {format.has_value(), "--format"},
+            {skip_bad, "--skip-bad"},
+            {new_cards.has_value(), "--new"},
+            {direction.has_value(), "--direction"},
+        };
+        for (const auto& [is_given, option] : given) {
+            if (is_given && !allowed(option)) {
+                return std::string(command) + " nie zna opcji " + std::string(option);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// The options that take a value, and where it goes.
+const struct {
+    std::string_view name;
+    std::optional<std::string> CommandWords::*value;
+    std::string_view what;  // what a missing value is, in the message
+} valued_options[] = {
+    {"--format", &CommandWords::format, "formatu"},
+    {"--new", &CommandWords::new_cards, "liczby"},
+    {"--direction", &CommandWords::direction, "kierunku"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -100,13 +135,22 @@ std::variant<CommandWords, std::string> command_words(const std::vector<std::str
             options_end = true;
         } else if (word == "--skip-bad") {
             words.skip_bad = true;
-        } else if (word == "--format") {
-            if (i + 1 == arguments.size()) return missing_value(word, "formatu");
-            words.format = arguments[++i];
-        } else if (word.starts_with("--format=")) {
-            words.format = word.substr(std::string_view("--format=").size());
         } else {
-            return unknown_option(word);
+            bool known = false;
+            for (const auto& option : valued_options) {
+                const std::string joined = std::string(option.name) + "=";
+                if (word == option.name) {
+                    if (i + 1 == arguments.size()) return missing_value(word, option.what);
+                    words.*option.value = arguments[++i];
+                } else if (word.starts_with(joined)) {
+                    words.*option.value = word.substr(joined.size());
+                } else {
+                    continue;
+                }
+                known = true;
+                break;
+            }
+            if (!known) return unknown_option(word);
         }
     }
     return words;
@@ -132,7 +176,7 @@ std::optional<FileFormat> format_of(const CommandWords& words, std::string_view 
 }
 
 Parsed export_order(const CommandWords& words) {
-    if (words.skip_bad) return "export nie zna opcji --skip-bad";
+    if (const auto beyond = words.beyond("export", {"--format"})) return *beyond;
     if (words.operands.empty() || words.operands.size() > 2) {
         return "export potrzebuje nazwy słownika i co najwyżej nazwy pliku";
     }
@@ -143,6 +187,7 @@ Parsed export_order(const CommandWords& words) {
 }
 
 Parsed import_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("import", {"--format", "--skip-bad"})) return *beyond;
     if (words.operands.size() != 2) return "import potrzebuje nazwy pliku i nazwy słownika";
     const std::string& file = words.operands[0];
     const auto format = format_of(words, file);
@@ -157,9 +202,48 @@ Parsed import_order(const CommandWords& words) {
 }
 
 Parsed check_order(const CommandWords& words) {
-    if (words.skip_bad || words.format) return "check nie ma opcji";
+    if (words.skip_bad || words.format || words.new_cards || words.direction) {
+        return "check nie ma opcji";
+    }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
     CheckOrder order;
+    if (!words.operands.empty()) order.dictionary = words.operands[0];
+    return order;
+}
+
+Parsed learn_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("learn", {"--new", "--direction"})) return *beyond;
+    if (words.operands.size() > 1) return "learn uczy jednego słownika";
+    learning::LearnOrder order;
+    if (!words.operands.empty()) order.dictionary = words.operands[0];
+    if (words.new_cards) {
+        const std::string& text = *words.new_cards;
+        std::size_t count = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+            count > 100000) {
+            return "--new potrzebuje liczby nowych kart od 0 do 100000, nie " +
+                   exchange::shown_word(text);
+        }
+        order.new_cards = count;
+    }
+    if (words.direction) {
+        using learning::Direction;
+        if (*words.direction == "en") {
+            order.directions = {Direction::english};
+        } else if (*words.direction == "pl") {
+            order.directions = {Direction::polish};
+        } else if (*words.direction != "both") {
+            return "--direction to en, pl albo both, nie " + exchange::shown_word(*words.direction);
+        }
+    }
+    return order;
+}
+
+Parsed cards_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("cards", {})) return *beyond;
+    if (words.operands.size() > 1) return "cards wypisuje jeden słownik albo wszystkie";
+    learning::CardsOrder order;
     if (!words.operands.empty()) order.dictionary = words.operands[0];
     return order;
 }
@@ -168,9 +252,8 @@ const struct {
     std::string_view name;
     Parsed (*order)(const CommandWords&);
 } companion_commands[] = {
-    {"export", export_order},
-    {"import", import_order},
-    {"check", check_order},
+    {"export", export_order}, {"import", import_order}, {"check", check_order},
+    {"learn", learn_order},   {"cards", cards_order},
 };
 
 bool carry_out(const ExportOrder& order, std::ostream& out, std::ostream& err) {
@@ -181,6 +264,12 @@ bool carry_out(const ImportOrder& order, std::ostream& out, std::ostream& err) {
 }
 bool carry_out(const CheckOrder& order, std::ostream& out, std::ostream& err) {
     return check_dictionaries(order, out, err);
+}
+bool carry_out(const learning::LearnOrder& order, std::ostream&, std::ostream& err) {
+    return learning::learn(order, err);
+}
+bool carry_out(const learning::CardsOrder& order, std::ostream& out, std::ostream& err) {
+    return learning::list_cards(order, out, err);
 }
 
 }  // namespace
@@ -239,13 +328,18 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
   Word_Base.dat  słownik najważniejszych słów
   Moje/          własne słowniki, wymienione w FileList.ini
   BAK/           kopie zapasowe słowników
+  Nauka/         dzienniki powtórek, po jednym na urządzenie
 
-Polecenia (działają bez ekranów programu i piszą tekst w UTF-8):
+Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   export SŁOWNIK [PLIK] [--format csv|tsv]
                      wypisz wpisy słownika do PLIKU albo na standardowe wyjście
   import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad]
                      dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście)
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
+  learn [SŁOWNIK] [--new N] [--direction en|pl|both]
+                     ucz się z powtórkami: karty, na które przyszła pora, potem do N
+                     nowych dziennie (20); bez SŁOWNIKA wybór jak w teście
+  cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
 SŁOWNIK to A (słownik główny), B (słownik najważniejszych słów) albo nazwa
 własnego słownika bez ".dat".
 

@@ -8,6 +8,8 @@
 //     export DICTIONARY [FILE] [--format csv|tsv]
 //     import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]
 //     check [DICTIONARY]
+//     learn [DICTIONARY] [--new N] [--direction en|pl|both]
+//     cards [DICTIONARY]
 //
 // The parsers are pure: they read the words and decide; they never print, look at the file
 // system or change anything. main() carries out what parse_command_line() decides; a
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "exchange/companion.hpp"
+#include "learning/cards_command.hpp"
+#include "learning/learn.hpp"
 
 // The exit statuses.
 inline constexpr int exit_success = 0;
@@ -54,7 +58,8 @@ struct CommandLine {
 CommandLine parse_command_line(const std::vector<std::string>& words);
 
 // A companion command with its arguments checked.
-using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder>;
+using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
+                                    learning::CardsOrder>;
 
 // Parses the arguments of the companion command `name`: its options may stand anywhere among
 // its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;

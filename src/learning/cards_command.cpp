@@ -1,0 +1,110 @@
+#include "learning/cards_command.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "exchange/dictionaries.hpp"
+#include "learning/cards.hpp"
+#include "learning/log_files.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp852.hpp"
+#include "storage/catalogue_file.hpp"
+#include "storage/paths.hpp"
+
+namespace learning {
+namespace {
+
+std::string_view state_name(CardState state) {
+    switch (state) {
+        case CardState::learning:
+            return "learning";
+        case CardState::review:
+            return "review";
+        case CardState::relearning:
+            return "relearning";
+        case CardState::fresh:
+            break;
+    }
+    return "new";
+}
+
+struct Line {
+    std::string dictionary;
+    std::string english;  // UTF-8
+    Direction direction;
+    Card state;
+};
+
+std::string tsv_line(const Line& line) {
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "%lld\t%d\t%.6f\t%.6f\t%d\t%d\t%lld",
+                  static_cast<long long>(line.state.due_ms), line.state.interval_days,
+                  line.state.stability, line.state.difficulty, line.state.reps, line.state.lapses,
+                  static_cast<long long>(line.state.last_review_ms));
+    return line.dictionary + "\t" + line.english + "\t" + std::string(direction_name(line.direction)) +
+           "\t" + std::string(state_name(line.state.state)) + "\t" + numbers + "\n";
+}
+
+}  // namespace
+
+bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
+    std::vector<exchange::Dictionary> dictionaries;
+    if (order.dictionary) {
+        const auto dictionary = exchange::find_dictionary(*order.dictionary);
+        if (!dictionary) {
+            err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+            return false;
+        }
+        dictionaries.push_back(*dictionary);
+    } else {
+        for (const auto& dictionary : exchange::known_dictionaries()) {
+            if (dictionary.built_in() || usable_dictionary_path(dictionary.path)) {
+                dictionaries.push_back(dictionary);
+            }
+        }
+    }
+
+    const LogTexts logs = read_logs();
+    const std::vector<std::string_view> texts(logs.texts.begin(), logs.texts.end());
+    const Histories histories = histories_of(texts);
+    const Settings settings;
+    std::vector<Line> lines;
+    for (const auto& dictionary : dictionaries) {
+        const std::string name = dictionary_name(dictionary.path);
+        const auto found = histories.by_dictionary.find(name);
+        if (found == histories.by_dictionary.end()) continue;
+        const History& history = found->second;
+        const exchange::Contents contents = exchange::read_dictionary(dictionary.path);
+        std::size_t next = 0;
+        const auto next_entry = [&]() -> std::optional<EntryWord> {
+            if (next == contents.entries.size()) return std::nullopt;
+            const Wpis& entry = contents.entries[next++];
+            return EntryWord{entry.start, entry.english};
+        };
+        const DictionaryCards made =
+            dictionary_cards(history, next_entry, {Direction::english, Direction::polish}, 0,
+                             settings, platform::utc_offset_ms);
+        for (std::size_t i = 0; i < made.answered; ++i) {
+            const StudyCard& card = made.cards[i];
+            lines.push_back({name, platform::utf8_from_cp852(card.english), card.direction,
+                             card.state});
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return std::tie(a.dictionary, a.english, a.direction) <
+               std::tie(b.dictionary, b.english, b.direction);
+    });
+    for (const Line& line : lines) out << tsv_line(line);
+    if (logs.unreadable > 0) {
+        err << "trelvik: nie można odczytać dzienników powtórek: " << logs.unreadable << "\n";
+    }
+    if (histories.counts.bad_lines > 0) {
+        err << "trelvik: pominięto błędne wiersze dzienników powtórek: "
+            << histories.counts.bad_lines << "\n";
+    }
+    return true;
+}
+
+}  // namespace learning

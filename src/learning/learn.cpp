@@ -1,0 +1,495 @@
+// The learning session, as it runs: the dictionary, the cards the logs make of it, then one
+// card after another, from the cleared screen to the verdict and the key that follows it,
+// and the end.
+#include "learning/learn.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "console/center.hpp"
+#include "console/line_editor.hpp"
+#include "console/meanings.hpp"
+#include "console/plural.hpp"
+#include "console/window_title.hpp"
+#include "exchange/dictionaries.hpp"
+#include "learning/cards.hpp"
+#include "learning/deck.hpp"
+#include "learning/grading.hpp"
+#include "learning/log_files.hpp"
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/cp852.hpp"
+#include "platform/device.hpp"
+#include "platform/files.hpp"
+#include "platform/keys.hpp"
+#include "platform/terminal.hpp"
+#include "settings/settings_file.hpp"
+#include "storage/dictionary_file.hpp"
+#include "storage/paths.hpp"
+#include "storage/podaj.hpp"
+
+namespace learning {
+namespace {
+
+using platform::Colour;
+
+// An answer holds at most 31 characters, as in the quiz.
+constexpr unsigned answer_capacity = english_word_limit + 1;
+constexpr std::int64_t minute_ms = 60 * 1000;
+constexpr std::int64_t hour_ms = 60 * minute_ms;
+constexpr std::int64_t day_ms = 24 * hour_ms;
+
+// ---------------------------------------------------------------- a card's texts
+
+// The meaning list of a Polish text: one meaning a line, each line ended.
+std::string meaning_list(std::string_view polish) {
+    std::string list(polish);
+    list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
+    Spacjuj(list.data());
+    list.resize(list.find('\0'));
+    return list;
+}
+
+// What the entries of a card hold.
+struct CardTexts {
+    std::string english;             // as the card's first entry stores it
+    std::vector<std::string> lists;  // each entry's meaning list
+    std::vector<std::string> meanings;
+};
+
+// The texts of the card's entries, read anew for each question: the dictionary is never held
+// open while the learner types. An entry that is no longer there is passed over.
+CardTexts read_texts(std::string_view path, const StudyCard& card) {
+    CardTexts texts{card.english, {}, {}};
+    auto file = platform::File::open(path, platform::File::Mode::read);
+    for (const std::uint64_t start : card.entries) {
+        if (!file) break;
+        file->seek(start);
+        Wpis entry;
+        if (read_entry(*file, entry) != EntryRead::entry) continue;
+        const std::string list = meaning_list(entry.polish);
+        for (std::size_t begin = 0, end; (end = list.find('\n', begin)) != std::string::npos;
+             begin = end + 1) {
+            const std::string meaning = list.substr(begin, end - begin);
+            if (std::find(texts.meanings.begin(), texts.meanings.end(), meaning) ==
+                texts.meanings.end()) {
+                texts.meanings.push_back(meaning);
+            }
+        }
+        texts.lists.push_back(list);
+    }
+    return texts;
+}
+
+// Every meaning of the card, one a line, as the quiz shows a meaning list.
+std::string all_meanings(const CardTexts& texts) {
+    std::string shown;
+    for (const std::string& meaning : texts.meanings) shown += meaning + "\n";
+    return shown;
+}
+
+// ---------------------------------------------------------------- the words for time
+
+std::string in_time(std::int64_t ms) {
+    if (ms < hour_ms) {
+        const auto minutes = static_cast<std::uint64_t>(std::max<std::int64_t>(1, ms / minute_ms));
+        return "za " + polish_count(minutes, "minutę"_cp852, "minuty", "minut");
+    }
+    if (ms < day_ms) {
+        return "za " + polish_count(static_cast<std::uint64_t>(ms / hour_ms), "godzinę"_cp852,
+                                    "godziny", "godzin");
+    }
+    const auto days = static_cast<std::uint64_t>((ms + day_ms / 2) / day_ms);
+    return days == 1 ? std::string("jutro") : "za " + std::to_string(days) + " dni";
+}
+
+// "HH:MM" of a moment in local time.
+std::string clock_time(std::int64_t time_ms, std::int64_t offset_ms) {
+    const std::int64_t minutes = ((time_ms + offset_ms) / minute_ms % (24 * 60) + 24 * 60) % (24 * 60);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60),
+                  static_cast<int>(minutes % 60));
+    return text;
+}
+
+// "DD.MM.RRRR" of a moment in local time.
+std::string calendar_date(std::int64_t time_ms, std::int64_t offset_ms) {
+    const auto day = std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(time_ms + offset_ms)));
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
+                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+    return text;
+}
+
+std::string duration(std::int64_t ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld min %02lld s", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+// ---------------------------------------------------------------- the session
+
+enum class Verdict { good, almost, wrong };
+
+struct Session {
+    const LearnOrder& order;
+    const LearnClock& clock;
+    std::string path;  // the dictionary, file form
+    std::string name;  // as the logs name it
+    bool inflection = false;
+    Settings settings;
+    DictionaryCards made;
+    std::int64_t today = 0;
+    std::uint64_t today_reviews = 0;  // answers today to cards in review
+    std::uint64_t today_passed = 0;   // of which not Again
+    unsigned good = 0;
+    unsigned almost = 0;
+    unsigned wrong = 0;
+    unsigned unsaved = 0;
+
+    std::int64_t day_of(std::int64_t time_ms) const {
+        return learner_day(time_ms, clock.utc_offset_ms(time_ms));
+    }
+};
+
+// Whether `typed` is what the quiz accepts for the card.
+bool accepted(const Session& session, const StudyCard& card, const CardTexts& texts,
+              const char* typed) {
+    if (card.direction == Direction::english) return same_text_ignoring_case(typed, texts.english);
+    return std::any_of(texts.lists.begin(), texts.lists.end(), [&](const std::string& list) {
+        return Szukaj(list.c_str(), typed, session.inflection);
+    });
+}
+
+// Whether `typed` is an accepted answer of another card of the dictionary in the same
+// direction: then it is no near miss. Looked for only when an answer comes near.
+bool accepted_elsewhere(const Session& session, const StudyCard& card, const char* typed) {
+    auto file = platform::File::open(session.path, platform::File::Mode::read);
+    if (!file) return false;
+    const std::string word = card_word(card.english);
+    EntryWalk walk(*file);
+    ParsedRecord entry;
+    while (walk.next(entry) == EntryRead::entry) {
+        if (card_word(entry.english) == word) continue;
+        if (card.direction == Direction::english) {
+            if (same_text_ignoring_case(typed, entry.english)) return true;
+        } else if (Szukaj(meaning_list(entry.polish).c_str(), typed, session.inflection)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The accepted answer `typed` comes nearest to, when it comes near enough for a retry.
+std::optional<std::string> near_miss(const Session& session, const StudyCard& card,
+                                     const CardTexts& texts, const char* typed) {
+    const std::vector<std::string> answers =
+        card.direction == Direction::english ? std::vector<std::string>{texts.english}
+                                             : texts.meanings;
+    std::optional<std::string> nearest;
+    std::size_t least = 0;
+    for (const std::string& answer : answers) {
+        if (!learning::almost(typed, answer)) continue;
+        const std::size_t distance = edit_distance(typed, answer);
+        if (!nearest || distance < least) {
+            nearest = answer;
+            least = distance;
+        }
+    }
+    if (nearest && accepted_elsewhere(session, card, typed)) return std::nullopt;
+    return nearest;
+}
+
+void show_question(const Deck& deck, const StudyCard& card, const CardTexts& texts) {
+    platform::clear_screen();
+    platform::set_colour(Colour::normal);
+    platform::print_format("Do powtórki: %zu   Nowe: %zu\n"_cp852, deck.due_left(),
+                           deck.new_left());
+    if (card.direction == Direction::english) {
+        platform::print("\n    Znaczenia\n================ \n");
+        platform::print(all_meanings(texts));
+        platform::print("\nPoprawna odpowiedź >> "_cp852);
+    } else {
+        platform::print("\n");
+        platform::print(texts.english);
+        platform::print(" = ");
+    }
+}
+
+void show_answers(const StudyCard& card, const CardTexts& texts) {
+    if (card.direction == Direction::polish) {
+        platform::print("   Odpowiedzi\n================ \n");
+        platform::print(all_meanings(texts));
+    } else {
+        platform::print_format("%s%s\n", "Poprawna odpowiedź: "_cp852, texts.english.c_str());
+    }
+}
+
+// The correct form with a mark under every letter the typed answer got wrong.
+void show_correct_form(std::string_view typed, const std::string& correct) {
+    const std::string_view label = "Poprawna odpowiedź: "_cp852;
+    platform::print(std::string(label) + correct + "\n");
+    std::string marks(label.size(), ' ');
+    for (const bool differs : differing_letters(typed, correct)) marks += differs ? '^' : ' ';
+    while (!marks.empty() && marks.back() == ' ') marks.pop_back();
+    platform::print(marks + "\n");
+}
+
+struct Answered {
+    Verdict verdict;
+    Rating rating;
+};
+
+// Reads the answer (and a retry after a near miss) and shows the verdict; nothing on ESC.
+std::optional<Answered> ask(Session& session, const StudyCard& card, const CardTexts& texts) {
+    char typed[answer_capacity] = {};
+    if (edit_line(typed, sizeof typed, {}) == LineEnd::cancelled) return std::nullopt;
+    platform::print("\n");
+    if (accepted(session, card, texts, typed)) {
+        center("  \x01 DOBRZE \x01\n");
+        platform::set_colour(Colour::green);
+        return Answered{Verdict::good, Rating::good};
+    }
+    if (const auto nearest = near_miss(session, card, texts, typed)) {
+        center("  \x1A PRAWIE \x1B\n\n");
+        show_correct_form(typed, *nearest);
+        platform::set_colour(Colour::yellow);
+        platform::print("\nSpróbuj jeszcze raz >> "_cp852);
+        char retry[answer_capacity] = {};
+        if (edit_line(retry, sizeof retry, {}) == LineEnd::cancelled) return std::nullopt;
+        platform::print("\n");
+        if (accepted(session, card, texts, retry)) {
+            center("  \x01 DOBRZE \x01\n");
+            platform::set_colour(Colour::green);
+            return Answered{Verdict::almost, Rating::hard};
+        }
+    }
+    center("  \x11 ŹLE \x10\n\n"_cp852);
+    show_answers(card, texts);
+    platform::set_colour(Colour::red);
+    return Answered{Verdict::wrong, Rating::again};
+}
+
+void count(Session& session, Verdict verdict) {
+    switch (verdict) {
+        case Verdict::good:
+            ++session.good;
+            return;
+        case Verdict::almost:
+            ++session.almost;
+            return;
+        case Verdict::wrong:
+            ++session.wrong;
+            return;
+    }
+}
+
+// One card from the cleared screen to the key after its verdict; false when the session
+// ends here (ESC at the answer or at the key).
+bool one_card(Session& session, Deck& deck, std::size_t index) {
+    StudyCard& card = session.made.cards[index];
+    const CardTexts texts = read_texts(session.path, card);
+    show_question(deck, card, texts);
+    const std::int64_t shown_ms = session.clock.now_ms();
+    const std::optional<Answered> answered = ask(session, card, texts);
+    if (!answered) {
+        if (card.state.state != CardState::fresh) deck.answered(index, card.state);
+        return false;
+    }
+    const std::int64_t now = session.clock.now_ms();
+    const Review review{now, session.day_of(now), answered->rating};
+    if (card.state.state == CardState::review && review.day == session.today) {
+        ++session.today_reviews;
+        if (review.rating != Rating::again) ++session.today_passed;
+    }
+    card.state = review_card(card.state, review, session.settings, card.seed);
+    if (card.first_answer_ms < 0) card.first_answer_ms = now;
+    deck.answered(index, card.state);
+    count(session, answered->verdict);
+
+    platform::print("\nNastępna powtórka: "_cp852 + in_time(card.state.due_ms - now) + "\n");
+    const Answer answer{now, session.name, card.direction, platform::utf8_from_cp852(card.english),
+                        answered->rating, std::max<std::int64_t>(now - shown_ms, 0)};
+    if (!save_answer(answer)) {
+        ++session.unsaved;
+        platform::set_colour(Colour::red);
+        platform::print("\nODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!\n"_cp852);
+    }
+    return read_key_before_line() != platform::key::escape;
+}
+
+void show_end(const Session& session, const Deck& deck, std::int64_t started_ms) {
+    const std::int64_t now = session.clock.now_ms();
+    const auto offset = [&](std::int64_t at) { return session.clock.utc_offset_ms(at); };
+    platform::clear_screen();
+    platform::set_colour(Colour::normal);
+    platform::print("\n\n");
+    center("KONIEC NAUKI\n\n");
+    platform::print_format("    Dobrze: %u   Prawie: %u   Źle: %u\n"_cp852, session.good,
+                           session.almost, session.wrong);
+    platform::print("    Czas nauki: " + duration(now - started_ms) + "\n");
+    if (session.today_reviews == 0) {
+        platform::print("    Dzisiejsza skuteczność: brak powtórek\n"_cp852);
+    } else {
+        const auto percent = static_cast<unsigned>(
+            (200 * session.today_passed + session.today_reviews) / (2 * session.today_reviews));
+        platform::print_format("    Dzisiejsza skuteczność: %u%% (%llu z %llu)\n"_cp852, percent,
+                               static_cast<unsigned long long>(session.today_passed),
+                               static_cast<unsigned long long>(session.today_reviews));
+    }
+    if (session.unsaved > 0) {
+        platform::print_format("    Niezapisane odpowiedzi: %u\n", session.unsaved);
+    }
+    platform::print("\n");
+    const std::optional<std::int64_t> next =
+        deck.due_left() > 0 ? std::optional<std::int64_t>(now) : deck.next_due();
+    const bool due_today = next && session.day_of(*next) <= session.today;
+    if (!due_today && !deck.new_cards_left()) {
+        center("Na dziś wszystko powtórzone\n"_cp852);
+        if (next) {
+            const std::string day = session.day_of(*next) == session.today + 1
+                                        ? std::string("jutro")
+                                        : calendar_date(*next, offset(*next));
+            platform::print("\n    Następna powtórka: "_cp852 + day + " o " +
+                            clock_time(*next, offset(*next)) + "\n");
+        }
+    } else {
+        if (due_today) {
+            const std::string when =
+                *next <= now ? std::string("teraz") : "dziś o "_cp852 + clock_time(*next, offset(*next));
+            platform::print("    Następna powtórka: "_cp852 + when + "\n");
+        }
+        if (deck.new_cards_left()) {
+            platform::print_format("    Nowe karty na dziś: %zu\n"_cp852, deck.new_left());
+        }
+    }
+    platform::wait_for_key();
+}
+
+// Says once how many answers of the quiz could not be saved since the last session.
+void report_unsaved_quiz_answers() {
+    const std::uint64_t unsaved = platform::unsaved_answers();
+    if (unsaved == 0) return;
+    const std::string message = "Z TESTU NIE ZAPISANO " + std::to_string(unsaved) + " ODPOWIEDZI";
+    show_red_message(message.c_str());
+    platform::clear_unsaved_answers();
+}
+
+// The dictionary the session is about: the one named, or the one chosen on the choice screen.
+std::optional<std::string> dictionary_path(const LearnOrder& order) {
+    if (order.dictionary) {
+        const auto dictionary = exchange::find_dictionary(*order.dictionary);
+        if (!dictionary) return std::nullopt;
+        return dictionary->path;
+    }
+    char chosen[choice_buffer_size] = {};
+    if (!podaj(chosen, false)) return std::nullopt;
+    return file_form(chosen);
+}
+
+// The session's cards, from the logs and the dictionary; false when the dictionary cannot be
+// read.
+bool make_cards(Session& session, std::int64_t now) {
+    const LogTexts logs = read_logs();
+    const std::vector<std::string_view> texts(logs.texts.begin(), logs.texts.end());
+    const History history = history_of(session.name, texts);
+    auto file = platform::File::open(session.path, platform::File::Mode::read);
+    if (!file && !exchange::Dictionary{session.path}.built_in()) return false;
+    std::optional<EntryWalk> walk;
+    if (file) walk.emplace(*file);
+    ParsedRecord record;
+    const auto next_entry = [&]() -> std::optional<EntryWord> {
+        if (!walk || walk->next(record) != EntryRead::entry) return std::nullopt;
+        return EntryWord{record.start, record.english};
+    };
+    session.today = session.day_of(now);
+    const UtcOffset offset = session.clock.utc_offset_ms;
+    session.made = dictionary_cards(
+        history, next_entry, session.order.directions, session.order.new_cards, session.settings,
+        offset, [&](const StudyCard& before, const Review& review, const Card&) {
+            if (before.state.state != CardState::review || review.day != session.today) return;
+            ++session.today_reviews;
+            if (review.rating != Rating::again) ++session.today_passed;
+        });
+    return true;
+}
+
+}  // namespace
+
+LearnClock system_clock() {
+    return {platform::now_ms, platform::utc_offset_ms};
+}
+
+bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
+    set_window_title("  Nauka \x10 Wybór słownika        [ESC] - Koniec"_cp852);
+    const std::optional<std::string> path = dictionary_path(order);
+    if (!path) return false;
+    Session session{order, clock, *path, dictionary_name(*path)};
+    ::Settings stored;
+    platform::FileError ignored = platform::FileError::none;
+    if (load_settings(stored, ignored)) session.inflection = stored.odmiana;
+
+    const std::int64_t started = clock.now_ms();
+    if (!make_cards(session, started)) {
+        show_red_message("NIE MOŻNA OTWORZYĆ SŁOWNIKA!!!"_cp852);
+        return false;
+    }
+    set_window_title("  Nauka \x10 "_cp852 + platform::cp852_from_utf8(session.name) +
+                     "        [ESC] - Koniec");
+    report_unsaved_quiz_answers();
+
+    // New cards first reviewed today count against today's new cards. They are met one
+    // direction after the other, so that a word's two cards do not follow each other.
+    std::vector<std::size_t> fresh;
+    std::size_t new_today = 0;
+    for (std::size_t i = 0; i < session.made.cards.size(); ++i) {
+        const StudyCard& card = session.made.cards[i];
+        if (i >= session.made.answered) {
+            fresh.push_back(i);
+        } else if (session.day_of(card.first_answer_ms) == session.today) {
+            ++new_today;
+        }
+    }
+    const auto direction_rank = [&](std::size_t card) {
+        const auto& directions = order.directions;
+        return std::find(directions.begin(), directions.end(), session.made.cards[card].direction) -
+               directions.begin();
+    };
+    std::stable_sort(fresh.begin(), fresh.end(), [&](std::size_t a, std::size_t b) {
+        return direction_rank(a) < direction_rank(b);
+    });
+    std::vector<Card> states;
+    for (const StudyCard& card : session.made.cards) states.push_back(card.state);
+    const std::size_t allowed = order.new_cards > new_today ? order.new_cards - new_today : 0;
+    Deck deck(states, fresh, allowed, started, session.settings);
+
+    for (;;) {
+        const std::optional<std::size_t> card = deck.next(clock.now_ms());
+        if (!card || !one_card(session, deck, *card)) break;
+    }
+    show_end(session, deck, started);
+    platform::set_colour(Colour::normal);
+    set_window_title();
+    return true;
+}
+
+bool learn(const LearnOrder& order, std::ostream& err) {
+    if (order.dictionary && !exchange::find_dictionary(*order.dictionary)) {
+        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        return false;
+    }
+    platform::Terminal terminal;
+    try {
+        return run_learn_session(order, system_clock());
+    } catch (const platform::InputClosed&) {
+        return true;  // the terminal hung up or the input ended: the answers are saved
+    }
+}
+
+}  // namespace learning

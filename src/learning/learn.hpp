@@ -1,0 +1,44 @@
+// The learning session: `trelvik learn`. Cards come as the review logs schedule them (FSRS-6),
+// each question as the quiz asks it, each answer graded, saved to this device's log before
+// the next card shows, until ESC or until nothing is due within 20 minutes and no new card is
+// left for today. Then the session's counts, today's retention and when the next card is due.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "learning/review_log.hpp"
+
+namespace learning {
+
+// learn [DICTIONARY] [--new N] [--direction en|pl|both]
+struct LearnOrder {
+    std::optional<std::string> dictionary;  // UTF-8; nothing: chosen on the choice screen
+    std::size_t new_cards = 20;             // new cards a day, those first answered today included
+    std::vector<Direction> directions{Direction::polish, Direction::english};
+};
+
+// The clock a session reads: the time now, and the local offset from UTC at a moment (both
+// in milliseconds). The platform's, but for tests.
+struct LearnClock {
+    std::function<std::int64_t()> now_ms;
+    std::function<std::int64_t(std::int64_t)> utc_offset_ms;
+};
+LearnClock system_clock();
+
+// Runs a session on the console that is attached (the screens' keys and window); the
+// dictionary is the one named, or the one chosen on the choice screen. False when the named
+// dictionary does not exist or none was chosen.
+bool run_learn_session(const LearnOrder& order, const LearnClock& clock);
+
+// The command: reports a dictionary that does not exist on `err`, then runs the session in
+// the terminal, which is given back as it was however the session ends. True when a session
+// ran.
+bool learn(const LearnOrder& order, std::ostream& err);
+
+}  // namespace learning
