@@ -124,6 +124,15 @@ bool File::append(std::string_view bytes) {
     return false;
 }
 
+bool File::cut(std::uint64_t size) {
+    buffer_.clear();
+    const std::uint64_t old_size = this->size();
+    if (size > old_size) return false;
+    if (size == old_size) return true;
+    return step_allowed(WriteStep::cut, path_) && cut_descriptor(descriptor_, size) &&
+           sync_descriptor(descriptor_);
+}
+
 std::optional<File> File::open(std::string_view path, Mode mode) {
     FileError error = FileError::none;
     return open_file(path, mode, error);

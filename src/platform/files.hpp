@@ -77,6 +77,11 @@ class File {
     // Appends all of `bytes` or nothing: on a failure the file is cut back to its old size.
     bool append(std::string_view bytes);
 
+    // Cuts the file back to its first `size` bytes and syncs it: for a record that a kill
+    // left cut short at the end. False when `size` lies past the end (a file is never made
+    // longer), or the cut or the sync fails.
+    bool cut(std::uint64_t size);
+
   private:
     friend std::optional<File> open_file(std::string_view, Mode, FileError&);
     friend int descriptor_of(const File& file);
@@ -188,6 +193,7 @@ enum class WriteStep {
     close_temporary,
     rename,
     sync_folder,
+    cut,
 };
 
 // For tests: called before each write step with the step and the file's path; returning

@@ -165,8 +165,8 @@ bool sync_descriptor(int descriptor) {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))) != 0;
 }
 
-void cut_descriptor(int descriptor, std::uint64_t size) {
-    [[maybe_unused]] const errno_t cut = _chsize_s(descriptor, static_cast<__int64>(size));
+bool cut_descriptor(int descriptor, std::uint64_t size) {
+    return _chsize_s(descriptor, static_cast<__int64>(size)) == 0;
 }
 
 std::uint64_t descriptor_size(int descriptor) {
