@@ -25,20 +25,23 @@ bool filetime_of(const SYSTEMTIME& time, std::int64_t& filetime) {
 
 }  // namespace
 
-// The dynamic time zone information carries the rules of every year, so an instant of an
-// earlier year gets the summer time of that year.
+// The time zone's rules for the year of the instant, so that an instant of an earlier year
+// gets the summer time of that year.
 std::int64_t utc_offset_ms(std::int64_t time_ms) {
     // SYSTEMTIME spans the years 1601 to 30827; outside them the system cannot tell.
-    constexpr std::int64_t last_ms = 900'000'000'000'000;  // about the year 30490
+    constexpr std::int64_t last_ms = 900'000'000'000'000;  // in the year 30489
     if (time_ms < -ms_from_1601_to_1970 || time_ms > last_ms) return 0;
     const std::int64_t utc_filetime = (time_ms + ms_from_1601_to_1970) * filetime_steps_per_ms;
-    DYNAMIC_TIME_ZONE_INFORMATION zone{};
     SYSTEMTIME utc{};
     SYSTEMTIME local{};
+    TIME_ZONE_INFORMATION zone{};
     std::int64_t local_filetime = 0;
-    if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-        !system_time_of(utc_filetime, utc) ||
-        !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local) ||
+    if (!system_time_of(utc_filetime, utc)) return 0;
+    if (!GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) &&
+        GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) {
+        return 0;
+    }
+    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local) ||
         !filetime_of(local, local_filetime)) {
         return 0;
     }
