@@ -41,6 +41,17 @@ std::string native_path(std::string_view path) {
     return native;
 }
 
+bool names_windows_device(std::string_view name) {
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const bool numbered = base.size() == 4 &&
+                          (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+                          base[3] <= '9';
+    return numbered || base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" ||
+           base == "CONIN$" || base == "CONOUT$";
+}
+
 bool step_allowed(WriteStep step, std::string_view path) {
     return !fault_hook() || fault_hook()(step, path);
 }

@@ -31,6 +31,11 @@ std::string native_path(std::string_view path);
 enum class FileNameCheck { usable, too_long, not_allowed };
 FileNameCheck check_file_name(std::string_view name);
 
+// Whether Windows takes `name` for a device, whatever its extension and case: CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$ ("nul.txt", "Com1.dat"). Such a name is no
+// file's on Windows, so neither is it for a file that a shared folder may carry there.
+bool names_windows_device(std::string_view name);
+
 enum class FileError;
 
 // What tells one state of a file from another: its size, its modification time and which
