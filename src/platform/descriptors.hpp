@@ -22,8 +22,8 @@ bool write_descriptor(int descriptor, std::string_view bytes);
 // Puts what was written to the descriptor on the disk.
 bool sync_descriptor(int descriptor);
 
-// Cuts the file back to `size` bytes; a failure leaves it as it is.
-void cut_descriptor(int descriptor, std::uint64_t size);
+// Cuts the file back to `size` bytes; a failure leaves it as it is and gives false.
+bool cut_descriptor(int descriptor, std::uint64_t size);
 
 // The size of the open file now, in bytes; 0 when it cannot be told.
 std::uint64_t descriptor_size(int descriptor);

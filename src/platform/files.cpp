@@ -41,6 +41,17 @@ std::string native_path(std::string_view path) {
     return native;
 }
 
+bool names_windows_device(std::string_view name) {
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const bool numbered = base.size() == 4 &&
+                          (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+                          base[3] <= '9';
+    return numbered || base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" ||
+           base == "CONIN$" || base == "CONOUT$";
+}
+
 bool step_allowed(WriteStep step, std::string_view path) {
     return !fault_hook() || fault_hook()(step, path);
 }
@@ -122,6 +133,15 @@ bool File::append(std::string_view bytes) {
     }
     cut_descriptor(descriptor_, old_size);
     return false;
+}
+
+bool File::cut(std::uint64_t size) {
+    buffer_.clear();
+    const std::uint64_t old_size = this->size();
+    if (size > old_size) return false;
+    if (size == old_size) return true;
+    return step_allowed(WriteStep::cut, path_) && cut_descriptor(descriptor_, size) &&
+           sync_descriptor(descriptor_);
 }
 
 std::optional<File> File::open(std::string_view path, Mode mode) {

@@ -31,6 +31,11 @@ std::string native_path(std::string_view path);
 enum class FileNameCheck { usable, too_long, not_allowed };
 FileNameCheck check_file_name(std::string_view name);
 
+// Whether Windows takes `name` for a device, whatever its extension and case: CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$ ("nul.txt", "Com1.dat"). Such a name is no
+// file's on Windows, so neither is it for a file that a shared folder may carry there.
+bool names_windows_device(std::string_view name);
+
 enum class FileError;
 
 // What tells one state of a file from another: its size, its modification time and which
@@ -76,6 +81,11 @@ class File {
 
     // Appends all of `bytes` or nothing: on a failure the file is cut back to its old size.
     bool append(std::string_view bytes);
+
+    // Cuts the file back to its first `size` bytes and syncs it: for a record that a kill
+    // left cut short at the end. False when `size` lies past the end (a file is never made
+    // longer), or the cut or the sync fails.
+    bool cut(std::uint64_t size);
 
   private:
     friend std::optional<File> open_file(std::string_view, Mode, FileError&);
@@ -188,6 +198,7 @@ enum class WriteStep {
     close_temporary,
     rename,
     sync_folder,
+    cut,
 };
 
 // For tests: called before each write step with the step and the file's path; returning

@@ -121,6 +121,14 @@ bool replace_file(std::string_view path, std::string_view bytes, FileError& erro
         [bytes](int file) { return write_descriptor(file, bytes); }, true, error);
 }
 
+bool write_whole_native_file(std::string_view name, const NativePath& target,
+                             Permissions permissions, std::string_view bytes, bool replace,
+                             FileError& error) {
+    return write_whole_file(
+        name, target, permissions, [bytes](int file) { return write_descriptor(file, bytes); },
+        replace, error);
+}
+
 bool create_file(std::string_view path, std::string_view bytes, FileError& error) {
     if (name_taken(path)) return fail(error, FileError::exists);
     const auto target = write_target(path, error);

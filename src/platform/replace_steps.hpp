@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,18 @@ bool sync_folder_of(const NativePath& file);
 
 // Removes the name `path`, whatever comes of it.
 void remove_name(const NativePath& path);
+
+// Writes `bytes` as the whole file `target` (an on-disk path, its links not followed) by the
+// replace protocol of platform/replace_file.cpp: over the file there when `replace` is set,
+// else only where nothing has that name; the new file gets `permissions`. `name` is what the
+// fault hook is told.
+bool write_whole_native_file(std::string_view name, const NativePath& target,
+                             Permissions permissions, std::string_view bytes, bool replace,
+                             FileError& error);
+
+// remove_leftover_temporaries for a folder given by its on-disk path.
+void remove_leftover_temporaries_in(const NativePath& folder,
+                                    const std::function<bool(std::string_view stem)>& ours);
 
 // Why the last system call of a step failed.
 FileError last_error();

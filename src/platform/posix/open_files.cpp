@@ -163,8 +163,8 @@ bool sync_descriptor(int descriptor) {
     return fsync(descriptor) == 0;
 }
 
-void cut_descriptor(int descriptor, std::uint64_t size) {
-    [[maybe_unused]] const int cut = ftruncate(descriptor, static_cast<off_t>(size));
+bool cut_descriptor(int descriptor, std::uint64_t size) {
+    return ftruncate(descriptor, static_cast<off_t>(size)) == 0;
 }
 
 std::uint64_t descriptor_size(int descriptor) {

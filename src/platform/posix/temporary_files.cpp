@@ -75,8 +75,12 @@ bool create_temporary(const NativePath& target, Permissions permissions, Tempora
 
 void remove_leftover_temporaries(std::string_view folder,
                                  const std::function<bool(std::string_view stem)>& ours) {
-    const std::string native = native_path(folder);
-    const std::unique_ptr<DIR, FolderCloser> directory(opendir(native.c_str()));
+    remove_leftover_temporaries_in(native_path(folder), ours);
+}
+
+void remove_leftover_temporaries_in(const NativePath& folder,
+                                    const std::function<bool(std::string_view stem)>& ours) {
+    const std::unique_ptr<DIR, FolderCloser> directory(opendir(folder.c_str()));
     if (!directory) return;
     std::vector<std::string> leftovers;
     while (const dirent* item = readdir(directory.get())) {

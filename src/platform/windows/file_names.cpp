@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <string>
 
 #include "platform/files.hpp"
 #include "platform/windows/open_files.hpp"
@@ -15,17 +14,7 @@ FileNameCheck check_file_name(std::string_view name) {
     if (name.empty() || bad_character || name.back() == ' ' || name.back() == '.') {
         return FileNameCheck::not_allowed;
     }
-    // Device names, with any extension: "CON", "nul.txt", "COM1.dat".
-    std::string base(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    const bool numbered = base.size() == 4 &&
-                          (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
-                          base[3] <= '9';
-    if (numbered || base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" ||
-        base == "CONIN$" || base == "CONOUT$") {
-        return FileNameCheck::not_allowed;
-    }
+    if (names_windows_device(name)) return FileNameCheck::not_allowed;
     return wide_path(name).size() <= name_limit ? FileNameCheck::usable : FileNameCheck::too_long;
 }
 

@@ -123,7 +123,12 @@ HANDLE open_regular(std::string_view path, DWORD access, DWORD disposition, File
 
 void for_each_in_folder(std::string_view folder,
                         const std::function<void(const std::wstring&, DWORD)>& visit) {
-    std::wstring pattern = api_path(folder);
+    for_each_in_native_folder(api_path(folder), visit);
+}
+
+void for_each_in_native_folder(const std::wstring& folder,
+                               const std::function<void(const std::wstring&, DWORD)>& visit) {
+    std::wstring pattern = folder;
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found{};
@@ -165,8 +170,8 @@ bool sync_descriptor(int descriptor) {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))) != 0;
 }
 
-void cut_descriptor(int descriptor, std::uint64_t size) {
-    [[maybe_unused]] const errno_t cut = _chsize_s(descriptor, static_cast<__int64>(size));
+bool cut_descriptor(int descriptor, std::uint64_t size) {
+    return _chsize_s(descriptor, static_cast<__int64>(size)) == 0;
 }
 
 std::uint64_t descriptor_size(int descriptor) {

@@ -46,5 +46,8 @@ HANDLE open_regular(std::string_view path, DWORD access, DWORD disposition, File
 // Calls `visit` with the name and attributes of everything in `folder`.
 void for_each_in_folder(std::string_view folder,
                         const std::function<void(const std::wstring&, DWORD)>& visit);
+// The same for a folder given by its path for the wide API.
+void for_each_in_native_folder(const std::wstring& folder,
+                               const std::function<void(const std::wstring&, DWORD)>& visit);
 
 }  // namespace platform

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "platform/cp852.hpp"
 #include "platform/replace_steps.hpp"
 #include "platform/windows/open_files.hpp"
+#include "platform/windows/wide_text.hpp"
 
 namespace platform {
 namespace {
@@ -49,18 +49,6 @@ std::pair<HANDLE, std::wstring> create_temporary_next_to(const std::wstring& tar
     return {INVALID_HANDLE_VALUE, std::wstring()};
 }
 
-std::string utf8_from_wide(std::wstring_view wide) {
-    std::string utf8;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = static_cast<char32_t>(wide[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00);
-        }
-        append_utf8(utf8, c);
-    }
-    return utf8;
-}
-
 }  // namespace
 
 // The attributes are given when the file is moved into place.
@@ -82,9 +70,14 @@ bool create_temporary(const NativePath& target, Permissions, Temporary& temporar
 
 void remove_leftover_temporaries(std::string_view folder,
                                  const std::function<bool(std::string_view stem)>& ours) {
-    std::wstring prefix = api_path(folder);
+    remove_leftover_temporaries_in(api_path(folder), ours);
+}
+
+void remove_leftover_temporaries_in(const NativePath& folder,
+                                    const std::function<bool(std::string_view stem)>& ours) {
+    std::wstring prefix = folder;
     if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
-    for_each_in_folder(folder, [&](const std::wstring& name, DWORD attributes) {
+    for_each_in_native_folder(folder, [&](const std::wstring& name, DWORD attributes) {
         if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return;
         const std::string utf8 = utf8_from_wide(name);
         const auto stem = stem_of_temporary(utf8);

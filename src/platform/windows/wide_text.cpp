@@ -38,4 +38,16 @@ std::wstring wide_from_utf8(std::string_view utf8) {
     return wide;
 }
 
+std::string utf8_from_wide(std::wstring_view wide) {
+    std::string utf8;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char32_t>(wide[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00);
+        }
+        append_utf8(utf8, c);
+    }
+    return utf8;
+}
+
 }  // namespace platform

@@ -1,0 +1,117 @@
+// The rules of the device id and the unsaved-answers count, the same on every system.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/device.hpp"
+#include "platform/files.hpp"
+
+namespace {
+
+TEST(DeviceRules, AFileHoldsAnIdOnlyWhenItHoldsExactlyOne) {
+    const std::string longest(64, 'a');
+    const struct {
+        std::string content;
+        std::optional<std::string> id;
+    } cases[] = {
+        {"0123456789abcdef\n", "0123456789abcdef"},
+        {"my-laptop", "my-laptop"},
+        {"my-laptop\r\n", "my-laptop"},  // edited in Notepad
+        {longest, longest},
+        {longest + "\n", longest},
+        {"-", "-"},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {longest + "a", std::nullopt},
+        {"My-Laptop\n", std::nullopt},
+        {"my laptop\n", std::nullopt},
+        {"my_laptop\n", std::nullopt},
+        {"abc\n\n", std::nullopt},
+        {"abc\ndef\n", std::nullopt},
+        {"abc\r", std::nullopt},
+        {" abc\n", std::nullopt},
+        {"../abc", std::nullopt},
+        {std::string("ab\0c", 4), std::nullopt},
+        {"\xff\xfe\x01", std::nullopt},
+        {"łódź", std::nullopt},
+        // A name Windows takes for a device would name no log there.
+        {"nul\n", std::nullopt},
+        {"com1", std::nullopt},
+        {"lpt9\n", std::nullopt},
+        {"con-1", "con-1"},
+        {"com10", "com10"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::device_id_in(c.content), c.id) << '"' << c.content << '"';
+    }
+}
+
+TEST(DeviceRules, TheFallbackIsMadeOfTheHostAndUserNames) {
+    const struct {
+        std::string host;
+        std::string user;
+        std::string id;
+    } cases[] = {
+        {"MyLaptop", "Ola", "mylaptop-ola"},
+        {"laptop.home.lan", "jan.kowalski", "laptop-home-lan-jan-kowalski"},
+        {"DESKTOP-7Q2X", "Jan Kowalski", "desktop-7q2x-jan-kowalski"},
+        // One '-' for each character, however many bytes of UTF-8 it takes.
+        {"żółw", "Łucja", "---w--ucja"},
+        {"pc", "\xff\xfe", "pc---"},
+        {"", "ola", "ola"},
+        {"laptop", "", "laptop"},
+        {std::string(40, 'h'), std::string(40, 'u'),
+         std::string(40, 'h') + "-" + std::string(23, 'u')},
+        // Nothing to make an id of, or only a name Windows keeps for a device.
+        {"", "", "device"},
+        {"CON", "", "device"},
+        {"nul", "", "device"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::fallback_device_id(c.host, c.user), c.id) << c.host << " " << c.user;
+    }
+}
+
+TEST(DeviceRules, AnUnsavedFileHoldsOneDecimalNumber) {
+    const struct {
+        std::string content;
+        std::optional<std::uint64_t> count;
+    } cases[] = {
+        {"0\n", 0},
+        {"7\n", 7},
+        {"12", 12},
+        {"12\r\n", 12},
+        {"007\n", 7},
+        {"18446744073709551615\n", UINT64_MAX},
+        {"18446744073709551616\n", std::nullopt},  // one more than a count holds
+        {"99999999999999999999\n", std::nullopt},
+        {"000000000000000000001\n", std::nullopt},  // longer than any count is written
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"-1\n", std::nullopt},
+        {"+1\n", std::nullopt},
+        {" 1\n", std::nullopt},
+        {"1 \n", std::nullopt},
+        {"1\n\n", std::nullopt},
+        {"1\n2\n", std::nullopt},
+        {"0x10\n", std::nullopt},
+        {std::string("1\0", 2), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::unsaved_count_in(c.content), c.count) << '"' << c.content << '"';
+    }
+}
+
+TEST(DeviceRules, WindowsDeviceNamesAreKnownWhateverTheirExtensionAndCase) {
+    for (const char* name : {"CON", "con", "Prn", "aux", "NUL", "nul.txt", "COM1", "com0.dat",
+                             "LPT9", "lpt1.log", "CONIN$", "conout$", "NUL .log"}) {
+        EXPECT_TRUE(platform::names_windows_device(name)) << name;
+    }
+    for (const char* name :
+         {"CONS", "com", "COM10", "LPTX", "nul-1", "xnul", "a.con", "device", ""}) {
+        EXPECT_FALSE(platform::names_windows_device(name)) << name;
+    }
+}
+
+}  // namespace
