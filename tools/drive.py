@@ -3,7 +3,9 @@
 
 Needs Debian's python3-pexpect and python3-pyte. For trying the program by hand:
 
-    tools/drive.py [--program build/trelvik] [--dir DIR] STEP...
+    tools/drive.py [--program build/trelvik] [--dir DIR] [--arg WORD]... STEP...
+
+--arg gives the program a word of its command line (repeat it for more: --arg learn --arg A).
 
 Each STEP is sent in turn, and the screen is printed after it:
     text:ABC     types the text (UTF-8)
@@ -42,12 +44,14 @@ def main():
     parser.add_argument("--program", default=os.path.join(os.path.dirname(__file__), "..", "build", "trelvik"))
     parser.add_argument("--dir", default=".")
     parser.add_argument("--quiet", action="store_true", help="print only the last screen")
+    parser.add_argument("--arg", action="append", default=[], help="a word of the command line")
     parser.add_argument("steps", nargs="*")
     options = parser.parse_args()
 
     screen = pyte.Screen(80, 25)
     stream = pyte.ByteStream(screen)
-    child = pexpect.spawn(os.path.abspath(options.program), cwd=options.dir, dimensions=(25, 80),
+    child = pexpect.spawn(os.path.abspath(options.program), options.arg, cwd=options.dir,
+                          dimensions=(25, 80),
                           env=dict(os.environ, TERM="xterm-256color"))
 
     def pump(seconds=0.3):

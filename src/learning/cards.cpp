@@ -89,8 +89,9 @@ class HistoryBuilder {
     History finish(const LogCounts& counts, std::uint64_t cut_logs) {
         history_.counts = counts;
         history_.cut_logs = cut_logs;
-        std::stable_sort(history_.answers.begin(), history_.answers.end(),
-                         [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
+        std::stable_sort(
+            history_.answers.begin(), history_.answers.end(),
+            [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
         return std::move(history_);
     }
 
@@ -103,8 +104,7 @@ class HistoryBuilder {
 
 // Reads every log, giving each answer to `take`; the counts over all logs.
 template <typename Take>
-std::pair<LogCounts, std::uint64_t> read_all(const std::vector<std::string_view>& logs,
-                                             Take take) {
+std::pair<LogCounts, std::uint64_t> read_all(const std::vector<std::string_view>& logs, Take take) {
     LogCounts all;
     std::uint64_t cut_logs = 0;
     for (const std::string_view log : logs) {
@@ -135,8 +135,9 @@ Histories histories_of(const std::vector<std::string_view>& logs) {
     const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
         auto found = builders.find(std::string(answer.dictionary));
         if (found == builders.end()) {
-            found = builders.emplace(std::string(answer.dictionary), HistoryBuilder(answer.dictionary))
-                        .first;
+            found =
+                builders.emplace(std::string(answer.dictionary), HistoryBuilder(answer.dictionary))
+                    .first;
         }
         found->second.add(answer);
     });

@@ -43,8 +43,9 @@ std::string tsv_line(const Line& line) {
                   static_cast<long long>(line.state.due_ms), line.state.interval_days,
                   line.state.stability, line.state.difficulty, line.state.reps, line.state.lapses,
                   static_cast<long long>(line.state.last_review_ms));
-    return line.dictionary + "\t" + line.english + "\t" + std::string(direction_name(line.direction)) +
-           "\t" + std::string(state_name(line.state.state)) + "\t" + numbers + "\n";
+    return line.dictionary + "\t" + line.english + "\t" +
+           std::string(direction_name(line.direction)) + "\t" +
+           std::string(state_name(line.state.state)) + "\t" + numbers + "\n";
 }
 
 }  // namespace
@@ -88,8 +89,8 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
                              settings, platform::utc_offset_ms);
         for (std::size_t i = 0; i < made.answered; ++i) {
             const StudyCard& card = made.cards[i];
-            lines.push_back({name, platform::utf8_from_cp852(card.english), card.direction,
-                             card.state});
+            lines.push_back(
+                {name, platform::utf8_from_cp852(card.english), card.direction, card.state});
         }
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {

@@ -107,7 +107,8 @@ std::string in_time(std::int64_t ms) {
 
 // "HH:MM" of a moment in local time.
 std::string clock_time(std::int64_t time_ms, std::int64_t offset_ms) {
-    const std::int64_t minutes = ((time_ms + offset_ms) / minute_ms % (24 * 60) + 24 * 60) % (24 * 60);
+    const std::int64_t minutes =
+        ((time_ms + offset_ms) / minute_ms % (24 * 60) + 24 * 60) % (24 * 60);
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60),
                   static_cast<int>(minutes % 60));
@@ -116,8 +117,9 @@ std::string clock_time(std::int64_t time_ms, std::int64_t offset_ms) {
 
 // "DD.MM.RRRR" of a moment in local time.
 std::string calendar_date(std::int64_t time_ms, std::int64_t offset_ms) {
-    const auto day = std::chrono::floor<std::chrono::days>(
-        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(time_ms + offset_ms)));
+    const auto day =
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
+            std::chrono::milliseconds(time_ms + offset_ms)));
     const std::chrono::year_month_day date{day};
     char text[16];
     std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
@@ -138,6 +140,9 @@ std::string duration(std::int64_t ms) {
 enum class Verdict { good, almost, wrong };
 
 struct Session {
+    Session(const LearnOrder& order_, const LearnClock& clock_, std::string path_)
+        : order(order_), clock(clock_), path(std::move(path_)), name(dictionary_name(path)) {}
+
     const LearnOrder& order;
     const LearnClock& clock;
     std::string path;  // the dictionary, file form
@@ -189,9 +194,9 @@ bool accepted_elsewhere(const Session& session, const StudyCard& card, const cha
 // The accepted answer `typed` comes nearest to, when it comes near enough for a retry.
 std::optional<std::string> near_miss(const Session& session, const StudyCard& card,
                                      const CardTexts& texts, const char* typed) {
-    const std::vector<std::string> answers =
-        card.direction == Direction::english ? std::vector<std::string>{texts.english}
-                                             : texts.meanings;
+    const std::vector<std::string> answers = card.direction == Direction::english
+                                                 ? std::vector<std::string>{texts.english}
+                                                 : texts.meanings;
     std::optional<std::string> nearest;
     std::size_t least = 0;
     for (const std::string& answer : answers) {
@@ -314,8 +319,12 @@ bool one_card(Session& session, Deck& deck, std::size_t index) {
     count(session, answered->verdict);
 
     platform::print("\nNastępna powtórka: "_cp852 + in_time(card.state.due_ms - now) + "\n");
-    const Answer answer{now, session.name, card.direction, platform::utf8_from_cp852(card.english),
-                        answered->rating, std::max<std::int64_t>(now - shown_ms, 0)};
+    const Answer answer{now,
+                        session.name,
+                        card.direction,
+                        platform::utf8_from_cp852(card.english),
+                        answered->rating,
+                        std::max<std::int64_t>(now - shown_ms, 0)};
     if (!save_answer(answer)) {
         ++session.unsaved;
         platform::set_colour(Colour::red);
@@ -361,8 +370,9 @@ void show_end(const Session& session, const Deck& deck, std::int64_t started_ms)
         }
     } else {
         if (due_today) {
-            const std::string when =
-                *next <= now ? std::string("teraz") : "dziś o "_cp852 + clock_time(*next, offset(*next));
+            const std::string when = *next <= now
+                                         ? std::string("teraz")
+                                         : "dziś o "_cp852 + clock_time(*next, offset(*next));
             platform::print("    Następna powtórka: "_cp852 + when + "\n");
         }
         if (deck.new_cards_left()) {
@@ -430,7 +440,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     set_window_title("  Nauka \x10 Wybór słownika        [ESC] - Koniec"_cp852);
     const std::optional<std::string> path = dictionary_path(order);
     if (!path) return false;
-    Session session{order, clock, *path, dictionary_name(*path)};
+    Session session(order, clock, *path);
     ::Settings stored;
     platform::FileError ignored = platform::FileError::none;
     if (load_settings(stored, ignored)) session.inflection = stored.odmiana;

@@ -2,6 +2,7 @@
 // until ESC or the answer limit; then the counts.
 #include "quiz/czytaj.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +13,11 @@
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
 #include "console/window_title.hpp"
+#include "learning/log_files.hpp"
+#include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/device.hpp"
 #include "platform/files.hpp"
 #include "platform/key_decoder.hpp"
 #include "quiz/pick_entry.hpp"
@@ -21,6 +25,7 @@
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 #include "storage/file_names.hpp"
+#include "storage/paths.hpp"
 #include "storage/podaj.hpp"
 
 namespace {
@@ -68,9 +73,11 @@ void show_empty_dictionary() {
     platform::set_colour(Colour::normal);
 }
 
+enum class Judged { cancelled, good, wrong };
+
 // Shows the entry in `cr1`, `cr2` and `inne`, reads the answer into `odp`, and shows and
-// counts the verdict. False on ESC.
-bool ask_and_judge(bool po_polsku) {
+// counts the verdict.
+Judged ask_and_judge(bool po_polsku) {
     if (po_polsku) {
         set_window_title("  Menu \x10 Podaj po polsku");
         platform::print(cr2);
@@ -81,7 +88,7 @@ bool ask_and_judge(bool po_polsku) {
         platform::print(inne);
         platform::print("\nPoprawna odpowiedź >> "_cp852);
     }
-    if (edit_line(odp, sizeof odp, {}) == LineEnd::cancelled) return false;
+    if (edit_line(odp, sizeof odp, {}) == LineEnd::cancelled) return Judged::cancelled;
 
     const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_text_ignoring_case(odp, cr2);
     platform::print("\n");
@@ -89,7 +96,7 @@ bool ask_and_judge(bool po_polsku) {
         ++dobreOdp;
         center("  \x01 DOBRZE \x01\n");
         platform::set_colour(Colour::green);
-        return true;
+        return Judged::good;
     }
     ++ZleOdp;
     center("  \x11 ŹLE \x10\n\n"_cp852);
@@ -102,7 +109,22 @@ bool ask_and_judge(bool po_polsku) {
         }
     }
     platform::set_colour(Colour::red);
-    return true;
+    return Judged::wrong;
+}
+
+// Every verdict goes to this device's review log, as learning sessions' answers do: DOBRZE as
+// Good, ŹLE as Again. An answer that cannot be saved is only counted, for the next learning
+// session to tell; the quiz goes on as if nothing happened.
+void log_verdict(const Session& session, bool po_polsku, Judged judged, std::int64_t asked_ms) {
+    const std::int64_t now = platform::now_ms();
+    const learning::Answer answer{
+        now,
+        dictionary_name(file_form(session.path)),
+        po_polsku ? learning::Direction::polish : learning::Direction::english,
+        platform::utf8_from_cp852(cr2),
+        judged == Judged::good ? learning::Rating::good : learning::Rating::again,
+        std::max<std::int64_t>(now - asked_ms, 0)};
+    if (!learning::save_answer(answer)) platform::count_unsaved_answer();
 }
 
 // One question, from the cleared screen to the verdict.
@@ -150,11 +172,13 @@ Outcome question(Session& session, bool po_polsku) {
 
     copy_text(inne, sizeof inne, cr1);
     Spacjuj(inne);
-    const bool answered = ask_and_judge(po_polsku);
+    const std::int64_t asked_ms = platform::now_ms();
+    const Judged judged = ask_and_judge(po_polsku);
+    if (judged != Judged::cancelled) log_verdict(session, po_polsku, judged, asked_ms);
     std::memset(cr1, 0, sizeof cr1);
     std::memset(cr2, 0, sizeof cr2);
     std::memset(inne, 0, sizeof inne);
-    return answered ? Outcome::judged : Outcome::cancelled;
+    return judged == Judged::cancelled ? Outcome::cancelled : Outcome::judged;
 }
 
 void show_limit_reached() {

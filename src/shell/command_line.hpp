@@ -58,8 +58,8 @@ struct CommandLine {
 CommandLine parse_command_line(const std::vector<std::string>& words);
 
 // A companion command with its arguments checked.
-using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
-                                    learning::CardsOrder>;
+using CompanionOrder =
+    std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder, learning::CardsOrder>;
 
 // Parses the arguments of the companion command `name`: its options may stand anywhere among
 // its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;

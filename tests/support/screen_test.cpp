@@ -90,6 +90,34 @@ static std::filesystem::path new_temporary_folder() {
     }
 }
 
+namespace {
+
+void set_environment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The program keeps its device id and its count of unsaved answers outside the working
+// folder, in the user's state folder. The tests, and the programs they start, keep theirs
+// in a temporary folder of this test program's own, never in the user's.
+struct StateFolder {
+    StateFolder() : path(new_temporary_folder()) {
+        set_environment("XDG_STATE_HOME", path.string());
+        set_environment("LOCALAPPDATA", path.string());
+    }
+    ~StateFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+const StateFolder state_folder;
+
+}  // namespace
+
 void ScreenTest::SetUp() {
     previous_directory_ = std::filesystem::current_path();
     directory_ = new_temporary_folder();
