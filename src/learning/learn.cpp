@@ -211,11 +211,16 @@ std::optional<std::string> near_miss(const Session& session, const StudyCard& ca
     return nearest;
 }
 
-void show_question(const Deck& deck, const StudyCard& card, const CardTexts& texts) {
+// How many cards are left to ask, the one shown included.
+struct Left {
+    std::size_t due;
+    std::size_t fresh;
+};
+
+void show_question(const Left& left, const StudyCard& card, const CardTexts& texts) {
     platform::clear_screen();
     platform::set_colour(Colour::normal);
-    platform::print_format("Do powtórki: %zu   Nowe: %zu\n"_cp852, deck.due_left(),
-                           deck.new_left());
+    platform::print_format("Do powtórki: %zu   Nowe: %zu\n"_cp852, left.due, left.fresh);
     if (card.direction == Direction::english) {
         platform::print("\n    Znaczenia\n================ \n");
         platform::print(all_meanings(texts));
@@ -297,10 +302,10 @@ void count(Session& session, Verdict verdict) {
 
 // One card from the cleared screen to the key after its verdict; false when the session
 // ends here (ESC at the answer or at the key).
-bool one_card(Session& session, Deck& deck, std::size_t index) {
+bool one_card(Session& session, Deck& deck, std::size_t index, const Left& left) {
     StudyCard& card = session.made.cards[index];
     const CardTexts texts = read_texts(session.path, card);
-    show_question(deck, card, texts);
+    show_question(left, card, texts);
     const std::int64_t shown_ms = session.clock.now_ms();
     const std::optional<Answered> answered = ask(session, card, texts);
     if (!answered) {
@@ -480,8 +485,9 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     Deck deck(states, fresh, allowed, started, session.settings);
 
     for (;;) {
+        const Left left{deck.due_left(), deck.new_left()};
         const std::optional<std::size_t> card = deck.next(clock.now_ms());
-        if (!card || !one_card(session, deck, *card)) break;
+        if (!card || !one_card(session, deck, *card, left)) break;
     }
     show_end(session, deck, started);
     platform::set_colour(Colour::normal);
