@@ -19,9 +19,9 @@ std::string unknown_option(std::string_view word) {
     return "nieznana opcja " + shown(word);
 }
 
-// An option given without its value, `what` the name it wants ("katalogu", "formatu").
+// An option given without its value, `what` the value it wants ("nazwy katalogu", "liczby").
 std::string missing_value(std::string_view option, std::string_view what) {
-    return "opcja " + shown(option) + " wymaga nazwy " + std::string(what);
+    return "opcja " + shown(option) + " wymaga " + std::string(what);
 }
 
 CommandLine failure(std::string message) {
@@ -58,14 +58,14 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
             return line;
         } else if (word == "-C" || word == "--dir") {
             if (i + 1 == words.size() || words[i + 1].empty()) {
-                return failure(missing_value(word, "katalogu"));
+                return failure(missing_value(word, "nazwy katalogu"));
             }
             add_directory(line, words[++i]);
             continue;
         } else if (word.starts_with("--dir=") || (word.starts_with("-C") && word.size() > 2)) {
             const std::string_view joined = word.starts_with("-C") ? "-C" : "--dir=";
             const std::string directory = word.substr(joined.size());
-            if (directory.empty()) return failure(missing_value("--dir", "katalogu"));
+            if (directory.empty()) return failure(missing_value("--dir", "nazwy katalogu"));
             add_directory(line, directory);
             continue;
         } else if (word.size() > 1 && word.starts_with('-')) {
@@ -117,7 +117,7 @@ const struct {
     std::optional<std::string> CommandWords::*value;
     std::string_view what;  // what a missing value is, in the message
 } valued_options[] = {
-    {"--format", &CommandWords::format, "formatu"},
+    {"--format", &CommandWords::format, "nazwy formatu"},
     {"--new", &CommandWords::new_cards, "liczby"},
     {"--direction", &CommandWords::direction, "kierunku"},
 };

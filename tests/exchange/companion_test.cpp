@@ -288,3 +288,40 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Companion, CardsListsEveryAnsweredCardAsItsAnswersMakeIt) {
+    write("Baza.dat", dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}, {"Żółw", "Turtle"}}));
+    std::filesystem::create_directory("Nauka");
+    // Noon UTC on two days; the lines of two devices, one line of garbage, and an answer to a
+    // word the dictionary no longer holds.
+    const std::string day1 = "1765022400000";
+    const std::string day2 = "1765108800000";
+    write("Nauka/a.log", "# trelvik review log, format 1\n" + day1 + "\tA\tpl\tTurtle\t3\t0\n" +
+                             day1 + "\tA\ten\tcat\t1\t0\ngarbage\n" + day1 +
+                             "\tA\ten\tGone\t3\t0\n");
+    write("Nauka/b.log", day2 + "\tA\tpl\tTurtle\t4\t0\n");
+    const Result result = command("cards", {"A"});
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    // Sorted by word and direction; Cat's one answer was Again: its first learning step.
+    EXPECT_TRUE(lines[0].starts_with("A\tCat\ten\tlearning\t" +
+                                     std::to_string(1765022400000 + 60000) + "\t0\t0.212000\t"))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("\t1\t0\t1765022400000")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("A\tTurtle\tpl\treview\t")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("\t2\t0\t" + day2)) << lines[1];
+    EXPECT_EQ(result.err, "trelvik: pominięto błędne wiersze dzienników powtórek: 1\n");
+}
+
+TEST_F(Companion, CardsOfADictionaryThatIsNotThereAreRefused) {
+    const Result result = command("cards", {"Nieznany"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace

@@ -6,11 +6,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/buffers.hpp"
 #include "console/line_editor.hpp"
+#include "learning/log_files.hpp"
+#include "platform/device.hpp"
+#include "platform/files.hpp"
 #include "settings/settings.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
@@ -425,6 +429,54 @@ TEST_F(QuizTest, DamagedDictionariesNeverOverrun) {
             EXPECT_EQ(read("Baza.dat"), c.file);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The review log's lines without their times and answer times.
+std::vector<std::string> logged_answers() {
+    std::vector<std::string> lines;
+    const auto log = platform::read_file(learning::own_log_path());
+    if (!log) return lines;
+    std::istringstream in(*log);
+    for (std::string line; std::getline(in, line);) {
+        const auto answer = learning::parse_answer(line);
+        if (!answer) continue;
+        lines.push_back(std::string(answer->dictionary) + " " +
+                        std::string(learning::direction_name(answer->direction)) + " " +
+                        std::string(answer->english) + " " +
+                        std::to_string(static_cast<int>(answer->rating)));
+    }
+    return lines;
+}
+
+TEST_F(QuizTest, EveryVerdictGoesToTheReviewLogAndEscAddsNothing) {
+    write("Baza.dat", dictionary({{"Żółw", "Turtle"}}));
+    quiz(true, typed("Żółw") + ENTER + " " + typed("Kot") + ENTER + " " + ESC);
+    quiz(false, typed("turtle") + ENTER + " " + ESC);
+    EXPECT_EQ(logged_answers(),
+              (std::vector<std::string>{"A pl Turtle 3", "A pl Turtle 1", "A en Turtle 3"}));
+}
+
+TEST_F(QuizTest, AVerdictThatCannotBeLoggedChangesNoScreenAndIsCounted) {
+    write("Baza.dat", dictionary({{"Kot", "Cat"}}));
+    const std::string script = typed("Kot") + ENTER + " " + typed("Pies") + ENTER + ESC;
+    quiz(true, script);
+    const std::vector<test::Snapshot> logged = session();
+    std::filesystem::remove_all("Nauka");
+    write("Nauka", "not a folder");
+    platform::clear_unsaved_answers();
+    quiz(true, script);
+    const std::vector<test::Snapshot> unlogged = session();
+    ASSERT_EQ(unlogged.size(), logged.size());
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(unlogged[i].rows, logged[i].rows) << i;
+        EXPECT_EQ(unlogged[i].colour, logged[i].colour) << i;
+    }
+    EXPECT_EQ(platform::unsaved_answers(), 2u);
+    EXPECT_EQ(read("Nauka"), "not a folder");
 }
 
 }  // namespace

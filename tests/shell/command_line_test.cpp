@@ -104,6 +104,17 @@ std::string described(const CompanionOrder& order) {
         return "import " + in->file + " " + in->dictionary + " " +
                formats[static_cast<int>(in->format)] + (in->skip_bad ? " skip-bad" : "");
     }
+    if (const auto* learn = std::get_if<learning::LearnOrder>(&order)) {
+        std::string shown =
+            "learn " + learn->dictionary.value_or("?") + " new " + std::to_string(learn->new_cards);
+        for (const auto direction : learn->directions) {
+            shown += " " + std::string(learning::direction_name(direction));
+        }
+        return shown;
+    }
+    if (const auto* cards = std::get_if<learning::CardsOrder>(&order)) {
+        return "cards" + (cards->dictionary ? " " + *cards->dictionary : "");
+    }
     const auto& check = std::get<CheckOrder>(order);
     return "check" + (check.dictionary ? " " + *check.dictionary : "");
 }
@@ -125,6 +136,12 @@ TEST(CommandLine, CompanionCommandsTakeTheirOptionsAnywhereAmongTheirWords) {
         {"import", {"-x", "--", "--odd"}, "import -x --odd tsv"},
         {"check", {}, "check"},
         {"check", {"Moje słowa"}, "check Moje słowa"},
+        // Both directions, Polish asked first, and 20 new cards, unless the options say else.
+        {"learn", {}, "learn ? new 20 pl en"},
+        {"learn", {"--direction", "en", "B"}, "learn B new 20 en"},
+        {"learn", {"A", "--new=0", "--direction=both"}, "learn A new 0 pl en"},
+        {"cards", {}, "cards"},
+        {"cards", {"Moje słowa"}, "cards Moje słowa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));
@@ -161,6 +178,17 @@ TEST(CommandLine, CompanionCommandMistakesAreExplainedAsTheOptionsOnesAre) {
         // Control bytes never reach the terminal from a message.
         {"check", {"--\x1b]2;x\a"}, "nieznana opcja „--?]2;x?”"},
         {"import", {"a", "A", "--format=\x1b[2J"}, "nieznany format ?[2J"},
+        {"learn", {"A", "B"}, "learn uczy jednego słownika"},
+        {"learn",
+         {"--new", "dużo"},
+         "--new potrzebuje liczby nowych kart od 0 do 100000, nie dużo"},
+        {"learn", {"--new=-1"}, "--new potrzebuje liczby nowych kart od 0 do 100000, nie -1"},
+        {"learn", {"--direction=up"}, "--direction to en, pl albo both, nie up"},
+        {"learn", {"--format=csv"}, "learn nie zna opcji --format"},
+        {"learn", {"--new"}, "opcja „--new” wymaga liczby"},
+        {"cards", {"--new=3"}, "cards nie zna opcji --new"},
+        {"cards", {"A", "B"}, "cards wypisuje jeden słownik albo wszystkie"},
+        {"export", {"A", "--direction=en"}, "export nie zna opcji --direction"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));
