@@ -1,5 +1,6 @@
 # The Windows build: its tests under wine, and the package: `cpack -G ZIP` gives a zip of
-# trelvik.exe, the README and the copyright and licence note (doc/copyright).
+# trelvik.exe, Nauka.cmd (a learning session by double-click), the README and the copyright
+# and licence note (doc/copyright).
 #
 # The tests run in a wine session of this build tree's own (cmake/wine_session.sh): a prefix
 # under the build folder, made ready and given a lasting server before the first test, and
@@ -30,6 +31,8 @@ endif()
 
 install(TARGETS trelvik RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
+# Learners start programs by double-clicking: this one opens a learning session.
+install(FILES doc/Nauka.cmd DESTINATION .)
 install(FILES doc/copyright DESTINATION . RENAME COPYRIGHT.txt)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME trelvik)
