@@ -1,0 +1,61 @@
+// A learning session in the built program on a real pseudo-terminal: the answer typed, the
+// verdict, ESC, the end screen, the log on disk and the terminal as it was before.
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/dictionary_fixture.hpp"
+#include "support/pty_program.hpp"
+#include "support/screen_test.hpp"
+
+namespace {
+
+using test::PtyProgram;
+
+class LearnEndToEnd : public test::ScreenTest {};
+
+TEST_F(LearnEndToEnd, ASessionAsksLogsAndEndsWithTheTerminalAsItWas) {
+    write("Settings.stg", std::string(17, '\0'));
+    write("Baza.dat", test::dictionary({{"Żółw", "Turtle"}}));
+    PtyProgram program({TRELVIK_PROGRAM, "learn", "A"}, directory().string());
+    ASSERT_TRUE(program.wait_for("Turtle = "));
+    EXPECT_NE(program.output().find("\x1b]2;Trelvik v 2.1  Nauka ► A"), std::string::npos);
+
+    program.mark();
+    program.send("żółw\r");
+    ASSERT_TRUE(program.wait_for("DOBRZE"));
+    ASSERT_TRUE(program.wait_for("Następna powtórka: za 10 minut"));
+    program.send(" ");
+    ASSERT_TRUE(program.wait_for("Poprawna odpowiedź >> "));  // the English card
+    program.send("\x1b");
+    ASSERT_TRUE(program.wait_for("KONIEC NAUKI"));
+    ASSERT_TRUE(program.wait_for("Dobrze: 1   Prawie: 0   Źle: 0"));
+    program.send(" ");
+    const auto status = program.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(test::same_settings(program.settings(), program.settings_before()));
+
+    // One line for the one answer, behind the log's first line.
+    std::filesystem::directory_iterator logs("Nauka");
+    const auto log = *logs;
+    EXPECT_EQ(++logs, std::filesystem::directory_iterator());
+    std::ifstream in(log.path());
+    std::string first;
+    std::string answer;
+    std::getline(in, first);
+    std::getline(in, answer);
+    EXPECT_EQ(first, "# trelvik review log, format 1");
+    EXPECT_NE(answer.find("\tA\tpl\tTurtle\t3\t"), std::string::npos) << answer;
+}
+
+TEST_F(LearnEndToEnd, ADictionaryThatIsNotThereEndsAtOnceWithAMessage) {
+    const auto run =
+        test::run_with_pipe({TRELVIK_PROGRAM, "learn", "Nieznany"}, directory().string(), "");
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(WIFEXITED(run->status) && WEXITSTATUS(run->status) == 1);
+    EXPECT_FALSE(exists("Nauka"));
+}
+
+}  // namespace
