@@ -8,7 +8,8 @@
 // counts its calls and must leave exactly the files the operation is meant to leave. Then,
 // for every call:
 //   - after the trial and one more start of the program (left with ESC at once), every file
-//     in the working folder, Moje/ and BAK/ is byte for byte its old or its new version;
+//     in the working folder, Moje/, BAK/ and the program's state folder (XDG_STATE_HOME, a
+//     folder of the trial's own) is byte for byte its old or its new version;
 //   - FileList.ini lists exactly the dictionaries in Moje/;
 //   - no temporary file (a hidden ".Name.XXXXXX") is left anywhere;
 //   - a failed call is reported: the screen at the program's next key wait shows an error
@@ -66,6 +67,10 @@ struct Snapshot {
     std::vector<std::string> hidden;
 };
 
+// Where the files of the program's state folder stand among the working folder's: a path
+// that begins with this is under XDG_STATE_HOME ("(state)/trelvik/device").
+const std::string state_prefix = "(state)/";
+
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -76,11 +81,11 @@ void write_all(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-Snapshot snapshot(const fs::path& root) {
-    Snapshot shot;
+// The files under `root`, their paths given `prefix`.
+void take_snapshot(const fs::path& root, const std::string& prefix, Snapshot& shot) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
-        const std::string relative = fs::relative(it->path(), root).generic_string();
+        const std::string relative = prefix + fs::relative(it->path(), root).generic_string();
         if (it->path().filename().string().starts_with(".")) {
             shot.hidden.push_back(relative);
             if (it->is_directory()) it.disable_recursion_pending();
@@ -88,6 +93,12 @@ Snapshot snapshot(const fs::path& root) {
         }
         if (it->is_regular_file()) shot.files[relative] = read_all(it->path());
     }
+}
+
+Snapshot snapshot(const fs::path& working, const fs::path& state) {
+    Snapshot shot;
+    take_snapshot(working, "", shot);
+    take_snapshot(state, state_prefix, shot);
     return shot;
 }
 
@@ -111,9 +122,11 @@ const std::string baza =
 const std::string ptaki = header + record("Sowa", "Owl") + record("Orzel", "Eagle");
 
 // The working folder every trial starts from: both built-in dictionaries, two user
-// dictionaries, and older backups of two of them.
+// dictionaries, and older backups of two of them; and a device id of its own, so that the
+// name of the device's review log is known.
 Files starting_files(bool kopie) {
     return {
+        {state_prefix + "trelvik/device", "trial-device\n"},
         {"Settings.stg", settings(kopie)},
         {"Baza.dat", baza},
         {"Word_Base.dat", header + record("Dom", "House")},
@@ -125,10 +138,17 @@ Files starting_files(bool kopie) {
     };
 }
 
-void lay_out(const fs::path& root, const Files& files) {
-    fs::create_directories(root / "Moje");
-    fs::create_directories(root / "BAK");
-    for (const auto& [path, bytes] : files) write_all(root / path, bytes);
+void lay_out(const fs::path& working, const fs::path& state, const Files& files) {
+    fs::create_directories(working / "Moje");
+    fs::create_directories(working / "BAK");
+    fs::create_directories(state);
+    for (const auto& [path, bytes] : files) {
+        if (path.starts_with(state_prefix)) {
+            write_all(state / path.substr(state_prefix.size()), bytes);
+        } else {
+            write_all(working / path, bytes);
+        }
+    }
 }
 
 std::string printable(const std::string& bytes) {
@@ -194,7 +214,7 @@ std::vector<std::string> environment_without_trial() {
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text(*variable);
         if (text.starts_with("LD_PRELOAD=") || text.starts_with("TRELVIK_TRIAL_") ||
-            text.starts_with("TERM=")) {
+            text.starts_with("TERM=") || text.starts_with("XDG_STATE_HOME=")) {
             continue;
         }
         kept.emplace_back(text);
@@ -216,7 +236,8 @@ struct Call {
 };
 
 // The program running in a pseudo-terminal of 80 by 25 under the shim, which tells when it
-// waits for a key and acts on the call that `fault` names, if any.
+// waits for a key and acts on the call that `fault` names, if any; in `directory`, with
+// `state` as its state folder.
 class Program {
   public:
     struct Fault {
@@ -224,7 +245,7 @@ class Program {
         std::string action;  // "kill", "ENOSPC" or "EIO"
     };
 
-    Program(const fs::path& directory, const Fault& fault,
+    Program(const fs::path& directory, const fs::path& state, const Fault& fault,
             const std::vector<std::string>& arguments = {}) {
         int events[2] = {-1, -1};
         if (pipe2(events, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the events");
@@ -242,6 +263,7 @@ class Program {
         environment.push_back("TRELVIK_TRIAL_EVENTS=" + std::to_string(events[1]));
         environment.push_back("TRELVIK_TRIAL_AT=" + std::to_string(fault.at));
         environment.push_back("TRELVIK_TRIAL_ACTION=" + fault.action);
+        environment.push_back("XDG_STATE_HOME=" + state.string());
         std::vector<char*> env;
         for (auto& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
@@ -625,29 +647,37 @@ fs::path scratch_root() {
     return fs::temp_directory_path();
 }
 
+// A trial's own folders: the working folder the program runs in, and its state folder
+// beside it (never the user's own ~/.local/state).
 class TrialFolder {
   public:
     TrialFolder() {
         std::string pattern = (scratch_root() / "trelvik-trial-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no trial folder");
-        path_ = pattern;
+        root_ = pattern;
     }
     ~TrialFolder() {
         std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        fs::remove_all(root_, ignored);
     }
     TrialFolder(const TrialFolder&) = delete;
     TrialFolder& operator=(const TrialFolder&) = delete;
-    const fs::path& path() const { return path_; }
+    fs::path working() const { return root_ / "work"; }
+    fs::path state() const { return root_ / "state"; }
 
   private:
-    fs::path path_;
+    fs::path root_;
 };
 
-// A call as the report shows it: paths relative to the working folder, and the random
-// part of a temporary file's name as XXXXXX, so that the calls of two runs compare.
-std::string normalized(std::string text, const fs::path& folder) {
-    const std::string root = fs::canonical(folder).string();
+// A call as the report shows it: paths relative to the working folder, the state folder as
+// "(state)", and the random part of a temporary file's name as XXXXXX, so that the calls of
+// two runs compare.
+std::string normalized(std::string text, const TrialFolder& folder) {
+    const std::string state = fs::canonical(folder.state()).string();
+    for (auto at = text.find(state); at != std::string::npos; at = text.find(state)) {
+        text.replace(at, state.size(), state_prefix.substr(0, state_prefix.size() - 1));
+    }
+    const std::string root = fs::canonical(folder.working()).string();
     for (auto at = text.find(root); at != std::string::npos; at = text.find(root)) {
         const bool inside = text.compare(at + root.size(), 1, "/") == 0;
         text.replace(at, root.size() + (inside ? 1 : 0), inside ? "" : ".");
@@ -671,12 +701,12 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
     Outcome outcome;
     TrialFolder folder;
     const Files before = starting_files(operation);
-    lay_out(folder.path(), before);
+    lay_out(folder.working(), folder.state(), before);
     const bool failing = fault.action == "ENOSPC" || fault.action == "EIO";
 
     const bool command = !operation.command.empty();
     {
-        Program program(folder.path(), fault, operation.command);
+        Program program(folder.working(), folder.state(), fault, operation.command);
         bool reported = false;
         bool checked = false;
         // The screen at the first key wait after the failed call must show an error.
@@ -704,7 +734,7 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             reported = program.screen().find("trelvik: ") != std::string::npos;
         }
         outcome.calls = program.calls();
-        for (auto& call : outcome.calls) call.text = normalized(call.text, folder.path());
+        for (auto& call : outcome.calls) call.text = normalized(call.text, folder);
         if (program.hung()) outcome.problems.push_back("the program stopped responding");
         if (!program.stdio().empty()) {
             outcome.problems.push_back("files written through stdio, which the count cannot see: " +
@@ -742,7 +772,7 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
     }
 
     {
-        Program next_start(folder.path(), {});
+        Program next_start(folder.working(), folder.state(), {});
         next_start.wait_key_or_end();
         if (!next_start.ended() && !next_start.leave()) {
             outcome.problems.push_back("the next start would not end");
@@ -752,7 +782,7 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
         }
     }
 
-    const Snapshot shot = snapshot(folder.path());
+    const Snapshot shot = snapshot(folder.working(), folder.state());
     outcome.files = shot.files;
     for (const auto& hidden : shot.hidden) {
         outcome.problems.push_back("left over after the next start: " + hidden);

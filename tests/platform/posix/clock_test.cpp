@@ -66,12 +66,20 @@ TEST(Clock, TheOffsetFollowsTheZoneAndItsSummerTime) {
 }
 
 TEST(Clock, AChangeOfTheZoneCountsAtOnce) {
-    test::ScopedVariable tz("TZ", "UTC");
-    EXPECT_EQ(platform::utc_offset_ms(1721044800000), 0);
-    tz.set("Europe/Warsaw");
-    EXPECT_EQ(platform::utc_offset_ms(1721044800000), 2 * hour);
-    tz.set("UTC");
-    EXPECT_EQ(platform::utc_offset_ms(1721044800000), 0);
+    const test::ScopedVariable restored("TZ", "UTC");
+    const struct {
+        const char* zone;
+        std::int64_t offset_ms;
+    } changes[] = {
+        {"UTC", 0},
+        {"Europe/Warsaw", 2 * hour},
+        {"UTC", 0},
+        {"Asia/Kolkata", 5 * hour + hour / 2},
+    };
+    for (const auto& change : changes) {
+        setenv("TZ", change.zone, 1);  // no tzset(): the clock must see the change itself
+        EXPECT_EQ(platform::utc_offset_ms(1721044800000), change.offset_ms) << change.zone;
+    }
 }
 
 }  // namespace
