@@ -442,6 +442,7 @@ LearnClock system_clock() {
 }
 
 bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
+    platform::tidy_state_folder();
     set_window_title("  Nauka \x10 Wybór słownika        [ESC] - Koniec"_cp852);
     const std::optional<std::string> path = dictionary_path(order);
     if (!path) return false;

@@ -9,6 +9,7 @@
 #include "maintenance/menu_slownik.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "platform/device.hpp"
 #include "platform/files.hpp"
 #include "quiz/czytaj.hpp"
 #include "settings/opcje.hpp"
@@ -54,6 +55,7 @@ int run_program() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (!Wczytaj_ustawienia(current_settings)) first_run_set_up();
     finish_interrupted_changes();
+    platform::tidy_state_folder();
     tidy_catalogue(CatalogueTidy::at_start_up);
     menu();
     return 0;
