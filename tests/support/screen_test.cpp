@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/cp852.hpp"
+#include "platform/device.hpp"
 #include "platform/files.hpp"
 #include "support/program_state.hpp"
 
@@ -90,9 +91,7 @@ static std::filesystem::path new_temporary_folder() {
     }
 }
 
-namespace {
-
-void set_environment(const char* name, const std::string& value) {
+static void set_environment(const char* name, const std::string& value) {
 #if defined(_WIN32)
     _putenv_s(name, value.c_str());
 #else
@@ -101,26 +100,20 @@ void set_environment(const char* name, const std::string& value) {
 }
 
 // The program keeps its device id and its count of unsaved answers outside the working
-// folder, in the user's state folder. The tests, and the programs they start, keep theirs
-// in a temporary folder of this test program's own, never in the user's.
-struct StateFolder {
-    StateFolder() : path(new_temporary_folder()) {
-        set_environment("XDG_STATE_HOME", path.string());
-        set_environment("LOCALAPPDATA", path.string());
-    }
-    ~StateFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-const StateFolder state_folder;
-
-}  // namespace
+// folder, in the user's state folder. Each test, and the programs it starts, keeps them in a
+// temporary folder of its own, never in the user's.
+static std::filesystem::path new_state_folder() {
+    const std::filesystem::path folder = new_temporary_folder();
+    set_environment("XDG_STATE_HOME", folder.string());
+    set_environment("LOCALAPPDATA", folder.string());
+    platform::forget_device_id();
+    return folder;
+}
 
 void ScreenTest::SetUp() {
     previous_directory_ = std::filesystem::current_path();
     directory_ = new_temporary_folder();
+    state_folder_ = new_state_folder();
     std::filesystem::current_path(directory_);
     reset_program_state();
     scripted_keys() = ScriptedKeys{};
@@ -135,6 +128,7 @@ void ScreenTest::TearDown() {
     std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(directory_, ignored);
+    std::filesystem::remove_all(state_folder_, ignored);
 }
 
 void ScreenTest::keys(std::string script) {

@@ -120,6 +120,7 @@ class ScreenTest : public ::testing::Test {
 
   private:
     std::filesystem::path directory_;
+    std::filesystem::path state_folder_;
     std::filesystem::path previous_directory_;
 };
 
