@@ -86,6 +86,14 @@ void Spacjuj(char* text) {
     addChar(text, '\n');
 }
 
+std::string meaning_list(std::string_view polish) {
+    std::string list(polish);
+    list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
+    Spacjuj(list.data());
+    list.resize(list.find('\0'));
+    return list;
+}
+
 bool Szukaj(const char* list, const char* phrase, bool inflection) {
     std::string_view rest(list);
     for (auto line_end = rest.find('\n'); line_end != std::string_view::npos;

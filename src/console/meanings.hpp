@@ -6,6 +6,7 @@
 // feed appended: one meaning per line. All texts are code page 852.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // True when the two texts are equal but for the case of the letters A to Z; Polish letters
@@ -23,6 +24,9 @@ void addChar(char* text, char character);
 // Turns a Polish text into its meaning list in place; the buffer must have room for one more
 // byte behind the text's terminator.
 void Spacjuj(char* text);
+
+// The meaning list of a Polish text, as Spacjuj makes it (up to a 0x00 byte in the text).
+std::string meaning_list(std::string_view polish);
 
 // True when an item of the meaning list `list` matches `phrase`. Without inflection the item
 // and the phrase must agree in length and in every character; with inflection only the first

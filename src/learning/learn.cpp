@@ -43,15 +43,6 @@ constexpr std::int64_t day_ms = 24 * hour_ms;
 
 // ---------------------------------------------------------------- a card's texts
 
-// The meaning list of a Polish text: one meaning a line, each line ended.
-std::string meaning_list(std::string_view polish) {
-    std::string list(polish);
-    list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
-    Spacjuj(list.data());
-    list.resize(list.find('\0'));
-    return list;
-}
-
 // What the entries of a card hold.
 struct CardTexts {
     std::string english;             // as the card's first entry stores it

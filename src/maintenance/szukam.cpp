@@ -32,13 +32,6 @@ struct Match {
     std::uint64_t end;
 };
 
-std::string meaning_list(const std::string& polish) {
-    std::vector<char> list(polish.begin(), polish.end());
-    list.resize(polish.size() + 2, '\0');  // room for the line feed Spacjuj appends
-    Spacjuj(list.data());
-    return list.data();
-}
-
 // Every entry that matches the phrase, in file order. A damaged entry ends the walk.
 std::vector<Match> scan(platform::File& file, std::string_view phrase, bool english) {
     std::vector<Match> matches;
