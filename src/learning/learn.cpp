@@ -258,7 +258,7 @@ std::optional<Answered> ask(Session& session, const StudyCard& card, const CardT
         return Answered{Verdict::good, Rating::good};
     }
     if (const auto nearest = near_miss(session, card, texts, typed)) {
-        center("  \x1A PRAWIE \x1B\n\n");
+        center("  \x10 PRAWIE \x11\n\n");
         show_correct_form(typed, *nearest);
         platform::set_colour(Colour::yellow);
         platform::print("\nSpróbuj jeszcze raz >> "_cp852);

@@ -115,7 +115,7 @@ TEST_F(LearnTest, AnAnswerWithoutPolishMarksGetsOneRetry) {
     learn(order);
     const auto& shots = snapshots();
     const test::Snapshot& almost = shots[5];  // waiting for the retry
-    EXPECT_EQ(almost.rows[3], "                                   → PRAWIE ←");
+    EXPECT_EQ(almost.rows[3], "                                   ► PRAWIE ◄");
     EXPECT_EQ(almost.rows[5], "Poprawna odpowiedź: Żółw");
     EXPECT_EQ(almost.rows[6], "                    ^^^");
     EXPECT_EQ(almost.rows[8], "Spróbuj jeszcze raz >>");
