@@ -216,7 +216,7 @@ DictionaryCards dictionary_cards(const History& history,
         StudyCard& card = result.cards[static_cast<std::size_t>(study)];
         const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
         const Card after = review_card(card.state, review, settings, card.seed);
-        if (visit) visit(card, review, after);
+        if (visit) visit(static_cast<std::size_t>(study), card, review, after);
         card.state = after;
         if (card.first_answer_ms < 0) card.first_answer_ms = answer.time_ms;
         ++result.answers_replayed;

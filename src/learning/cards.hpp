@@ -84,16 +84,16 @@ struct EntryWord {
 // still holds, in file order of its first entry, then up to `new_cards` cards never
 // answered, in file order of their words (all of them when new_cards is nothing). Each card
 // is replayed to `now_ms`.
-// `visit`, when given, sees every answer replayed: the card (as it stood before the answer),
-// the review and the card's state after it.
+// `visit`, when given, sees every answer replayed: the card's place in `cards` and the card
+// as it stood before the answer, the review, and the card's state after it.
 struct DictionaryCards {
     std::vector<StudyCard> cards;
     std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new
     std::uint64_t answers_replayed = 0;
     std::uint64_t answers_to_missing_words = 0;  // to words the dictionary no longer holds
 };
-using AnswerVisit =
-    std::function<void(const StudyCard& before, const Review& review, const Card& after)>;
+using AnswerVisit = std::function<void(std::size_t card, const StudyCard& before,
+                                       const Review& review, const Card& after)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,

@@ -418,7 +418,7 @@ bool make_cards(Session& session, std::int64_t now) {
     const UtcOffset offset = session.clock.utc_offset_ms;
     session.made = dictionary_cards(
         history, next_entry, session.order.directions, session.order.new_cards, session.settings,
-        offset, [&](const StudyCard& before, const Review& review, const Card&) {
+        offset, [&](std::size_t, const StudyCard& before, const Review& review, const Card&) {
             if (before.state.state != CardState::review || review.day != session.today) return;
             ++session.today_reviews;
             if (review.rating != Rating::again) ++session.today_passed;

@@ -24,6 +24,7 @@
 
 #include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
+#include "platform/standard_output.hpp"
 
 namespace platform {
 namespace {
@@ -360,6 +361,10 @@ void repaint_console() {
     const std::string title = console().model.title();
     if (!title.empty()) set_title(title);
     flush_console();
+}
+
+std::string in_colour(std::string_view text, Colour colour) {
+    return colour_sequence(colour) + std::string(text) + colour_sequence(Colour::normal);
 }
 
 }  // namespace platform

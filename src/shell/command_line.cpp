@@ -89,6 +89,7 @@ struct CommandWords {
     bool skip_bad = false;
     std::optional<std::string> new_cards;
     std::optional<std::string> direction;
+    std::optional<std::string> days;
 
     // The options given that `command` has none of: a message naming the first, or nothing.
     std::optional<std::string> beyond(std::string_view command,
@@ -97,10 +98,9 @@ struct CommandWords {
             return std::find(known.begin(), known.end(), option) != known.end();
         };
         const std::pair<bool, std::string_view> given[] = {
-            {format.has_value(), "--format"},
-            {skip_bad, "--skip-bad"},
-            {new_cards.has_value(), "--new"},
-            {direction.has_value(), "--direction"},
+            {format.has_value(), "--format"}, {skip_bad, "--skip-bad"},
+            {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
+            {days.has_value(), "--days"},
         };
         for (const auto& [is_given, option] : given) {
             if (is_given && !allowed(option)) {
@@ -120,6 +120,7 @@ const struct {
     {"--format", &CommandWords::format, "nazwy formatu"},
     {"--new", &CommandWords::new_cards, "liczby"},
     {"--direction", &CommandWords::direction, "kierunku"},
+    {"--days", &CommandWords::days, "liczby dni"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -202,7 +203,7 @@ Parsed import_order(const CommandWords& words) {
 }
 
 Parsed check_order(const CommandWords& words) {
-    if (words.skip_bad || words.format || words.new_cards || words.direction) {
+    if (words.skip_bad || words.format || words.new_cards || words.direction || words.days) {
         return "check nie ma opcji";
     }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
@@ -248,12 +249,34 @@ Parsed cards_order(const CommandWords& words) {
     return order;
 }
 
+Parsed stats_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("stats", {"--days", "--format"})) return *beyond;
+    if (words.operands.size() > 1) return "stats pokazuje jeden słownik albo wszystkie";
+    learning::StatsOrder order;
+    if (!words.operands.empty()) order.dictionary = words.operands[0];
+    if (words.days) {
+        const std::string& text = *words.days;
+        int days = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || days < 1 ||
+            days > 365) {
+            return "--days potrzebuje liczby dni od 1 do 365, nie " + exchange::shown_word(text);
+        }
+        order.days = days;
+    }
+    if (words.format) {
+        if (*words.format != "tsv") return "stats zna tylko format tsv";
+        order.tsv = true;
+    }
+    return order;
+}
+
 const struct {
     std::string_view name;
     Parsed (*order)(const CommandWords&);
 } companion_commands[] = {
     {"export", export_order}, {"import", import_order}, {"check", check_order},
-    {"learn", learn_order},   {"cards", cards_order},
+    {"learn", learn_order},   {"cards", cards_order},   {"stats", stats_order},
 };
 
 bool carry_out(const ExportOrder& order, std::ostream& out, std::ostream& err) {
@@ -270,6 +293,9 @@ bool carry_out(const learning::LearnOrder& order, std::ostream&, std::ostream& e
 }
 bool carry_out(const learning::CardsOrder& order, std::ostream& out, std::ostream& err) {
     return learning::list_cards(order, out, err);
+}
+bool carry_out(const learning::StatsOrder& order, std::ostream& out, std::ostream& err) {
+    return learning::show_stats(order, out, err);
 }
 
 }  // namespace
@@ -340,6 +366,9 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
                      nowych dziennie (20); bez SŁOWNIKA wybór jak w teście
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
+  stats [SŁOWNIK] [--days N] [--format tsv]
+                     pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
+                     skuteczność, serię dni nauki i pijawki
 SŁOWNIK to A (słownik główny), B (słownik najważniejszych słów) albo nazwa
 własnego słownika bez ".dat".
 

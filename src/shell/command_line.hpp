@@ -10,6 +10,7 @@
 //     check [DICTIONARY]
 //     learn [DICTIONARY] [--new N] [--direction en|pl|both]
 //     cards [DICTIONARY]
+//     stats [DICTIONARY] [--days N] [--format tsv]
 //
 // The parsers are pure: they read the words and decide; they never print, look at the file
 // system or change anything. main() carries out what parse_command_line() decides; a
@@ -27,6 +28,7 @@
 #include "exchange/companion.hpp"
 #include "learning/cards_command.hpp"
 #include "learning/learn.hpp"
+#include "learning/stats_command.hpp"
 
 // The exit statuses.
 inline constexpr int exit_success = 0;
@@ -58,8 +60,8 @@ struct CommandLine {
 CommandLine parse_command_line(const std::vector<std::string>& words);
 
 // A companion command with its arguments checked.
-using CompanionOrder =
-    std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder, learning::CardsOrder>;
+using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
+                                    learning::CardsOrder, learning::StatsOrder>;
 
 // Parses the arguments of the companion command `name`: its options may stand anywhere among
 // its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;

@@ -1,0 +1,301 @@
+#include "learning/stats.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace learning {
+namespace {
+
+constexpr std::size_t screen_width = 80;
+
+void add(StateCounts& counts, CardState state) {
+    switch (state) {
+        case CardState::fresh:
+            ++counts.fresh;
+            return;
+        case CardState::learning:
+            ++counts.learning;
+            return;
+        case CardState::review:
+            ++counts.review;
+            return;
+        case CardState::relearning:
+            ++counts.relearning;
+            return;
+    }
+}
+
+// Characters of a UTF-8 text: each takes one column here (Polish letters and block
+// characters alike).
+std::size_t columns(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string padded(std::string text, std::size_t width, bool right = false) {
+    const std::size_t used = columns(text);
+    if (used >= width) return text;
+    const std::string blanks(width - used, ' ');
+    return right ? blanks + text : text + blanks;
+}
+
+// A text cut to `width` columns, an ellipsis at its end when it was longer.
+std::string cut(const std::string& text, std::size_t width) {
+    if (columns(text) <= width) return text;
+    std::string kept;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() && (text[i + length] & 0xC0) == 0x80) ++length;
+        if (used + 1 == width) break;
+        kept.append(text, i, length);
+        ++used;
+        i += length;
+    }
+    return kept + "…";
+}
+
+std::string percent(const Retention& retention) {
+    if (retention.total == 0) return "—";
+    const auto shown = (200 * retention.passed + retention.total) / (2 * retention.total);
+    return std::to_string(shown) + "% (" + std::to_string(retention.passed) + " z " +
+           std::to_string(retention.total) + ")";
+}
+
+std::string days_word(std::int64_t days) {
+    return std::to_string(days) + (days == 1 ? " dzień" : " dni");
+}
+
+}  // namespace
+
+Stats compute_stats(const StatsInput& input) {
+    Stats stats;
+    stats.unsaved = input.unsaved;
+    const auto window = static_cast<std::size_t>(std::max(input.days, 1));
+    const std::int64_t today = input.today;
+
+    std::map<std::string, std::size_t> place;
+    for (const auto& [dictionary, fresh] : input.dictionaries) {
+        place[dictionary] = stats.by_dictionary.size();
+        StateCounts counts;
+        counts.dictionary = dictionary;
+        counts.fresh = fresh;
+        stats.by_dictionary.push_back(counts);
+    }
+    stats.forecast.assign(window, 0);
+    for (const CardNow& card : input.cards) {
+        const auto found = place.find(card.dictionary);
+        if (found != place.end()) add(stats.by_dictionary[found->second], card.state.state);
+        const std::int64_t ahead = card.due_day - today;
+        if (ahead <= 0) ++stats.due_today;
+        if (ahead == 1) ++stats.due_tomorrow;
+        if (ahead >= 1 && ahead <= 7) ++stats.due_week;
+        if (ahead < static_cast<std::int64_t>(window)) {
+            ++stats.forecast[static_cast<std::size_t>(std::max<std::int64_t>(ahead, 0))];
+        }
+        if (card.state.lapses >= leech_lapses) {
+            stats.leeches.push_back(
+                {card.dictionary, card.english, card.direction, card.state.lapses});
+        }
+    }
+    stats.total.dictionary = "Razem";
+    for (const StateCounts& counts : stats.by_dictionary) {
+        stats.total.fresh += counts.fresh;
+        stats.total.learning += counts.learning;
+        stats.total.review += counts.review;
+        stats.total.relearning += counts.relearning;
+    }
+    std::stable_sort(stats.leeches.begin(), stats.leeches.end(),
+                     [](const Leech& a, const Leech& b) { return a.lapses > b.lapses; });
+    if (stats.leeches.size() > leeches_shown) stats.leeches.resize(leeches_shown);
+
+    stats.reviews.assign(window, 0);
+    std::set<std::int64_t> days_with_answers;
+    std::vector<std::int64_t> last_day(input.cards.size(), INT64_MIN);
+    for (const AnswerOnDay& answer : input.answers) {
+        days_with_answers.insert(answer.day);
+        const std::int64_t ago = today - answer.day;
+        if (ago >= 0 && ago < static_cast<std::int64_t>(window)) {
+            ++stats.reviews[window - 1 - static_cast<std::size_t>(ago)];
+        }
+        const bool first_today =
+            answer.card < last_day.size() && last_day[answer.card] != answer.day;
+        if (answer.card < last_day.size()) last_day[answer.card] = answer.day;
+        if (!first_today || answer.before != CardState::review || answer.before_interval < 1) {
+            continue;
+        }
+        const bool young = answer.before_interval < mature_interval;
+        const bool passed = answer.rating != Rating::again;
+        for (const auto& [span, young_counts, mature_counts] :
+             {std::tuple{7, &stats.young_week, &stats.mature_week},
+              std::tuple{30, &stats.young_month, &stats.mature_month}}) {
+            if (ago < 0 || ago >= span) continue;
+            Retention& counted = young ? *young_counts : *mature_counts;
+            ++counted.total;
+            if (passed) ++counted.passed;
+        }
+    }
+
+    std::int64_t run = 0;
+    std::int64_t previous = INT64_MIN;
+    for (const std::int64_t day : days_with_answers) {
+        run = previous != INT64_MIN && day == previous + 1 ? run + 1 : 1;
+        stats.longest_streak = std::max(stats.longest_streak, run);
+        previous = day;
+    }
+    // The current streak runs up to today, or to yesterday while today has no answer yet.
+    std::int64_t day = days_with_answers.count(today) ? today : today - 1;
+    while (days_with_answers.count(day)) {
+        ++stats.current_streak;
+        --day;
+    }
+    return stats;
+}
+
+std::string block_chart(const std::vector<std::uint64_t>& values, std::size_t width,
+                        std::uint64_t& full_block) {
+    static const char* const blocks[] = {" ", "▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};
+    full_block = 0;
+    if (values.empty() || width == 0) return {};
+    const std::size_t per_column = (values.size() + width - 1) / width;
+    std::vector<std::uint64_t> sums;
+    for (std::size_t i = 0; i < values.size(); i += per_column) {
+        std::uint64_t sum = 0;
+        for (std::size_t j = i; j < std::min(values.size(), i + per_column); ++j) sum += values[j];
+        sums.push_back(sum);
+    }
+    full_block = *std::max_element(sums.begin(), sums.end());
+    std::string chart;
+    for (const std::uint64_t sum : sums) {
+        const std::uint64_t level = full_block == 0 ? 0 : (sum * 8 + full_block - 1) / full_block;
+        chart += blocks[level];
+    }
+    return chart;
+}
+
+std::string stats_text(const Stats& stats, int days, Paint paint) {
+    std::string text;
+    const auto line = [&](const std::string& row) { text += row + "\n"; };
+    const auto count = [](std::uint64_t n) { return padded(std::to_string(n), 10, true); };
+    const auto row = [&](const StateCounts& counts) {
+        return padded(cut(counts.dictionary, 28), 28) + count(counts.fresh) +
+               count(counts.learning) + count(counts.review) + count(counts.relearning);
+    };
+
+    // At most five dictionaries have a row; the rest are counted in the total alone.
+    constexpr std::size_t dictionary_rows = 5;
+    line(paint(padded("Karty", 28) + padded("nowe", 10, true) + padded("w nauce", 10, true) +
+                   padded("powtórki", 10, true) + padded("ponownie", 10, true),
+               "title"));
+    for (std::size_t i = 0; i < stats.by_dictionary.size() && i < dictionary_rows; ++i) {
+        line(row(stats.by_dictionary[i]));
+    }
+    if (stats.by_dictionary.size() > dictionary_rows) {
+        line("(i " + std::to_string(stats.by_dictionary.size() - dictionary_rows) +
+             " innych słowników)");
+    }
+    line(row(stats.total));
+    line("");
+    line(paint("Do powtórki:", "title") + " dziś " + paint(std::to_string(stats.due_today), "due") +
+         ", jutro " + std::to_string(stats.due_tomorrow) + ", w ciągu 7 dni " +
+         std::to_string(stats.due_week));
+    line("");
+
+    const std::string window = days_word(days);
+    const auto chart = [&](const std::string& title, const std::vector<std::uint64_t>& values) {
+        const std::string head = padded(title + ", " + window + ":", 24);
+        std::uint64_t full = 0;
+        const std::string bars = block_chart(values, screen_width - 1 - 24 - 12, full);
+        line(paint(head, "title") + bars + "  █ = " + std::to_string(full));
+    };
+    chart("Prognoza", stats.forecast);
+    chart("Powtórki", stats.reviews);
+    line("");
+
+    line(paint(padded("Skuteczność", 24), "title") + padded("7 dni", 18) + "30 dni");
+    line(padded("  młode (< 21 dni)", 24) + padded(percent(stats.young_week), 18) +
+         percent(stats.young_month));
+    line(padded("  dojrzałe", 24) + padded(percent(stats.mature_week), 18) +
+         percent(stats.mature_month));
+    line("");
+    line(paint("Seria:", "title") + " " + days_word(stats.current_streak) + ", najdłuższa " +
+         days_word(stats.longest_streak));
+
+    // The leeches on two rows at most, broken between them.
+    std::vector<std::string> items;
+    for (const Leech& leech : stats.leeches) {
+        items.push_back(leech.english + " (" + std::string(direction_name(leech.direction)) + ", " +
+                        std::to_string(leech.lapses) + ")");
+    }
+    std::string leeches_row = "Pijawki:";
+    std::string shown_row = paint(leeches_row, "title");
+    int rows_left = 2;
+    if (items.empty()) shown_row += " brak";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string item = " " + items[i] + (i + 1 < items.size() ? "," : "");
+        // The last row keeps room for the ellipsis.
+        const std::size_t room = rows_left == 1 ? screen_width - 2 : screen_width;
+        if (columns(leeches_row) + columns(item) > room) {
+            if (--rows_left == 0) {
+                shown_row += paint(" …", "bad");
+                break;
+            }
+            line(shown_row);
+            leeches_row = shown_row = " ";
+            item = cut(item, screen_width - 1);
+        }
+        leeches_row += item;
+        shown_row += paint(item, "bad");
+    }
+    line(shown_row);
+    if (stats.unsaved > 0) {
+        line(paint("Niezapisane odpowiedzi z testu: " + std::to_string(stats.unsaved), "bad"));
+    }
+    return text;
+}
+
+std::string stats_tsv(const Stats& stats) {
+    std::string text;
+    const auto value = [&](const std::string& name, const std::string& shown) {
+        text += name + "\t" + shown + "\n";
+    };
+    const auto counts = [&](const std::string& prefix, const StateCounts& c) {
+        value(prefix + "new", std::to_string(c.fresh));
+        value(prefix + "learning", std::to_string(c.learning));
+        value(prefix + "review", std::to_string(c.review));
+        value(prefix + "relearning", std::to_string(c.relearning));
+    };
+    counts("cards.", stats.total);
+    for (const StateCounts& c : stats.by_dictionary) counts("cards." + c.dictionary + ".", c);
+    value("due.today", std::to_string(stats.due_today));
+    value("due.tomorrow", std::to_string(stats.due_tomorrow));
+    value("due.week", std::to_string(stats.due_week));
+    for (std::size_t i = 0; i < stats.forecast.size(); ++i) {
+        value("forecast." + std::to_string(i), std::to_string(stats.forecast[i]));
+    }
+    for (std::size_t i = 0; i < stats.reviews.size(); ++i) {
+        const auto ago = static_cast<long long>(stats.reviews.size() - 1 - i);
+        value("reviews." + std::to_string(-ago), std::to_string(stats.reviews[i]));
+    }
+    const auto retention = [&](const std::string& name, const Retention& r) {
+        value("retention." + name + ".passed", std::to_string(r.passed));
+        value("retention." + name + ".total", std::to_string(r.total));
+    };
+    retention("young.7", stats.young_week);
+    retention("mature.7", stats.mature_week);
+    retention("young.30", stats.young_month);
+    retention("mature.30", stats.mature_month);
+    value("streak.current", std::to_string(stats.current_streak));
+    value("streak.longest", std::to_string(stats.longest_streak));
+    for (const Leech& leech : stats.leeches) {
+        value("leech." + leech.dictionary + "." + leech.english + "." +
+                  std::string(direction_name(leech.direction)),
+              std::to_string(leech.lapses));
+    }
+    value("unsaved", std::to_string(stats.unsaved));
+    return text;
+}
+
+}  // namespace learning
