@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/meanings.hpp"
+#include "exchange/common_words.hpp"
 #include "exchange/dictd.hpp"
 #include "exchange/dictionaries.hpp"
 #include "exchange/entry_cells.hpp"
@@ -200,9 +201,21 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
         if (const auto* refusal = std::get_if<std::string>(&created)) return fail(err, *refusal);
         dictionary = std::get<Dictionary>(std::move(created));
     }
+    std::optional<CommonWords> common;
+    if (order.common_level) {
+        common = CommonWords::load(*order.common_level);
+        if (!common) return fail(err, std::string(common_words_missing) + "; nic nie zaimportowano");
+    }
     // The rows are read, and refused, before anything on disk is touched.
     auto incoming = incoming_entries(order, *path, err);
     if (!incoming) return false;
+    std::size_t uncommon = 0;
+    if (common) {
+        const auto rare = [&](const NewEntry& entry) { return !common->level(entry.english); };
+        const auto kept = std::remove_if(incoming->entries.begin(), incoming->entries.end(), rare);
+        uncommon = static_cast<std::size_t>(incoming->entries.end() - kept);
+        incoming->entries.erase(kept, incoming->entries.end());
+    }
     if (!dictionary->listed) {
         dictionary = unlisted_target(*dictionary, name, err);
         if (!dictionary) return false;
@@ -232,7 +245,9 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
                                 : create_user_dictionary(*dictionary, bytes, err);
         if (!stored) return false;
     }
-    out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped << "\n";
+    out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped;
+    if (common) out << ", spoza częstych słów: " << uncommon;
+    out << "\n";
     return true;
 }
 

@@ -26,13 +26,17 @@ struct ExportOrder {
 };
 bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err);
 
-// import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]: the file's entries added to
+// import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad] [--common LEVEL]: the file's
+// entries (the common ones) added to
 // the dictionary, which is created when it is a user dictionary not there yet.
 struct ImportOrder {
     std::string file;  // "-": standard input (not for dictd)
     std::string dictionary;
     FileFormat format;
     bool skip_bad = false;  // import the good rows of a file with refused ones
+    // --common LEVEL: only the entries whose English word is on the lists of common words
+    // up to LEVEL (exchange/common_words.hpp).
+    std::optional<int> common_level;
 };
 bool import_words(const ImportOrder& order, std::ostream& out, std::ostream& err);
 

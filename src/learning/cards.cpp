@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <tuple>
 
 #include "platform/cp852.hpp"
 
@@ -40,6 +42,72 @@ class DayCounter {
     const UtcOffset& utc_offset_;
     std::int64_t quarter_ = -1;
     std::int64_t offset_ = 0;
+};
+
+// The new cards a dictionary gives, the first `limit` of them in the order of their words'
+// rank (lowest first), of their words' first entries, and of the directions asked. Cards met
+// once the limit is reached are kept only when they come earlier than the last one kept.
+class NewCards {
+  public:
+    NewCards(std::string_view dictionary, std::optional<std::size_t> limit, const NewCardRank& rank)
+        : dictionary_(dictionary), limit_(limit), rank_(rank) {}
+
+    void add(const EntryWord& entry, const std::string& word, Direction direction,
+             int direction_order) {
+        auto known = words_.find(word);
+        if (known != words_.end() && known->second.cards[slot(direction)]) {
+            chosen_[*known->second.cards[slot(direction)]].entries.push_back(entry.start);
+            return;
+        }
+        if (limit_ && *limit_ == 0) return;
+        const Key key =
+            known != words_.end()
+                ? Key{known->second.rank, known->second.position, direction_order}
+                : Key{rank_ ? rank_(entry.english) : 0, next_position_++, direction_order};
+        if (limit_ && chosen_.size() >= *limit_ && !(key < chosen_.rbegin()->first)) return;
+        StudyCard card{std::string(entry.english),
+                       direction,
+                       {entry.start},
+                       Card{},
+                       card_seed(dictionary_, word, direction),
+                       -1};
+        chosen_.emplace(key, std::move(card));
+        Word& kept =
+            words_.try_emplace(word, Word{std::get<0>(key), std::get<1>(key), {}}).first->second;
+        kept.cards[slot(direction)] = key;
+        if (limit_ && chosen_.size() > *limit_) drop_last();
+    }
+
+    // The cards kept, in their order.
+    std::vector<StudyCard> take() {
+        std::vector<StudyCard> cards;
+        for (auto& [key, card] : chosen_) cards.push_back(std::move(card));
+        return cards;
+    }
+
+  private:
+    using Key = std::tuple<int, std::uint64_t, int>;  // rank, the word's place, direction
+    struct Word {
+        int rank;
+        std::uint64_t position;
+        std::array<std::optional<Key>, direction_count> cards;
+    };
+
+    void drop_last() {
+        const auto last = std::prev(chosen_.end());
+        const std::string word = card_word(last->second.english);
+        Word& kept = words_.at(word);
+        kept.cards[slot(last->second.direction)].reset();
+        if (!kept.cards[0] && !kept.cards[1]) words_.erase(word);
+        chosen_.erase(last);
+    }
+
+    std::string_view dictionary_;
+    std::optional<std::size_t> limit_;
+    const NewCardRank& rank_;
+    std::map<Key, StudyCard> chosen_;
+    std::unordered_map<std::string, Word> words_;  // the words of the cards kept
+    std::uint64_t next_position_ = 0;
 };
 
 }  // namespace
@@ -152,7 +220,8 @@ DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,
                                  std::optional<std::size_t> new_cards, const Settings& settings,
-                                 const UtcOffset& utc_offset, const AnswerVisit& visit) {
+                                 const UtcOffset& utc_offset, const AnswerVisit& visit,
+                                 const NewCardRank& rank) {
     constexpr int none = -1;
     using Slots = std::array<int, direction_count>;
     // The history's cards by word, and the study card each became.
@@ -164,32 +233,16 @@ DictionaryCards dictionary_cards(const History& history,
     std::vector<int> study_card(history.words.size(), none);
 
     DictionaryCards result;
-    std::vector<StudyCard> fresh;
-    std::unordered_map<std::string, Slots> fresh_by_word;
-    const auto new_card = [&](const EntryWord& entry, const std::string& word, Direction direction,
-                              Slots& slots) {
-        int& at = slots[slot(direction)];
-        if (at == none) {
-            if (new_cards && fresh.size() >= *new_cards) return;
-            at = static_cast<int>(fresh.size());
-            fresh.push_back({std::string(entry.english),
-                             direction,
-                             {},
-                             Card{},
-                             card_seed(history.dictionary, word, direction),
-                             -1});
-        }
-        fresh[static_cast<std::size_t>(at)].entries.push_back(entry.start);
-    };
+    NewCards fresh(history.dictionary, new_cards, rank);
 
     while (const std::optional<EntryWord> entry = next_entry()) {
         const std::string word = card_word(entry->english);
         const auto known = answered.find(word);
-        for (const Direction direction : directions) {
+        for (std::size_t order = 0; order < directions.size(); ++order) {
+            const Direction direction = directions[order];
             const int card = known == answered.end() ? none : known->second[slot(direction)];
             if (card == none) {
-                auto [slots, added] = fresh_by_word.try_emplace(word, Slots{none, none});
-                new_card(*entry, word, direction, slots->second);
+                fresh.add(*entry, word, direction, static_cast<int>(order));
                 continue;
             }
             int& study = study_card[static_cast<std::size_t>(card)];
@@ -222,7 +275,8 @@ DictionaryCards dictionary_cards(const History& history,
         ++result.answers_replayed;
     }
     result.answered = result.cards.size();
-    std::move(fresh.begin(), fresh.end(), std::back_inserter(result.cards));
+    std::vector<StudyCard> chosen = fresh.take();
+    std::move(chosen.begin(), chosen.end(), std::back_inserter(result.cards));
     return result;
 }
 

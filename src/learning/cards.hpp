@@ -82,8 +82,8 @@ struct EntryWord {
 // The cards of a dictionary whose entries come from `next_entry` (nothing at their end), in
 // the directions `directions`: first every card the history answered that the dictionary
 // still holds, in file order of its first entry, then up to `new_cards` cards never
-// answered, in file order of their words (all of them when new_cards is nothing). Each card
-// is replayed to `now_ms`.
+// answered, the first in the order `rank` gives (all of them when new_cards is nothing), a
+// word's cards in the order of `directions`. Each card is replayed.
 // `visit`, when given, sees every answer replayed: the card's place in `cards` and the card
 // as it stood before the answer, the review, and the card's state after it.
 struct DictionaryCards {
@@ -94,10 +94,14 @@ struct DictionaryCards {
 };
 using AnswerVisit = std::function<void(std::size_t card, const StudyCard& before,
                                        const Review& review, const Card& after)>;
+// The order new cards are met in: by `rank` of their English word (code page 852), lowest
+// first, words of one rank in file order; in file order alone without one.
+using NewCardRank = std::function<int(std::string_view english)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,
                                  std::optional<std::size_t> new_cards, const Settings& settings,
-                                 const UtcOffset& utc_offset, const AnswerVisit& visit = {});
+                                 const UtcOffset& utc_offset, const AnswerVisit& visit = {},
+                                 const NewCardRank& rank = {});
 
 }  // namespace learning

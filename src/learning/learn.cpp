@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "console/center.hpp"
@@ -13,6 +16,7 @@
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
 #include "console/window_title.hpp"
+#include "exchange/common_words.hpp"
 #include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
 #include "learning/deck.hpp"
@@ -399,6 +403,27 @@ std::optional<std::string> dictionary_path(const LearnOrder& order) {
     return file_form(chosen);
 }
 
+// How common words are, as far as the lists of common words go: the rarer ones (level 80
+// and 95, most of them inflected forms and rare words) are met after them, in file order.
+constexpr int commonest_levels = 70;
+
+// The rank by which new cards come: their word's commonness, a draw, or none (file order).
+NewCardRank new_card_rank(std::optional<NewCardOrder> order) {
+    if (order == NewCardOrder::file) return {};
+    if (order == NewCardOrder::random) {
+        const std::uint64_t draw = std::random_device{}();
+        return [draw](std::string_view english) {
+            return static_cast<int>(card_fuzz_seed(card_word(english)) ^ draw) & 0x7FFFFFFF;
+        };
+    }
+    auto common = std::make_shared<std::optional<exchange::CommonWords>>(
+        exchange::CommonWords::load(commonest_levels));
+    if (!*common) return {};
+    return [common](std::string_view english) {
+        return (*common)->level(english).value_or(std::numeric_limits<int>::max());
+    };
+}
+
 // The session's cards, from the logs and the dictionary; false when the dictionary cannot be
 // read.
 bool make_cards(Session& session, std::int64_t now) {
@@ -418,11 +443,13 @@ bool make_cards(Session& session, std::int64_t now) {
     const UtcOffset offset = session.clock.utc_offset_ms;
     session.made = dictionary_cards(
         history, next_entry, session.order.directions, session.order.new_cards, session.settings,
-        offset, [&](std::size_t, const StudyCard& before, const Review& review, const Card&) {
+        offset,
+        [&](std::size_t, const StudyCard& before, const Review& review, const Card&) {
             if (before.state.state != CardState::review || review.day != session.today) return;
             ++session.today_reviews;
             if (review.rating != Rating::again) ++session.today_passed;
-        });
+        },
+        new_card_rank(session.order.order));
     return true;
 }
 
@@ -490,6 +517,11 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
 bool learn(const LearnOrder& order, std::ostream& err) {
     if (order.dictionary && !exchange::find_dictionary(*order.dictionary)) {
         err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        return false;
+    }
+    if (order.order == NewCardOrder::common &&
+        !exchange::CommonWords::load(exchange::common_levels[0])) {
+        err << "trelvik: " << exchange::common_words_missing << "\n";
         return false;
     }
     platform::Terminal terminal;

@@ -16,11 +16,17 @@
 
 namespace learning {
 
-// learn [DICTIONARY] [--new N] [--direction en|pl|both]
+// The order new cards come in: the most common words first (by the word lists of scowl,
+// exchange/common_words.hpp), the dictionary's order, or at random.
+enum class NewCardOrder { common, file, random };
+
+// learn [DICTIONARY] [--new N] [--direction en|pl|both] [--order common|file|random]
 struct LearnOrder {
     std::optional<std::string> dictionary;  // UTF-8; nothing: chosen on the choice screen
     std::size_t new_cards = 20;             // new cards a day, those first answered today included
     std::vector<Direction> directions{Direction::polish, Direction::english};
+    // Nothing: the most common first where the lists are installed, else the dictionary's order.
+    std::optional<NewCardOrder> order;
 };
 
 // The clock a session reads: the time now, and the local offset from UTC at a moment (both

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "console/meanings.hpp"
+#include "exchange/common_words.hpp"
 #include "exchange/dictionaries.hpp"
 #include "program_version.hpp"
 
@@ -90,6 +91,8 @@ struct CommandWords {
     std::optional<std::string> new_cards;
     std::optional<std::string> direction;
     std::optional<std::string> days;
+    std::optional<std::string> common;
+    std::optional<std::string> order;
 
     // The options given that `command` has none of: a message naming the first, or nothing.
     std::optional<std::string> beyond(std::string_view command,
@@ -100,7 +103,8 @@ struct CommandWords {
         const std::pair<bool, std::string_view> given[] = {
             {format.has_value(), "--format"}, {skip_bad, "--skip-bad"},
             {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
-            {days.has_value(), "--days"},
+            {days.has_value(), "--days"},     {common.has_value(), "--common"},
+            {order.has_value(), "--order"},
         };
         for (const auto& [is_given, option] : given) {
             if (is_given && !allowed(option)) {
@@ -121,6 +125,8 @@ const struct {
     {"--new", &CommandWords::new_cards, "liczby"},
     {"--direction", &CommandWords::direction, "kierunku"},
     {"--days", &CommandWords::days, "liczby dni"},
+    {"--common", &CommandWords::common, "poziomu"},
+    {"--order", &CommandWords::order, "kolejności"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -188,7 +194,9 @@ Parsed export_order(const CommandWords& words) {
 }
 
 Parsed import_order(const CommandWords& words) {
-    if (const auto beyond = words.beyond("import", {"--format", "--skip-bad"})) return *beyond;
+    if (const auto beyond = words.beyond("import", {"--format", "--skip-bad", "--common"})) {
+        return *beyond;
+    }
     if (words.operands.size() != 2) return "import potrzebuje nazwy pliku i nazwy słownika";
     const std::string& file = words.operands[0];
     const auto format = format_of(words, file);
@@ -196,14 +204,28 @@ Parsed import_order(const CommandWords& words) {
     if (file == "-" && *format == FileFormat::dictd) {
         return "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia";
     }
+    std::optional<int> common_level;
+    if (words.common) {
+        const auto level =
+            std::find_if(std::begin(exchange::common_levels), std::end(exchange::common_levels),
+                         [&](int known) { return std::to_string(known) == *words.common; });
+        if (level == std::end(exchange::common_levels)) {
+            return "--common to poziom list częstych słów: 10, 20, 35, 40, 50, 55, 60, 70, 80 "
+                   "albo 95, nie " +
+                   exchange::shown_word(*words.common);
+        }
+        common_level = *level;
+    }
     return ImportOrder{.file = file,
                        .dictionary = words.operands[1],
                        .format = *format,
-                       .skip_bad = words.skip_bad};
+                       .skip_bad = words.skip_bad,
+                       .common_level = common_level};
 }
 
 Parsed check_order(const CommandWords& words) {
-    if (words.skip_bad || words.format || words.new_cards || words.direction || words.days) {
+    if (words.skip_bad || words.format || words.new_cards || words.direction || words.days ||
+        words.common || words.order) {
         return "check nie ma opcji";
     }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
@@ -213,7 +235,9 @@ Parsed check_order(const CommandWords& words) {
 }
 
 Parsed learn_order(const CommandWords& words) {
-    if (const auto beyond = words.beyond("learn", {"--new", "--direction"})) return *beyond;
+    if (const auto beyond = words.beyond("learn", {"--new", "--direction", "--order"})) {
+        return *beyond;
+    }
     if (words.operands.size() > 1) return "learn uczy jednego słownika";
     learning::LearnOrder order;
     if (!words.operands.empty()) order.dictionary = words.operands[0];
@@ -236,6 +260,18 @@ Parsed learn_order(const CommandWords& words) {
             order.directions = {Direction::polish};
         } else if (*words.direction != "both") {
             return "--direction to en, pl albo both, nie " + exchange::shown_word(*words.direction);
+        }
+    }
+    if (words.order) {
+        using learning::NewCardOrder;
+        if (*words.order == "common") {
+            order.order = NewCardOrder::common;
+        } else if (*words.order == "file") {
+            order.order = NewCardOrder::file;
+        } else if (*words.order == "random") {
+            order.order = NewCardOrder::random;
+        } else {
+            return "--order to common, file albo random, nie " + exchange::shown_word(*words.order);
         }
     }
     return order;
@@ -359,12 +395,15 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
 Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   export SŁOWNIK [PLIK] [--format csv|tsv]
                      wypisz wpisy słownika do PLIKU albo na standardowe wyjście
-  import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad]
-                     dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście)
+  import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad] [--common POZIOM]
+                     dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście);
+                     z --common tylko częste słowa, z list pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
-  learn [SŁOWNIK] [--new N] [--direction en|pl|both]
+  learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
-                     nowych dziennie (20); bez SŁOWNIKA wybór jak w teście
+                     nowych dziennie (20): najczęstsze słowa najpierw, gdy są listy
+                     pakietu scowl, inaczej w kolejności słownika; bez SŁOWNIKA wybór
+                     jak w teście
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),

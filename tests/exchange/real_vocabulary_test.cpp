@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "console/meanings.hpp"
+#include "exchange/common_words.hpp"
 #include "exchange/entry_cells.hpp"
+#include "learning/cards.hpp"
+#include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "shell/command_line.hpp"
 #include "storage/dictionary_file.hpp"
@@ -116,6 +120,45 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     const auto status = program.wait_exit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The vocabulary's most common words, as Debian's scowl grades them: what `import --common 20`
+// puts in the dictionary of the most important words, and the words a learning session on it
+// shows first.
+TEST_F(RealVocabulary, TheMostCommonWordsFillTheDictionaryOfTheMostImportantWords) {
+    if (!exchange::CommonWords::load(exchange::common_levels[0])) {
+        GTEST_SKIP() << "Debian's scowl is not installed (.ci/run installs it)";
+    }
+    std::string summary;
+    ASSERT_EQ(command("import", {freedict_index, "B", "--common", "20"}, &summary), 0);
+    const std::vector<Wpis> entries = entries_of("Word_Base.dat");
+    std::cout << "import --common 20: " << summary;
+    EXPECT_GT(entries.size(), 4000u);
+    EXPECT_LT(entries.size(), 8000u);
+
+    // The first new cards of a session, most common first.
+    const auto common = exchange::CommonWords::load(70);
+    std::size_t next = 0;
+    const auto walk = [&]() -> std::optional<learning::EntryWord> {
+        if (next == entries.size()) return std::nullopt;
+        const Wpis& entry = entries[next++];
+        return learning::EntryWord{entry.start, entry.english};
+    };
+    const auto made = learning::dictionary_cards(
+        learning::History{}, walk, {learning::Direction::polish}, 20, learning::Settings{},
+        [](std::int64_t) { return std::int64_t{0}; }, {},
+        [&](std::string_view english) { return common->level(english).value_or(1000); });
+    std::string first;
+    for (const auto& card : made.cards) {
+        first += platform::utf8_from_cp852(card.english) + " ";
+        EXPECT_EQ(common->level(card.english), 10) << card.english;
+    }
+    std::cout << "the first 20 words a session shows: " << first << "\n";
+    ASSERT_EQ(made.cards.size(), 20u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/cp852.hpp"
 
 namespace {
@@ -111,6 +113,28 @@ TEST(Cards, AWordTheCodePageCannotHoldIsNoCard) {
     const auto history = learning::history_of("A", {line(noon, "A", "en", "Caf€", 3)});
     EXPECT_EQ(history.unstorable_words, 1u);
     EXPECT_TRUE(history.answers.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cards, NewCardsComeByTheRankOfTheirWordsThenInFileOrder) {
+    const auto history = learning::history_of("A", {});
+    Entries entries({"Zebra", "Cat", "Dog", "Aardvark", "Cat", "Owl"});
+    const std::map<std::string, int> ranks = {{"Cat", 10}, {"Dog", 10}, {"Owl", 20}};
+    const auto rank = [&](std::string_view english) {
+        const auto found = ranks.find(std::string(english));
+        return found == ranks.end() ? 100 : found->second;
+    };
+    const auto made = learning::dictionary_cards(history, entries.walk(), {Direction::polish}, 4,
+                                                 learning::Settings{}, utc, {}, rank);
+    std::vector<std::string> order;
+    for (const auto& card : made.cards) {
+        order.push_back(card.english + "/" + std::to_string(card.entries.size()));
+    }
+    // Cat keeps both its entries; of the unranked words the first in the file comes.
+    EXPECT_EQ(order, (std::vector<std::string>{"Cat/2", "Dog/1", "Owl/1", "Zebra/1"}));
 }
 
 }  // namespace

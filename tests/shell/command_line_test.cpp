@@ -110,7 +110,13 @@ std::string described(const CompanionOrder& order) {
         for (const auto direction : learn->directions) {
             shown += " " + std::string(learning::direction_name(direction));
         }
+        const char* const orders[] = {" common", " file", " random"};
+        if (learn->order) shown += orders[static_cast<int>(*learn->order)];
         return shown;
+    }
+    if (const auto* stats = std::get_if<learning::StatsOrder>(&order)) {
+        return "stats" + (stats->dictionary ? " " + *stats->dictionary : "") + " days " +
+               std::to_string(stats->days) + (stats->tsv ? " tsv" : "");
     }
     if (const auto* cards = std::get_if<learning::CardsOrder>(&order)) {
         return "cards" + (cards->dictionary ? " " + *cards->dictionary : "");
@@ -140,7 +146,10 @@ TEST(CommandLine, CompanionCommandsTakeTheirOptionsAnywhereAmongTheirWords) {
         {"learn", {}, "learn ? new 20 pl en"},
         {"learn", {"--direction", "en", "B"}, "learn B new 20 en"},
         {"learn", {"A", "--new=0", "--direction=both"}, "learn A new 0 pl en"},
+        {"learn", {"--order", "random", "A"}, "learn A new 20 pl en random"},
         {"cards", {}, "cards"},
+        {"stats", {}, "stats days 30"},
+        {"stats", {"B", "--days=7", "--format", "tsv"}, "stats B days 7 tsv"},
         {"cards", {"Moje słowa"}, "cards Moje słowa"},
     };
     for (const auto& c : cases) {
@@ -184,6 +193,14 @@ TEST(CommandLine, CompanionCommandMistakesAreExplainedAsTheOptionsOnesAre) {
          "--new potrzebuje liczby nowych kart od 0 do 100000, nie dużo"},
         {"learn", {"--new=-1"}, "--new potrzebuje liczby nowych kart od 0 do 100000, nie -1"},
         {"learn", {"--direction=up"}, "--direction to en, pl albo both, nie up"},
+        {"learn", {"--order=often"}, "--order to common, file albo random, nie often"},
+        {"import",
+         {"a", "A", "--common", "15"},
+         "--common to poziom list częstych słów: 10, 20, 35, 40, 50, 55, 60, 70, 80 albo 95, nie "
+         "15"},
+        {"stats", {"--days=0"}, "--days potrzebuje liczby dni od 1 do 365, nie 0"},
+        {"stats", {"--format", "csv"}, "stats zna tylko format tsv"},
+        {"stats", {"--new=3"}, "stats nie zna opcji --new"},
         {"learn", {"--format=csv"}, "learn nie zna opcji --format"},
         {"learn", {"--new"}, "opcja „--new” wymaga liczby"},
         {"cards", {"--new=3"}, "cards nie zna opcji --new"},
