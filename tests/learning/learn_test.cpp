@@ -39,8 +39,11 @@ class LearnTest : public test::ScreenTest {
         return {[this] { return now += 1000; }, [](std::int64_t) { return std::int64_t{0}; }};
     }
 
+    // A session in the dictionary's order, whether the lists of common words are installed
+    // or not.
     bool learn(learning::LearnOrder order = {}) {
         if (!order.dictionary) order.dictionary = "A";
+        if (!order.order) order.order = learning::NewCardOrder::file;
         const auto session_clock = clock();
         bool ran = false;
         run([&] { ran = learning::run_learn_session(order, session_clock); });
