@@ -111,14 +111,6 @@ static std::filesystem::path new_state_folder() {
 }
 
 void ScreenTest::SetUp() {
-    // Every test starts with an empty state folder (no device id, no count of unsaved
-    // answers), as it does where each test runs in a process of its own; the Windows build
-    // runs them all in one.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(state_folder.path, ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-    platform::forget_device_id();
     previous_directory_ = std::filesystem::current_path();
     directory_ = new_temporary_folder();
     state_folder_ = new_state_folder();
