@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
 namespace learning {
@@ -14,12 +15,33 @@ std::size_t slot(Direction direction) {
     return direction == Direction::english ? 0 : 1;
 }
 
-// The code page 852 form of a UTF-8 word, or nothing when the code page cannot hold it.
-std::optional<std::string> code_page_word(std::string_view utf8) {
-    std::string word = platform::cp852_from_utf8(utf8);
-    if (platform::utf8_from_cp852(word) != utf8) return std::nullopt;
-    return word;
+// Puts the code page 852 form of a UTF-8 word in `word`; false when the code page cannot hold
+// it. Printable ASCII, which most words are, is the same in both.
+bool code_page_word(std::string_view utf8, std::string& word) {
+    if (platform::printable_ascii_prefix(utf8) == utf8.size()) {
+        word.assign(utf8);
+        return true;
+    }
+    word = platform::cp852_from_utf8(utf8);
+    return platform::utf8_from_cp852(word) == utf8;
 }
+
+// Turns "A" to "Z" into small letters, as card_word does.
+void fold_case(std::string& word) {
+    for (char& letter : word) {
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    }
+}
+
+// Maps from words, looked up by a view of the word, so that no lookup makes a string.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const noexcept {
+        return std::hash<std::string_view>{}(word);
+    }
+};
+template <typename Value>
+using WordMap = std::unordered_map<std::string, Value, WordHash, std::equal_to<>>;
 
 // The learner's day of a moment. Answers come in time order, and the offset from UTC changes
 // only at a change of summer time, so it is asked once for each quarter of an hour.
@@ -42,13 +64,37 @@ class DayCounter {
     std::int64_t offset_ = 0;
 };
 
+// Puts answers in time order, those of one millisecond in the order given. Each log is in
+// time order already (but where a clock was set back), so the answers are a few runs in time
+// order, one behind the other: neighbouring runs are merged until one is left.
+void sort_by_time(std::vector<Replayed>& answers) {
+    const auto earlier = [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; };
+    std::vector<std::size_t> runs{0};  // where each run begins, then the end
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        if (earlier(answers[i], answers[i - 1])) runs.push_back(i);
+    }
+    runs.push_back(answers.size());
+    const auto at = [&](std::size_t index) {
+        return answers.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t run = 0; run + 1 < runs.size(); run += 2) {
+            merged.push_back(runs[run]);
+            if (run + 2 < runs.size()) {
+                std::inplace_merge(at(runs[run]), at(runs[run + 1]), at(runs[run + 2]), earlier);
+            }
+        }
+        merged.push_back(answers.size());
+        runs = std::move(merged);
+    }
+}
+
 }  // namespace
 
 std::string card_word(std::string_view english) {
     std::string word(english);
-    for (char& letter : word) {
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-    }
+    fold_case(word);
     return word;
 }
 
@@ -69,29 +115,28 @@ class HistoryBuilder {
     explicit HistoryBuilder(std::string_view dictionary) { history_.dictionary = dictionary; }
 
     void add(const AnswerView& answer) {
-        const auto word = code_page_word(answer.english);
-        if (!word) {
+        if (!code_page_word(answer.english, key_)) {
             ++history_.unstorable_words;
             return;
         }
-        std::string key = card_word(*word);
-        key += '\0';
-        key += static_cast<char>('0' + slot(answer.direction));
-        const auto [found, added] =
-            cards_.try_emplace(std::move(key), static_cast<std::uint32_t>(cards_.size()));
-        if (added) {
-            history_.words.push_back(card_word(*word));
+        fold_case(key_);
+        const std::size_t word_size = key_.size();
+        key_ += '\0';
+        key_ += static_cast<char>('0' + slot(answer.direction));
+        auto found = cards_.find(std::string_view(key_));
+        if (found == cards_.end()) {
+            found = cards_.emplace(key_, static_cast<std::uint32_t>(cards_.size())).first;
+            history_.words.emplace_back(key_, 0, word_size);
             history_.directions.push_back(answer.direction);
         }
         history_.answers.push_back({answer.time_ms, found->second, answer.rating});
     }
 
-    History finish(const LogCounts& counts, std::uint64_t cut_logs) {
-        history_.counts = counts;
-        history_.cut_logs = cut_logs;
-        std::stable_sort(
-            history_.answers.begin(), history_.answers.end(),
-            [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
+    History finish(const LogsRead& read) {
+        history_.counts = read.counts;
+        history_.cut_logs = read.cut_logs;
+        history_.unreadable_logs = read.unreadable;
+        sort_by_time(history_.answers);
         return std::move(history_);
     }
 
@@ -99,51 +144,40 @@ class HistoryBuilder {
 
   private:
     History history_;
-    std::unordered_map<std::string, std::uint32_t> cards_;  // word, 0x00, direction slot
+    WordMap<std::uint32_t> cards_;  // word, 0x00, direction slot
+    std::string key_;               // the key of the answer in hand
 };
-
-// Reads every log, giving each answer to `take`; the counts over all logs.
-template <typename Take>
-std::pair<LogCounts, std::uint64_t> read_all(const std::vector<std::string_view>& logs, Take take) {
-    LogCounts all;
-    std::uint64_t cut_logs = 0;
-    for (const std::string_view log : logs) {
-        const LogCounts counts = read_log(log, take);
-        all.reviews += counts.reviews;
-        all.bad_lines += counts.bad_lines;
-        if (counts.cut_short) ++cut_logs;
-    }
-    return {all, cut_logs};
-}
 
 }  // namespace
 
-History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+History history_of(std::string_view dictionary, const LogSource& logs) {
     HistoryBuilder builder(dictionary);
-    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
+    const LogsRead read = logs([&](const AnswerView& answer) {
         if (answer.dictionary == dictionary) {
             builder.add(answer);
         } else {
             ++builder.history().other_dictionaries;
         }
     });
-    return builder.finish(counts, cut_logs);
+    return builder.finish(read);
 }
 
-Histories histories_of(const std::vector<std::string_view>& logs) {
-    std::unordered_map<std::string, HistoryBuilder> builders;
-    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
-        auto found = builders.find(std::string(answer.dictionary));
+History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+    return history_of(dictionary, logs_of_texts(logs));
+}
+
+Histories histories_of(const LogSource& logs) {
+    WordMap<HistoryBuilder> builders;
+    const LogsRead read = logs([&](const AnswerView& answer) {
+        auto found = builders.find(answer.dictionary);
         if (found == builders.end()) {
-            found =
-                builders.emplace(std::string(answer.dictionary), HistoryBuilder(answer.dictionary))
-                    .first;
+            found = builders.emplace(answer.dictionary, HistoryBuilder(answer.dictionary)).first;
         }
         found->second.add(answer);
     });
-    Histories histories{{}, counts, cut_logs};
+    Histories histories{{}, read.counts, read.cut_logs, read.unreadable};
     for (auto& [name, builder] : builders) {
-        histories.by_dictionary.emplace(name, builder.finish(counts, cut_logs));
+        histories.by_dictionary.emplace(name, builder.finish(read));
     }
     return histories;
 }
@@ -157,6 +191,7 @@ DictionaryCards dictionary_cards(const History& history,
     using Slots = std::array<int, direction_count>;
     // The history's cards by word, and the study card each became.
     std::unordered_map<std::string_view, Slots> answered;
+    answered.reserve(history.words.size());
     for (std::size_t card = 0; card < history.words.size(); ++card) {
         auto [found, added] = answered.try_emplace(history.words[card], Slots{none, none});
         found->second[slot(history.directions[card])] = static_cast<int>(card);
@@ -165,7 +200,7 @@ DictionaryCards dictionary_cards(const History& history,
 
     DictionaryCards result;
     std::vector<StudyCard> fresh;
-    std::unordered_map<std::string, Slots> fresh_by_word;
+    WordMap<Slots> fresh_by_word;  // the words of the new cards taken
     const auto new_card = [&](const EntryWord& entry, const std::string& word, Direction direction,
                               Slots& slots) {
         int& at = slots[slot(direction)];
@@ -182,13 +217,20 @@ DictionaryCards dictionary_cards(const History& history,
         fresh[static_cast<std::size_t>(at)].entries.push_back(entry.start);
     };
 
+    std::string word;
     while (const std::optional<EntryWord> entry = next_entry()) {
-        const std::string word = card_word(entry->english);
+        word.assign(entry->english);
+        fold_case(word);
         const auto known = answered.find(word);
         for (const Direction direction : directions) {
             const int card = known == answered.end() ? none : known->second[slot(direction)];
             if (card == none) {
-                auto [slots, added] = fresh_by_word.try_emplace(word, Slots{none, none});
+                // A word not met yet takes a new card only while there is room for one.
+                auto slots = fresh_by_word.find(std::string_view(word));
+                if (slots == fresh_by_word.end()) {
+                    if (new_cards && fresh.size() >= *new_cards) continue;
+                    slots = fresh_by_word.emplace(word, Slots{none, none}).first;
+                }
                 new_card(*entry, word, direction, slots->second);
                 continue;
             }
@@ -206,6 +248,10 @@ DictionaryCards dictionary_cards(const History& history,
         }
     }
 
+    // Only a card's last answer sets its interval and due date; the answers before it are
+    // replayed without them (review_card_unscheduled).
+    std::vector<std::uint32_t> answers_left(history.words.size(), 0);
+    for (const Replayed& answer : history.answers) ++answers_left[answer.card];
     DayCounter days(utc_offset);
     for (const Replayed& answer : history.answers) {
         const int study = study_card[answer.card];
@@ -215,10 +261,15 @@ DictionaryCards dictionary_cards(const History& history,
         }
         StudyCard& card = result.cards[static_cast<std::size_t>(study)];
         const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
-        const Card after = review_card(card.state, review, settings, card.seed);
-        if (visit) visit(card, review, after);
+        const Card after = --answers_left[answer.card] == 0
+                               ? review_card(card.state, review, settings, card.seed)
+                               : review_card_unscheduled(card.state, review, settings);
+        if (visit) visit(card, review);
         card.state = after;
-        if (card.first_answer_ms < 0) card.first_answer_ms = answer.time_ms;
+        if (card.first_answer_ms < 0) {
+            card.first_answer_ms = answer.time_ms;
+            card.first_answer_day = review.day;
+        }
         ++result.answers_replayed;
     }
     result.answered = result.cards.size();

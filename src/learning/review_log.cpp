@@ -90,6 +90,33 @@ std::optional<AnswerView> parse_answer(std::string_view line) {
     return AnswerView{*time_ms, fields[1], *direction, fields[3], *rating, *answer_ms};
 }
 
+void LogReader::keep(std::string_view part) {
+    if (too_long_) return;
+    if (started_.size() + part.size() > longest_log_line) {
+        too_long_comment_ = (started_.empty() ? part : std::string_view(started_)).starts_with('#');
+        started_.clear();
+        too_long_ = true;
+        return;
+    }
+    started_ += part;
+}
+
+LogCounts LogReader::finish() const {
+    LogCounts counts = counts_;
+    counts.cut_short = too_long_ || !started_.empty();
+    return counts;
+}
+
+LogSource logs_of_texts(std::vector<std::string_view> texts) {
+    return [texts = std::move(texts)](const ReviewVisit& visit) {
+        LogsRead read;
+        for (const std::string_view text : texts) {
+            read.add(read_log(text, visit));
+        }
+        return read;
+    };
+}
+
 LogRead read_log(std::string_view text) {
     LogRead read;
     read.counts = read_log(text, [&](const AnswerView& review) {
