@@ -22,9 +22,9 @@
 //
 // The data, generated once per size into the temporary folder: the dictionary of the screens'
 // benchmarks (as many entries as the size), and as many log lines over a tenth as many cards,
-// both directions of half as many of its words. The answers of each card follow its learning
-// steps, then widening gaps of days over a year, with mixed ratings; they are shared by two
-// devices, "laptop" (this one) and "phone", each in its own log in time order.
+// both directions of half as many of its distinct words. The answers of each card follow its
+// learning steps, then widening gaps of days over a year, with mixed ratings; they are shared by
+// two devices, "laptop" (this one) and "phone", each in its own log in time order.
 //
 //     build-rel/trelvik_bench --benchmark_filter='learn|cards|save_answer'
 #include <benchmark/benchmark.h>
@@ -71,26 +71,24 @@ constexpr const char* own_device = "laptop";
 
 // ---------------------------------------------------------------- the logs
 
-// The words of the dictionary that the log answers: `count` words that are distinct as cards
-// know them, spread over the whole file.
-std::vector<std::string> answered_words(const std::string& dictionary_path, std::size_t count,
-                                        long entries) {
+// The words of the dictionary that the log answers: `count` words, as cards know them,
+// spread evenly over its distinct words (in the order they first appear). Not over its
+// entries: a word of two syllables is held by hundreds of generated entries, as no word of a
+// real dictionary is.
+std::vector<std::string> answered_words(const std::string& dictionary_path, std::size_t count) {
     std::optional<platform::File> file =
         platform::File::open(dictionary_path, platform::File::Mode::read);
     EntryWalk walk(*file);
     ParsedRecord entry;
-    const long step = std::max<long>(1, entries / static_cast<long>(count));
     std::set<std::string> taken;
-    std::vector<std::string> words;
-    // The first entry at or behind every step-th whose word is not taken yet.
-    long at = 0, next_pick = 0;
-    while (words.size() < count && walk.next(entry) == EntryRead::entry) {
-        if (at++ < next_pick) continue;
+    std::vector<std::string> distinct;
+    while (walk.next(entry) == EntryRead::entry) {
         const std::string word(entry.english);
-        if (taken.insert(learning::card_word(word)).second) {
-            words.push_back(word);
-            next_pick += step;
-        }
+        if (taken.insert(learning::card_word(word)).second) distinct.push_back(word);
+    }
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < count && i < distinct.size(); ++i) {
+        words.push_back(distinct[i * distinct.size() / count]);
     }
     return words;
 }
@@ -128,7 +126,7 @@ void card_events(std::uint32_t card, Generator& random, std::vector<Event>& even
 
 std::string log_path(long entries, const char* device) {
     return (fs::temp_directory_path() /
-            ("trelvik-bench-log-v2-" + std::to_string(entries) + "-" + device + ".log"))
+            ("trelvik-bench-log-v3-" + std::to_string(entries) + "-" + device + ".log"))
         .string();
 }
 
@@ -147,8 +145,7 @@ const std::vector<std::string>& review_logs(long entries) {
     }
     if (!all_there) {
         const std::size_t cards = static_cast<std::size_t>(entries) / answers_per_card;
-        const std::vector<std::string> words =
-            answered_words(dictionary(entries), cards / 2, entries);
+        const std::vector<std::string> words = answered_words(dictionary(entries), cards / 2);
         Generator random(static_cast<std::uint64_t>(entries) * 31 + 7);
         std::vector<Event> events;
         events.reserve(words.size() * 2 * answers_per_card);
