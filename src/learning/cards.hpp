@@ -97,7 +97,7 @@ struct DictionaryCards {
     std::uint64_t answers_replayed = 0;
     std::uint64_t answers_to_missing_words = 0;  // to words the dictionary no longer holds
 };
-using AnswerVisit = std::function<void(const StudyCard& before, const Review& review)>;
+using AnswerVisit = std::function<void(const Card& before, const Review& review)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,

@@ -69,14 +69,13 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const Histories histories = histories_of(read_logs);
+    Histories histories = histories_of(read_logs);
     const Settings settings;
     std::vector<Line> lines;
     for (const auto& dictionary : dictionaries) {
         const std::string name = dictionary_name(dictionary.path);
         const auto found = histories.by_dictionary.find(name);
         if (found == histories.by_dictionary.end()) continue;
-        const History& history = found->second;
         // The entries are walked, never held: a dictionary may be large. A file without the
         // header holds none.
         auto file = platform::File::open(dictionary.path, platform::File::Mode::read);
@@ -92,8 +91,11 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
             return EntryWord{record.start, record.english};
         };
         const DictionaryCards made =
-            dictionary_cards(history, next_entry, {Direction::english, Direction::polish}, 0,
+            dictionary_cards(found->second, next_entry, {Direction::english, Direction::polish}, 0,
                              settings, platform::utc_offset_ms);
+        // Its answers are replayed: they go before its lines come (and a dictionary listed
+        // twice is listed once).
+        histories.by_dictionary.erase(found);
         for (std::size_t i = 0; i < made.answered; ++i) {
             const StudyCard& card = made.cards[i];
             lines.push_back(

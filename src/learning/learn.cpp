@@ -423,13 +423,14 @@ bool make_cards(Session& session, std::int64_t now) {
     };
     session.today = session.day_of(now);
     const UtcOffset offset = session.clock.utc_offset_ms;
-    session.made = dictionary_cards(
-        history, next_entry, session.order.directions, session.order.new_cards, session.settings,
-        offset, [&](const StudyCard& before, const Review& review) {
-            if (before.state.state != CardState::review || review.day != session.today) return;
-            ++session.today_reviews;
-            if (review.rating != Rating::again) ++session.today_passed;
-        });
+    // Today's answers to cards in review, for today's retention.
+    const auto count_today = [&](const Card& before, const Review& review) {
+        if (before.state != CardState::review || review.day != session.today) return;
+        ++session.today_reviews;
+        if (review.rating != Rating::again) ++session.today_passed;
+    };
+    session.made = dictionary_cards(history, next_entry, session.order.directions,
+                                    session.order.new_cards, session.settings, offset, count_today);
     return true;
 }
 
