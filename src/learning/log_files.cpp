@@ -57,8 +57,10 @@ std::string own_log_path() {
 bool save_answer(const Answer& answer) {
     const auto line = answer_line(answer);
     if (!line) return false;
-    platform::make_folder(log_folder);
     auto log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
+    if (!log && platform::make_folder(log_folder)) {
+        log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
+    }
     if (!log) return false;
     const auto whole = end_of_whole_lines(*log);
     if (!whole) return false;
