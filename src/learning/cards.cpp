@@ -322,9 +322,11 @@ DictionaryCards dictionary_cards(const History& history,
         }
     }
 
-    // The cards' states, replayed apart from the cards, in time order. Only a card's last answer
-    // sets its interval and due date; those before it are replayed without them.
-    std::vector<Card> states(result.cards.size());
+    // The cards' states, replayed in time order apart from the cards, in the history's order of
+    // cards (that of their first answers): a day's answers mostly go to cards first answered on
+    // a few days, which lie together there. Only a card's last answer sets its interval and due
+    // date; those before it are replayed without them.
+    std::vector<Card> states(history.words.size());
     std::vector<std::uint32_t> answers_left(history.words.size(), 0);
     for (const Replayed& answer : history.answers) ++answers_left[answer.card];
     DayCounter days(utc_offset);
@@ -334,7 +336,7 @@ DictionaryCards dictionary_cards(const History& history,
             ++result.answers_to_missing_words;
             continue;
         }
-        Card& state = states[static_cast<std::size_t>(at)];
+        Card& state = states[answer.card];
         const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
         if (visit) visit(state, review);
         if (state.state == CardState::fresh) {
@@ -348,8 +350,11 @@ DictionaryCards dictionary_cards(const History& history,
                     : review_card_unscheduled(state, review, settings);
         ++result.answers_replayed;
     }
-    for (std::size_t card = 0; card < states.size(); ++card)
-        result.cards[card].state = states[card];
+    for (std::size_t card = 0; card < states.size(); ++card) {
+        if (study_card[card] != none) {
+            result.cards[static_cast<std::size_t>(study_card[card])].state = states[card];
+        }
+    }
     result.answered = result.cards.size();
     std::move(fresh.begin(), fresh.end(), std::back_inserter(result.cards));
     return result;
