@@ -88,9 +88,9 @@ struct EntryWord {
 // the directions `directions`: first every card the history answered that the dictionary
 // still holds, in file order of its first entry, then up to `new_cards` cards never
 // answered, in file order of their words (all of them when new_cards is nothing). Each card
-// is replayed to `now_ms`.
-// `visit`, when given, sees every answer replayed: the card as it stood before the answer,
-// and the review.
+// is replayed through all its answers, the learner's days told by `utc_offset`.
+// `visit`, when given, sees every answer replayed, in time order: the card's state as it stood
+// before the answer, and the review.
 struct DictionaryCards {
     std::vector<StudyCard> cards;
     std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new

@@ -90,13 +90,13 @@ class LogReader {
     // Reads on through `piece`, calling visit(const AnswerView&) for each review whose line
     // ends in it, in file order.
     template <typename Visit>
-    void feed(std::string_view piece, Visit visit);
+    void feed(std::string_view piece, Visit&& visit);
     // What the text held besides its reviews, once all of it has been fed.
     LogCounts finish() const;
 
   private:
     template <typename Visit>
-    void take_line(std::string_view line, Visit visit);
+    void take_line(std::string_view line, Visit& visit);
     // Keeps the start of a line whose end has not come yet.
     void keep(std::string_view part);
 
@@ -145,7 +145,7 @@ using LogSource = std::function<LogsRead(const ReviewVisit&)>;
 LogSource logs_of_texts(std::vector<std::string_view> texts);
 
 template <typename Visit>
-void LogReader::take_line(std::string_view line, Visit visit) {
+void LogReader::take_line(std::string_view line, Visit& visit) {
     if (line.starts_with('#')) return;
     if (const auto review = parse_answer(line)) {
         ++counts_.reviews;
@@ -156,7 +156,7 @@ void LogReader::take_line(std::string_view line, Visit visit) {
 }
 
 template <typename Visit>
-void LogReader::feed(std::string_view piece, Visit visit) {
+void LogReader::feed(std::string_view piece, Visit&& visit) {
     while (!piece.empty()) {
         const auto end = piece.find('\n');
         if (end == std::string_view::npos) {
