@@ -10,7 +10,9 @@
 #include "learning/log_files.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp852.hpp"
+#include "platform/files.hpp"
 #include "storage/catalogue_file.hpp"
+#include "storage/dictionary_file.hpp"
 #include "storage/paths.hpp"
 
 namespace learning {
@@ -67,26 +69,33 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const LogTexts logs = read_logs();
-    const std::vector<std::string_view> texts(logs.texts.begin(), logs.texts.end());
-    const Histories histories = histories_of(texts);
+    Histories histories = histories_of(read_logs);
     const Settings settings;
     std::vector<Line> lines;
     for (const auto& dictionary : dictionaries) {
         const std::string name = dictionary_name(dictionary.path);
         const auto found = histories.by_dictionary.find(name);
         if (found == histories.by_dictionary.end()) continue;
-        const History& history = found->second;
-        const exchange::Contents contents = exchange::read_dictionary(dictionary.path);
-        std::size_t next = 0;
+        // The entries are walked, never held: a dictionary may be large. A file without the
+        // header holds none.
+        auto file = platform::File::open(dictionary.path, platform::File::Mode::read);
+        std::string header(dictionary_header.size(), '\0');
+        std::optional<EntryWalk> walk;
+        if (file && file->read_at(0, header.data(), header.size()) == header.size() &&
+            header == dictionary_header) {
+            walk.emplace(*file);
+        }
+        ParsedRecord record;
         const auto next_entry = [&]() -> std::optional<EntryWord> {
-            if (next == contents.entries.size()) return std::nullopt;
-            const Wpis& entry = contents.entries[next++];
-            return EntryWord{entry.start, entry.english};
+            if (!walk || walk->next(record) != EntryRead::entry) return std::nullopt;
+            return EntryWord{record.start, record.english};
         };
         const DictionaryCards made =
-            dictionary_cards(history, next_entry, {Direction::english, Direction::polish}, 0,
+            dictionary_cards(found->second, next_entry, {Direction::english, Direction::polish}, 0,
                              settings, platform::utc_offset_ms);
+        // Its answers are replayed: they go before its lines come (and a dictionary listed
+        // twice is listed once).
+        histories.by_dictionary.erase(found);
         for (std::size_t i = 0; i < made.answered; ++i) {
             const StudyCard& card = made.cards[i];
             lines.push_back(
@@ -98,8 +107,9 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
                std::tie(b.dictionary, b.english, b.direction);
     });
     for (const Line& line : lines) out << tsv_line(line);
-    if (logs.unreadable > 0) {
-        err << "trelvik: nie można odczytać dzienników powtórek: " << logs.unreadable << "\n";
+    if (histories.unreadable_logs > 0) {
+        err << "trelvik: nie można odczytać dzienników powtórek: " << histories.unreadable_logs
+            << "\n";
     }
     if (histories.counts.bad_lines > 0) {
         err << "trelvik: pominięto błędne wiersze dzienników powtórek: "
