@@ -1,7 +1,7 @@
-// Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue and
-// the dictionaries. Every input is given to all three, as the bytes of Settings.stg, of
-// FileList.ini and of a dictionary file (see dictionary_content for inputs that begin with
-// 0xFF).
+// Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue,
+// the dictionaries and the review logs. Every input is given to all four, as the bytes of
+// Settings.stg, of FileList.ini, of a dictionary file (see dictionary_content for inputs that
+// begin with 0xFF) and of two review logs (the parts before and after its first form feed).
 //
 // Besides crashes, leaks and undefined behaviour (the sanitizers), the readers must agree
 // with each other and with the file format:
@@ -13,11 +13,21 @@
 //     index of entry starts holds what counting in file order finds, in every file;
 //   - a settings file of 17 bytes or more loads its first 17 bytes, as the file format says;
 //   - catalogue lines lie in order inside the catalogue, none empty, each followed by its
-//     line end (LF or CR LF) or the end of the file.
+//     line end (LF or CR LF) or the end of the file;
+//   - every answer read from a log can be written back as a line that reads as the same
+//     answer, and its texts lie in the log; the counts add up; a log whose last line was cut
+//     short, cut back to its whole lines and given one more line, reads as before plus that
+//     line; merged logs are in time order;
+//   - the history of a dictionary holds its answers in time order, the same whether read for
+//     that dictionary alone or for all at once; replayed into cards, every answer reaches its
+//     card, and every card answered has a difficulty of 1 to 10, a finite stability of 0.001
+//     to 36500 days, a due time not before its last review, and a chance of recall of 0 to 1.
 // Reading never moves a read position it promises to keep.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +38,10 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/cards.hpp"
+#include "learning/fsrs.hpp"
+#include "learning/review_log.hpp"
+#include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "settings/settings.hpp"
@@ -186,6 +200,175 @@ void read_dictionary(std::string_view input) {
     }
 }
 
+// One log: what it holds, and what it holds after the next append.
+learning::LogRead read_one_log(std::string_view text) {
+    using learning::AnswerView;
+    const learning::LogRead kept = learning::read_log(text);
+    std::size_t visited = 0;
+    const learning::LogCounts counts = learning::read_log(text, [&](const AnswerView& view) {
+        expect(visited < kept.reviews.size(), "the two forms of the reader differ");
+        const learning::Answer& answer = kept.reviews[visited++];
+        for (const std::string_view field : {view.dictionary, view.english}) {
+            expect(field.data() >= text.data() &&
+                       field.data() + field.size() <= text.data() + text.size(),
+                   "an answer's text is not viewed in the log");
+        }
+        expect(
+            answer == learning::Answer{view.time_ms, std::string(view.dictionary), view.direction,
+                                       std::string(view.english), view.rating, view.answer_ms},
+            "the two forms of the reader differ");
+        const auto line = learning::answer_line(answer);
+        expect(line.has_value(), "an answer read cannot be written");
+        expect(line->ends_with('\n') && line->find('\n') == line->size() - 1,
+               "an answer's line is not one line");
+        const auto again =
+            learning::parse_answer(std::string_view(*line).substr(0, line->size() - 1));
+        expect(again.has_value() && again->time_ms == answer.time_ms &&
+                   again->dictionary == answer.dictionary && again->direction == answer.direction &&
+                   again->english == answer.english && again->rating == answer.rating &&
+                   again->answer_ms == answer.answer_ms,
+               "an answer written back reads as another");
+    });
+    expect(visited == kept.reviews.size() && counts.reviews == visited &&
+               kept.counts.reviews == visited && counts.bad_lines == kept.counts.bad_lines &&
+               counts.cut_short == kept.counts.cut_short,
+           "the two forms of the reader count differently");
+    const auto line_ends = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    expect(counts.reviews + counts.bad_lines <= line_ends, "more lines counted than the log has");
+    expect(counts.cut_short == (!text.empty() && !text.ends_with('\n')),
+           "a cut last line is not told");
+
+    // The next append: the log cut back to its whole lines, then one more line.
+    const learning::Answer added{
+        1700000000000,          "Zwierzęta", learning::Direction::english, "żółw",
+        learning::Rating::hard, 1234};
+    const std::string appended =
+        std::string(text.substr(0, text.rfind('\n') + 1)) + *learning::answer_line(added);
+    const learning::LogRead after = learning::read_log(appended);
+    expect(!after.counts.cut_short && after.counts.bad_lines == counts.bad_lines &&
+               after.reviews.size() == kept.reviews.size() + 1 &&
+               std::equal(kept.reviews.begin(), kept.reviews.end(), after.reviews.begin()) &&
+               after.reviews.back() == added,
+           "a log with one more line does not read as before plus that line");
+    return kept;
+}
+
+void check_card(const learning::StudyCard& card, std::int64_t last_ms, int reviews) {
+    const learning::Card& state = card.state;
+    expect(state.state != learning::CardState::fresh, "a card answered is still new");
+    expect(state.reps == reviews, "a card's reviews are not all counted");
+    expect(state.last_review_ms == last_ms, "a card's last review is not its last answer");
+    expect(state.difficulty >= 1.0 && state.difficulty <= 10.0, "a difficulty outside 1 to 10");
+    expect(std::isfinite(state.stability) && state.stability >= 0.001 && state.stability <= 36500.0,
+           "a stability outside 0.001 to 36500 days");
+    expect(state.due_ms >= state.last_review_ms, "a card due before its last review");
+    const double recall = learning::retrievability(state, state.due_ms, learning::Settings{});
+    expect(std::isfinite(recall) && recall >= 0.0 && recall <= 1.0,
+           "a chance of recall outside 0 to 1");
+}
+
+// Two logs: read, merged, taken as the history of a dictionary and replayed into its cards.
+void read_logs(std::string_view input) {
+    const auto split = input.find('\f');
+    const std::vector<std::string_view> texts =
+        split == std::string_view::npos
+            ? std::vector<std::string_view>{input, {}}
+            : std::vector<std::string_view>{input.substr(0, split), input.substr(split + 1)};
+    std::vector<learning::LogRead> logs;
+    std::uint64_t reviews = 0;
+    std::uint64_t bad_lines = 0;
+    std::uint64_t cut_logs = 0;
+    for (const std::string_view text : texts) {
+        logs.push_back(read_one_log(text));
+        reviews += logs.back().counts.reviews;
+        bad_lines += logs.back().counts.bad_lines;
+        if (logs.back().counts.cut_short) ++cut_logs;
+    }
+
+    const std::vector<learning::Answer> merged = learning::merge_logs(logs);
+    expect(merged.size() == reviews, "merged logs lose or gain answers");
+    expect(std::is_sorted(merged.begin(), merged.end(),
+                          [](const learning::Answer& a, const learning::Answer& b) {
+                              return a.time_ms < b.time_ms;
+                          }),
+           "merged logs are not in time order");
+
+    // The dictionary of the first answer, or one no answer names.
+    const std::string dictionary = merged.empty() ? "A" : merged.front().dictionary;
+    const learning::History history = learning::history_of(dictionary, texts);
+    expect(history.counts.reviews == reviews && history.counts.bad_lines == bad_lines &&
+               history.cut_logs == cut_logs,
+           "a history counts other lines than its logs hold");
+    expect(
+        history.answers.size() + history.other_dictionaries + history.unstorable_words == reviews,
+        "a history loses answers");
+    expect(history.words.size() == history.directions.size(), "a card without its direction");
+    expect(std::is_sorted(history.answers.begin(), history.answers.end(),
+                          [](const learning::Replayed& a, const learning::Replayed& b) {
+                              return a.time_ms < b.time_ms;
+                          }),
+           "a history is not in time order");
+    for (const auto& answer : history.answers) {
+        expect(answer.card < history.words.size(), "an answer to a card that is not there");
+    }
+
+    const learning::Histories all = learning::histories_of(texts);
+    std::uint64_t taken = 0;
+    for (const auto& [name, one] : all.by_dictionary)
+        taken += one.answers.size() + one.unstorable_words;
+    expect(taken == reviews, "the histories of all dictionaries lose answers");
+    if (const auto found = all.by_dictionary.find(dictionary); found != all.by_dictionary.end()) {
+        const learning::History& same = found->second;
+        expect(same.words == history.words && same.directions == history.directions &&
+                   same.answers.size() == history.answers.size() &&
+                   std::equal(same.answers.begin(), same.answers.end(), history.answers.begin(),
+                              [](const learning::Replayed& a, const learning::Replayed& b) {
+                                  return a.time_ms == b.time_ms && a.card == b.card &&
+                                         a.rating == b.rating;
+                              }),
+               "a dictionary's history differs when all are read at once");
+    } else {
+        expect(history.answers.empty() && history.unstorable_words == 0,
+               "a dictionary with answers is missing when all are read at once");
+    }
+
+    // The cards of a dictionary that holds every word answered, and one more.
+    std::size_t next = 0;
+    const auto next_entry = [&]() -> std::optional<learning::EntryWord> {
+        if (next < history.words.size()) {
+            ++next;
+            return learning::EntryWord{next, history.words[next - 1]};
+        }
+        if (next++ == history.words.size()) return learning::EntryWord{next, "never answered"};
+        return std::nullopt;
+    };
+    const learning::DictionaryCards made = learning::dictionary_cards(
+        history, next_entry, {learning::Direction::polish, learning::Direction::english},
+        std::nullopt, learning::Settings{}, platform::utc_offset_ms);
+    expect(made.answers_to_missing_words == 0 && made.answers_replayed == history.answers.size(),
+           "an answer did not reach its card");
+    expect(made.answered == history.words.size() && made.answered < made.cards.size(),
+           "the cards are not those of the history and the one never answered");
+    // Each card of the history, with its reviews counted and its last one.
+    std::vector<int> counted(history.words.size(), 0);
+    std::vector<std::int64_t> last(history.words.size(), 0);
+    for (const auto& answer : history.answers) {
+        ++counted[answer.card];
+        last[answer.card] = answer.time_ms;
+    }
+    for (std::size_t i = 0; i < made.answered; ++i) {
+        const learning::StudyCard& card = made.cards[i];
+        const std::string word = learning::card_word(card.english);
+        std::size_t of = 0;
+        while (of < history.words.size() &&
+               (history.words[of] != word || history.directions[of] != card.direction)) {
+            ++of;
+        }
+        expect(of < history.words.size(), "a card answered that no answer names");
+        check_card(card, last[of], counted[of]);
+    }
+}
+
 // The readers open their files in the working folder: each input is read in a folder of its
 // own, and the fuzzer's own paths (corpus, artifacts) keep the folder it was started in.
 int started_in = -1;
@@ -214,6 +397,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_settings(bytes);
     read_catalogue(bytes);
     read_dictionary(bytes);
+    read_logs(bytes);
     if (fchdir(started_in) != 0) broken("cannot return from the scratch folder");
     return 0;
 }

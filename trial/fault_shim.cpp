@@ -16,7 +16,12 @@
 //                         through stdio (which this library cannot see into).
 //   TRELVIK_TRIAL_AT      the number of the counted call to act on (from 1); 0 or unset: none.
 //   TRELVIK_TRIAL_ACTION  "kill": SIGKILL just before that call is made; "ENOSPC" or "EIO":
-//                         the call is not made and fails with that error.
+//                         the call is not made and fails with that error; "short": a write
+//                         puts only the first half of its bytes on disk and says so, as a
+//                         write does when the disk fills up in the middle of it.
+//   TRELVIK_TRIAL_ALSO_AT, TRELVIK_TRIAL_ALSO_ACTION
+//                         a second call to act on, and how: for what a program does after
+//                         a failed call (a disk that is full stays full).
 //
 // The library's own output goes through raw system calls, so it never counts itself.
 #ifndef _GNU_SOURCE
@@ -43,11 +48,19 @@
 
 namespace {
 
+enum class Action { none, kill, fail, shorten };
+
+// What to do at one counted call.
+struct Fault {
+    long at = 0;
+    Action action = Action::none;
+    int error = 0;
+};
+
 struct Config {
     int events = -1;
-    long at = 0;
-    enum class Action { none, kill, fail } action = Action::none;
-    int error = 0;
+    Fault first;
+    Fault also;
 };
 
 long number_from_environment(const char* name, long fallback) {
@@ -58,28 +71,38 @@ long number_from_environment(const char* name, long fallback) {
     return *end == '\0' ? value : fallback;
 }
 
+Fault fault_from_environment(const char* at_name, const char* action_name) {
+    Fault f;
+    f.at = number_from_environment(at_name, 0);
+    const char* action = getenv(action_name);
+    if (action != nullptr && strcmp(action, "kill") == 0) {
+        f.action = Action::kill;
+    } else if (action != nullptr && strcmp(action, "ENOSPC") == 0) {
+        f.action = Action::fail;
+        f.error = ENOSPC;
+    } else if (action != nullptr && strcmp(action, "EIO") == 0) {
+        f.action = Action::fail;
+        f.error = EIO;
+    } else if (action != nullptr && strcmp(action, "short") == 0) {
+        f.action = Action::shorten;
+    }
+    return f;
+}
+
 const Config& config() {
     static const Config loaded = [] {
         Config c;
         c.events = static_cast<int>(number_from_environment("TRELVIK_TRIAL_EVENTS", -1));
-        c.at = number_from_environment("TRELVIK_TRIAL_AT", 0);
-        const char* action = getenv("TRELVIK_TRIAL_ACTION");
-        if (action != nullptr && strcmp(action, "kill") == 0) {
-            c.action = Config::Action::kill;
-        } else if (action != nullptr && strcmp(action, "ENOSPC") == 0) {
-            c.action = Config::Action::fail;
-            c.error = ENOSPC;
-        } else if (action != nullptr && strcmp(action, "EIO") == 0) {
-            c.action = Config::Action::fail;
-            c.error = EIO;
-        }
+        c.first = fault_from_environment("TRELVIK_TRIAL_AT", "TRELVIK_TRIAL_ACTION");
+        c.also = fault_from_environment("TRELVIK_TRIAL_ALSO_AT", "TRELVIK_TRIAL_ALSO_ACTION");
         return c;
     }();
     return loaded;
 }
 
 std::atomic<long> counted{0};
-std::atomic<long> shown{0};  // bytes written to standard output
+std::atomic<bool> halve_write{false};  // the write being made puts half its bytes on disk
+std::atomic<long> shown{0};            // bytes written to standard output
 
 // Sends one event line; a line is short, so the pipe takes it whole.
 void send_event(const char* kind, long number, const char* call, const char* what) {
@@ -130,17 +153,18 @@ bool intercept(const char* call, const char* what) {
     const int saved = errno;
     const long number = ++counted;
     send_event("C", number, call, what);
-    const Config& c = config();
-    if (number == c.at) {
-        if (c.action == Config::Action::kill) {
+    for (const Fault* f : {&config().first, &config().also}) {
+        if (number != f->at) continue;
+        if (f->action == Action::kill) {
             syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
             for (;;) pause();
         }
-        if (c.action == Config::Action::fail) {
+        if (f->action == Action::fail) {
             send_event("I", number, nullptr, nullptr);
-            errno = c.error;
+            errno = f->error;
             return true;
         }
+        if (f->action == Action::shorten && strcmp(call, "write") == 0) halve_write = true;
     }
     errno = saved;
     return false;
@@ -349,6 +373,7 @@ ssize_t write(int fd, const void* data, size_t size) {
         return written;
     }
     if (is_regular(fd) && intercept_descriptor("write", fd)) return -1;
+    if (halve_write.exchange(false) && size > 1) size /= 2;
     return real_write(fd, data, size);
 }
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {

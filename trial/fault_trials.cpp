@@ -14,6 +14,15 @@
 //   - no temporary file (a hidden ".Name.XXXXXX") is left anywhere;
 //   - a failed call is reported: the screen at the program's next key wait shows an error
 //     (a companion command ends with status 1 and its report on the terminal).
+// Operations that answer questions (a learning session, the quiz) append to this device's
+// review log, which is checked line by line instead, after one more answer given at the next
+// start: its earlier whole lines kept, then only whole lines, the answers of the operation
+// (a first part of them after a kill, all but the one whose append failed after a failed
+// call) and the one more answer. A failed append is shown on the learning session's card and
+// the session goes on; the quiz shows nothing (its screens are byte for byte those of the
+// undisturbed run) and counts the answer as unsaved. What a failure makes the program write
+// besides is killed and failed too, and a write to the log is cut short in the middle, the
+// rest of it failing or killed.
 // Each operation prints its counts: calls, trials and failed trials, with every failure.
 #include <fcntl.h>
 #include <poll.h>
@@ -242,7 +251,10 @@ class Program {
   public:
     struct Fault {
         long at = 0;         // the counted call to act on; 0: none
-        std::string action;  // "kill", "ENOSPC" or "EIO"
+        std::string action;  // "kill", "ENOSPC", "EIO", or "short" (a write of half its bytes)
+        long also_at = 0;    // a later call to act on as well; 0: none
+        std::string also_action = {};
+        std::string what = {};  // the call at `at` as the undisturbed run made it
     };
 
     Program(const fs::path& directory, const fs::path& state, const Fault& fault,
@@ -263,6 +275,8 @@ class Program {
         environment.push_back("TRELVIK_TRIAL_EVENTS=" + std::to_string(events[1]));
         environment.push_back("TRELVIK_TRIAL_AT=" + std::to_string(fault.at));
         environment.push_back("TRELVIK_TRIAL_ACTION=" + fault.action);
+        environment.push_back("TRELVIK_TRIAL_ALSO_AT=" + std::to_string(fault.also_at));
+        environment.push_back("TRELVIK_TRIAL_ALSO_ACTION=" + fault.also_action);
         environment.push_back("XDG_STATE_HOME=" + state.string());
         std::vector<char*> env;
         for (auto& variable : environment) env.push_back(variable.data());
@@ -363,6 +377,8 @@ class Program {
         return false;
     }
 
+    // Everything the program wrote to the terminal; all of it once the program has ended.
+    const std::string& output() const { return output_; }
     bool ended() const { return status_.has_value(); }
     bool hung() const { return hung_; }
     std::optional<int> status() const { return status_; }
@@ -449,9 +465,10 @@ class Program {
     std::vector<std::string> stdio_;
 };
 
-// Texts of the program's error screens, as the terminal shows them, and the light red of
-// its failure screens.
-bool shows_failure(const std::string& screen) {
+// Whether a screen shows a failure: `own_sign` when one is given, else any of the texts of the
+// program's error screens, as the terminal shows them, or the light red of its failure screens.
+bool shows_failure(const std::string& screen, const std::string& own_sign = {}) {
+    if (!own_sign.empty()) return screen.find(own_sign) != std::string::npos;
     static const char* const signs[] = {
         "NIE BYŁO MOŻLIWE", "NIE STWORZYŁ", "BŁĄD",       "Nie można",
         "Brak dostępu",     "uszkodzony",   "\x1b[0;91m",
@@ -471,15 +488,28 @@ struct Operation {
     std::string name;
     bool kopie = false;
     // What differs from the usual starting files; nothing for most operations.
-    std::function<void(Files&)> arrange;
+    std::function<void(Files&)> arrange = nullptr;
     // Keys, in steps that each end where the program waits for a key. The last step before
     // the program's writes ends with the key that starts them.
-    std::vector<std::string> steps;
+    std::vector<std::string> steps = {};
     // What the operation does to the starting files.
-    std::function<void(Files&)> change;
+    std::function<void(Files&)> change = nullptr;
     // For a companion command: its arguments. It is run with them, without keys, and ends
     // by itself: with status 0, or with 1 and its report on the terminal when a call failed.
     std::vector<std::string> command = {};
+    // For a session started from the command line (learn): its arguments; its keys are sent
+    // as for the screens.
+    std::vector<std::string> arguments = {};
+    // What the screen shows after a failed call; empty: any of the program's error screens.
+    std::string failure_sign = {};
+    // A failed call is not shown at all: the screens are exactly those of the undisturbed run.
+    bool silent = false;
+    // The answers the operation appends to this device's review log, each as its four middle
+    // fields ("A\tpl\tCat\t3"), in order. An operation with answers goes on after a failed
+    // call to its end, and the next start of the program answers one more question.
+    std::vector<std::string> answers = {};
+    // What a failed call leaves besides, over `change` (the quiz counts an unsaved answer).
+    std::function<void(Files&)> failed_change = nullptr;
 };
 
 Files starting_files(const Operation& operation) {
@@ -511,6 +541,40 @@ void with_rows(Files& f) {
     f["rows.tsv"] = "fly\tmucha\nBee\tPszczola\tTrutka\n";
 }
 const std::string imported_records = record("Mucha", "Fly") + record("Pszczola Trutka", "Bee");
+
+// This device's review log, and the first line of every log.
+const std::string own_log = "Nauka/trial-device.log";
+const std::string log_first_line = "# trelvik review log, format 1\n";
+
+// Logs of this device and of another one that shares the folder. The other device has
+// reviewed Cat as this one has, so that card is due first; this device's last line was cut
+// short by a kill and must go at its next append.
+void with_logs(Files& f) {
+    f[own_log] = log_first_line + "1600000000000\tA\tpl\tCat\t3\t1500\n1600000300000\tA\tpl\tCa";
+    f["Nauka/other-device.log"] =
+        log_first_line +
+        "1600000100000\tA\tpl\tCat\t3\t2100\n1600000200000\tPtaki\ten\tOwl\t1\t0\n";
+}
+
+// A learning session in Baza.dat (Cat, Dog, Fish), both directions: the first card, Cat, is
+// answered right, the second, Dog, wrong; ESC at the third, then the key of the end screen.
+const std::vector<std::string> learn_steps = {"kot\r", " ", "xyz\r", " ", ESC, " "};
+std::vector<std::string> with_key_first(std::vector<std::string> steps) {
+    steps.insert(steps.begin(), " ");
+    return steps;
+}
+const std::vector<std::string> learn_answers = {"A\tpl\tCat\t3", "A\tpl\tDog\t1"};
+const std::string unsaved_message = "ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!";
+
+// A quiz answer the log cannot take is counted in the state folder.
+void one_unsaved_answer(Files& f) {
+    f[state_prefix + "trelvik/unsaved"] = "1\n";
+}
+
+// One more answer, after every trial of an operation that logs: a wrong Polish answer to
+// House in Word_Base.dat. Its append must cut off a line that a kill left short.
+const std::vector<std::string> follow_up_steps = {"3", "B\r", "x\r", ESC, ESC};
+const std::string follow_up_answer = "B\tpl\tHouse\t1";
 
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
@@ -617,6 +681,37 @@ const std::vector<Operation>& operations() {
              f["Moje/Owady.dat"] = header + imported_records;
          },
          {"import", "rows.tsv", "Owady"}},
+        {.name = "learn_new_cards",
+         .steps = learn_steps,
+         .change = [](Files&) {},
+         .arguments = {"learn", "A"},
+         .failure_sign = unsaved_message,
+         .answers = learn_answers},
+        {.name = "learn_with_logs_and_unsaved_quiz_answers",
+         .arrange =
+             [](Files& f) {
+                 with_logs(f);
+                 f[state_prefix + "trelvik/unsaved"] = "2\n";
+             },
+         // The count of the quiz's unsaved answers is shown, and cleared, before the first card.
+         .steps = with_key_first(learn_steps),
+         .change = [](Files& f) { f.erase(state_prefix + "trelvik/unsaved"); },
+         .arguments = {"learn", "A"},
+         .failure_sign = unsaved_message,
+         .answers = learn_answers},
+        {.name = "quiz_polish_logged",
+         .steps = {"3", "B\r", "dom\r", ESC, ESC},
+         .change = [](Files&) {},
+         .silent = true,
+         .answers = {"B\tpl\tHouse\t3"},
+         .failed_change = one_unsaved_answer},
+        {.name = "quiz_english_logged",
+         .arrange = with_logs,
+         .steps = {"2", "B\r", "x\r", ESC, ESC},
+         .change = [](Files&) {},
+         .silent = true,
+         .answers = {"B\ten\tHouse\t1"},
+         .failed_change = one_unsaved_answer},
     };
     return all;
 }
@@ -629,6 +724,7 @@ struct Summary {
     std::size_t calls = 0;
     std::map<std::string, std::pair<int, int>> by_action;  // trials, failed
     std::vector<std::string> failures;
+    std::vector<std::string> after_failure;  // the calls a failed call at the first one brings
 };
 
 std::vector<Summary>& summaries() {
@@ -693,37 +789,160 @@ struct Outcome {
     std::vector<Call> calls;
     std::vector<std::string> problems;
     Files files;
+    std::string output;  // what the program wrote to the terminal
 };
 
+// Where two outputs part, with a little of each from there.
+std::string first_difference(const std::string& found, const std::string& expected) {
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(found.begin(), found.end(), expected.begin(), expected.end()).first -
+        found.begin());
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return "at byte " + std::to_string(at) + ", \"" + printable(found.substr(from, 120)) +
+           "\" instead of \"" + printable(expected.substr(from, 120)) + "\"";
+}
+
+bool is_failure(const std::string& action) {
+    return action == "ENOSPC" || action == "EIO";
+}
+
+// The four middle fields of an answer line (dictionary, direction, word, rating), when the
+// line has six fields and its time and answer time are numbers.
+std::optional<std::string> answer_fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
+        fields.push_back(line.substr(0, tab));
+        line.remove_prefix(tab + 1);
+    }
+    fields.push_back(line);
+    const auto digits = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (fields.size() != 6 || !digits(fields[0]) || !digits(fields[5])) return std::nullopt;
+    return std::string(fields[1]) + '\t' + std::string(fields[2]) + '\t' + std::string(fields[3]) +
+           '\t' + std::string(fields[4]);
+}
+
+// How many of an operation's answers its log must hold after a trial.
+enum class Kept {
+    all,          // undisturbed
+    first_part,   // killed: the answers before the kill, the one in its write perhaps too
+    all_but_one,  // a failed call: every answer but the one that could not be saved
+    // a failed call, and a later one killed or failing: cutting the line back may not happen
+    all_but_one_or_all,
+};
+
+// This device's log after a trial and the follow-up answer: its whole lines from before as
+// they were (a line cut short may go), the first line when there were none, then whole answer
+// lines only: those of the operation that `kept` asks for, and last the follow-up answer.
+std::vector<std::string> own_log_problems(const Files& before, const Files& now,
+                                          const std::vector<std::string>& answers, Kept kept) {
+    const auto old_it = before.find(own_log);
+    const std::string old = old_it == before.end() ? std::string() : old_it->second;
+    const std::string old_whole = old.substr(0, old.rfind('\n') + 1);
+    const auto now_it = now.find(own_log);
+    if (now_it == now.end()) return {own_log + " is missing"};
+    std::string_view rest = now_it->second;
+    const std::string start = old_whole.empty() ? log_first_line : old_whole;
+    if (!rest.starts_with(start)) {
+        return {own_log + " does not begin with " + printable(start) + ": " +
+                printable(std::string(rest.substr(0, 200)))};
+    }
+    rest.remove_prefix(start.size());
+    std::vector<std::string> found;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        if (end == std::string_view::npos) {
+            return {own_log + " ends in a cut line: " + printable(std::string(rest))};
+        }
+        const auto fields = answer_fields(rest.substr(0, end));
+        if (!fields) {
+            return {own_log + " holds a line that is no answer: " +
+                    printable(std::string(rest.substr(0, end)))};
+        }
+        found.push_back(*fields);
+        rest.remove_prefix(end + 1);
+    }
+    std::string listed;
+    for (const auto& line : found) listed += " [" + printable(line) + "]";
+    if (found.empty() || found.back() != follow_up_answer) {
+        return {own_log + " does not end with the follow-up answer:" + listed};
+    }
+    found.pop_back();
+    // The answers in order, one left out.
+    const auto all_but_one = [&] {
+        std::size_t matched = 0;
+        for (const auto& answer : answers) {
+            if (matched < found.size() && found[matched] == answer) ++matched;
+        }
+        return found.size() + 1 == answers.size() && matched == found.size();
+    };
+    bool right = false;
+    switch (kept) {
+        case Kept::all:
+            right = found == answers;
+            break;
+        case Kept::first_part:
+            right = found.size() <= answers.size() &&
+                    std::equal(found.begin(), found.end(), answers.begin());
+            break;
+        case Kept::all_but_one:
+            right = all_but_one();
+            break;
+        case Kept::all_but_one_or_all:
+            right = all_but_one() || found == answers;
+            break;
+    }
+    if (right) return {};
+    return {own_log + " holds other answers than expected:" + listed};
+}
+
 // One run of an operation, with or without a fault, followed by one more start of the
-// program, and the checks of the files.
-Outcome run_trial(const Operation& operation, const Program::Fault& fault, const Files* after) {
+// program (which answers one more question after an operation that logs), and the checks of
+// the files. `undisturbed` is the output of the undisturbed run, for a silent operation.
+Outcome run_trial(const Operation& operation, const Program::Fault& fault, const Files* after,
+                  const std::string* undisturbed = nullptr) {
     Outcome outcome;
     TrialFolder folder;
     const Files before = starting_files(operation);
     lay_out(folder.working(), folder.state(), before);
-    const bool failing = fault.action == "ENOSPC" || fault.action == "EIO";
+    // A write cut short is followed by a failure or a kill, at the call that writes the rest.
+    const bool cut_short = fault.action == "short";
+    const bool failing = is_failure(fault.action) || (cut_short && is_failure(fault.also_action));
+    const bool killed = fault.action == "kill" || fault.also_action == "kill";
+    // A failed call, then a later call (made because of it) killed or failing as well.
+    const bool second_fault = is_failure(fault.action) && fault.also_at != 0;
+    const bool logs = !operation.answers.empty();
+    // In an operation that logs, a failed call outside an answer's append loses no answer,
+    // and the screens need not show it.
+    const bool loses_answer =
+        logs && (fault.what == "mkdir Nauka" || fault.what.ends_with(" " + own_log));
 
     const bool command = !operation.command.empty();
+    long injected = 0;
     {
-        Program program(folder.working(), folder.state(), fault, operation.command);
+        Program program(folder.working(), folder.state(), fault,
+                        command ? operation.command : operation.arguments);
         bool reported = false;
         bool checked = false;
         // The screen at the first key wait after the failed call must show an error.
         auto check_report = [&] {
             if (failing && !checked && program.injected() != 0) {
                 checked = true;
-                reported = shows_failure(program.screen());
+                reported = shows_failure(program.screen(), operation.failure_sign);
             }
         };
         bool running = program.wait_key_or_end();
         check_report();
         for (const auto& keys : operation.steps) {
-            if (!running || (failing && checked)) break;
+            // An operation that logs goes on after a failed call: the next answers are saved.
+            if (!running || (failing && checked && !logs)) break;
             program.send(keys);
             running = program.wait_key_or_end();
             check_report();
-            if (fault.action.empty() && running && shows_failure(program.screen())) {
+            if (fault.action.empty() && running && !operation.silent &&
+                shows_failure(program.screen(), operation.failure_sign)) {
                 outcome.problems.push_back("an error screen without a failure: " +
                                            printable(program.screen()));
             }
@@ -733,6 +952,8 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             checked = true;
             reported = program.screen().find("trelvik: ") != std::string::npos;
         }
+        injected = program.injected();
+        outcome.output = program.output();
         outcome.calls = program.calls();
         for (auto& call : outcome.calls) call.text = normalized(call.text, folder);
         if (program.hung()) outcome.problems.push_back("the program stopped responding");
@@ -740,7 +961,7 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             outcome.problems.push_back("files written through stdio, which the count cannot see: " +
                                        program.stdio().front());
         }
-        if (fault.action == "kill") {
+        if (killed) {
             if (!program.status() || !WIFSIGNALED(*program.status())) {
                 outcome.problems.push_back("the call was never reached");
             }
@@ -762,6 +983,13 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             }
             if (failing && program.injected() == 0) {
                 outcome.problems.push_back("the call was never reached");
+            } else if (operation.silent) {
+                if (failing && undisturbed != nullptr && outcome.output != *undisturbed) {
+                    outcome.problems.push_back("the screens differ from the undisturbed run's: " +
+                                               first_difference(outcome.output, *undisturbed));
+                }
+            } else if (logs && !loses_answer) {
+                // Whatever the screens say; that the session went on shows in the log.
             } else if (failing && !checked) {
                 outcome.problems.push_back(
                     "the program ended without waiting for a key after the failure");
@@ -773,7 +1001,12 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
 
     {
         Program next_start(folder.working(), folder.state(), {});
-        next_start.wait_key_or_end();
+        bool running = next_start.wait_key_or_end();
+        for (const auto& keys : logs ? follow_up_steps : std::vector<std::string>{}) {
+            if (!running) break;
+            next_start.send(keys);
+            running = next_start.wait_key_or_end();
+        }
         if (!next_start.ended() && !next_start.leave()) {
             outcome.problems.push_back("the next start would not end");
         }
@@ -788,14 +1021,39 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
         outcome.problems.push_back("left over after the next start: " + hidden);
     }
     if (after != nullptr) {
+        // After a failed call the files must be exactly what a failure leaves; a kill or a
+        // second failure while that is written may leave them as they were without it.
+        const Files* old_files = &before;
+        const Files* new_files = after;
+        Files failed_files;
+        if (failing && injected != 0 && operation.failed_change) {
+            failed_files = *after;
+            operation.failed_change(failed_files);
+            new_files = &failed_files;
+            old_files = second_fault ? after : &failed_files;
+        }
         std::set<std::string> paths;
-        for (const Files* files : {&before, after, &shot.files}) {
+        for (const Files* files : {&before, after, new_files, &shot.files}) {
             for (const auto& entry : *files) paths.insert(entry.first);
         }
         for (const auto& path : paths) {
-            if (auto problem = torn_file(path, before, *after, shot.files)) {
+            if (logs && path == own_log) continue;
+            if (auto problem = torn_file(path, *old_files, *new_files, shot.files)) {
                 outcome.problems.push_back(*problem);
             }
+        }
+    }
+    if (logs) {
+        Kept kept = Kept::first_part;
+        if (fault.action.empty()) {
+            kept = Kept::all;
+        } else if (second_fault) {
+            kept = Kept::all_but_one_or_all;
+        } else if (failing) {
+            kept = loses_answer ? Kept::all_but_one : Kept::all;
+        }
+        for (auto& problem : own_log_problems(before, shot.files, operation.answers, kept)) {
+            outcome.problems.push_back(std::move(problem));
         }
     }
     for (auto& problem : catalogue_disagreements(shot.files)) {
@@ -808,10 +1066,31 @@ void PrintTo(const Operation& operation, std::ostream* out) {
     *out << operation.name;
 }
 
+// The trial's problems, with one more when the program did not make the calls of the run it
+// is compared with up to the call the trial acts on.
+std::vector<std::string> trial_problems(const Outcome& trial, const std::vector<Call>& reference,
+                                        long at) {
+    std::vector<std::string> problems = trial.problems;
+    const auto index = static_cast<std::size_t>(at - 1);
+    if (trial.calls.size() <= index || reference.size() <= index ||
+        trial.calls[index].text != reference[index].text) {
+        problems.insert(problems.begin(), "the calls differ from the undisturbed run");
+    }
+    return problems;
+}
+
+std::string failure_line(const std::string& what, const std::vector<std::string>& problems) {
+    std::string line = what + ":";
+    for (const auto& problem : problems) line += " " + problem + ";";
+    line.pop_back();
+    return line;
+}
+
 class FaultTrial : public testing::TestWithParam<Operation> {};
 
 TEST_P(FaultTrial, KillsAndFailedCalls) {
     const Operation& operation = GetParam();
+    const bool logs = !operation.answers.empty();
     Files expected = starting_files(operation);
     operation.change(expected);
 
@@ -820,47 +1099,93 @@ TEST_P(FaultTrial, KillsAndFailedCalls) {
     ASSERT_TRUE(clean.problems.empty()) << clean.problems.front();
     ASSERT_FALSE(clean.calls.empty()) << "no write-side call was seen: is the shim loaded?";
     for (const auto& [path, bytes] : expected) {
+        if (logs && path == own_log) continue;  // checked with the answers
         const auto it = clean.files.find(path);
         ASSERT_TRUE(it != clean.files.end()) << path << " is missing after the operation";
         ASSERT_EQ(printable(it->second), printable(bytes)) << path << " after the operation";
     }
     for (const auto& entry : clean.files) {
+        if (logs && entry.first == own_log) continue;
         ASSERT_TRUE(expected.contains(entry.first)) << entry.first << " was not expected";
     }
 
-    Summary summary{operation.name, clean.calls.size(), {}, {}};
+    Summary summary{operation.name, clean.calls.size(), {}, {}, {}};
     for (const std::string action : {"kill", "ENOSPC", "EIO"}) {
         auto& [trials, failed] = summary.by_action[action];
         for (const auto& call : clean.calls) {
-            const Outcome trial = run_trial(operation, {call.number, action}, &expected);
+            const Outcome trial = run_trial(operation, {call.number, action, 0, {}, call.text},
+                                            &expected, &clean.output);
             ++trials;
-            // The program must make the same calls up to the one the trial acts on.
-            std::vector<std::string> problems = trial.problems;
-            if (trial.calls.size() < static_cast<std::size_t>(call.number) ||
-                trial.calls[static_cast<std::size_t>(call.number - 1)].text != call.text) {
-                problems.insert(problems.begin(), "the calls differ from the undisturbed run");
+            const auto problems = trial_problems(trial, clean.calls, call.number);
+            if (!problems.empty()) {
+                ++failed;
+                summary.failures.push_back(failure_line(
+                    action + " at call " + std::to_string(call.number) + " (" + call.text + ")",
+                    problems));
             }
+            // What the program writes because a call failed (the count of unsaved answers)
+            // meets the same disk: each of those calls is killed, and fails as well.
+            if (!is_failure(action) || !operation.failed_change) continue;
+            for (const auto& later : trial.calls) {
+                if (later.number <= call.number) continue;
+                if (action == "ENOSPC" && call.number == clean.calls.front().number) {
+                    summary.after_failure.push_back(later.text);
+                }
+                for (const std::string& also : {std::string("kill"), action}) {
+                    const std::string kind = action + " then " + also;
+                    auto& [also_trials, also_failed] = summary.by_action[kind];
+                    const Outcome second =
+                        run_trial(operation, {call.number, action, later.number, also, call.text},
+                                  &expected, &clean.output);
+                    ++also_trials;
+                    const auto second_problems = trial_problems(second, trial.calls, later.number);
+                    if (second_problems.empty()) continue;
+                    ++also_failed;
+                    summary.failures.push_back(failure_line(
+                        action + " at call " + std::to_string(call.number) + ", then " + also +
+                            " at call " + std::to_string(later.number) + " (" + later.text + ")",
+                        second_problems));
+                }
+            }
+        }
+    }
+
+    // A write to the log cut short, then the rest of it failing or killed: a half line on
+    // disk, which the failure must take back and the next append must cut off.
+    for (const auto& call : logs ? clean.calls : std::vector<Call>{}) {
+        if (call.text != "write " + own_log) continue;
+        for (const std::string rest : {"kill", "ENOSPC"}) {
+            const std::string kind = "short write then " + rest;
+            auto& [trials, failed] = summary.by_action[kind];
+            const Outcome trial =
+                run_trial(operation, {call.number, "short", call.number + 1, rest, call.text},
+                          &expected, &clean.output);
+            ++trials;
+            const auto problems = trial_problems(trial, clean.calls, call.number);
             if (problems.empty()) continue;
             ++failed;
-            std::string line =
-                action + " at call " + std::to_string(call.number) + " (" + call.text + "):";
-            for (const auto& problem : problems) line += " " + problem + ";";
-            line.pop_back();
-            summary.failures.push_back(line);
+            summary.failures.push_back(failure_line(
+                "short write at call " + std::to_string(call.number) + ", then " + rest, problems));
         }
     }
 
     std::ostringstream report;
     report << operation.name << ": " << summary.calls << " write-side calls";
     for (const auto& call : clean.calls) report << "\n    " << call.number << " " << call.text;
+    if (!summary.after_failure.empty()) {
+        report << "\n  after a failed call at call 1, " << summary.after_failure.size()
+               << " more calls:";
+        for (const auto& text : summary.after_failure) report << "\n    " << text;
+    }
     int trials = 0;
     int failed = 0;
+    std::string kinds;
     for (const auto& [action, counts] : summary.by_action) {
         trials += counts.first;
         failed += counts.second;
+        kinds += (kinds.empty() ? "" : "; ") + std::to_string(counts.first) + " " + action;
     }
-    report << "\n  " << trials << " trials (" << summary.calls << " kills, " << summary.calls
-           << " ENOSPC, " << summary.calls << " EIO), " << failed << " failed";
+    report << "\n  " << trials << " trials (" << kinds << "), " << failed << " failed";
     for (const auto& line : summary.failures) report << "\n  FAILED " << line;
     std::cout << report.str() << std::endl;
     summaries().push_back(summary);
@@ -877,23 +1202,28 @@ class SummaryTable : public testing::Environment {
   public:
     void TearDown() override {
         if (summaries().empty()) return;
-        std::printf("\n%-42s %6s %7s %7s %7s %7s %7s\n", "operation", "calls", "trials", "failed",
-                    "kill", "ENOSPC", "EIO");
+        std::printf("\n%-42s %6s %7s %7s %7s %7s %7s %7s\n", "operation", "calls", "trials",
+                    "failed", "kill", "ENOSPC", "EIO", "then");
         for (const auto& s : summaries()) {
             int trials = 0;
             int failed = 0;
+            int failed_then = 0;
             for (const auto& [action, counts] : s.by_action) {
                 trials += counts.first;
                 failed += counts.second;
+                if (action.find(" then ") != std::string::npos) failed_then += counts.second;
             }
             auto failed_of = [&](const char* action) {
                 const auto it = s.by_action.find(action);
                 return it == s.by_action.end() ? 0 : it->second.second;
             };
-            std::printf("%-42s %6zu %7d %7d %7d %7d %7d\n", s.operation.c_str(), s.calls, trials,
-                        failed, failed_of("kill"), failed_of("ENOSPC"), failed_of("EIO"));
+            std::printf("%-42s %6zu %7d %7d %7d %7d %7d %7d\n", s.operation.c_str(), s.calls,
+                        trials, failed, failed_of("kill"), failed_of("ENOSPC"), failed_of("EIO"),
+                        failed_then);
         }
-        std::printf("(kill, ENOSPC, EIO: failed trials of each kind)\n");
+        std::printf(
+            "(kill, ENOSPC, EIO: failed trials of each kind; then: failed trials of a call made\n"
+            " after a failed one or a write cut short, killed or failing as well)\n");
     }
 };
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
 namespace learning {
@@ -16,12 +17,108 @@ std::size_t slot(Direction direction) {
     return direction == Direction::english ? 0 : 1;
 }
 
-// The code page 852 form of a UTF-8 word, or nothing when the code page cannot hold it.
-std::optional<std::string> code_page_word(std::string_view utf8) {
-    std::string word = platform::cp852_from_utf8(utf8);
-    if (platform::utf8_from_cp852(word) != utf8) return std::nullopt;
-    return word;
+// Puts the code page 852 form of a UTF-8 word in `word`; false when the code page cannot hold
+// it. Printable ASCII, which most words are, is the same in both.
+bool code_page_word(std::string_view utf8, std::string& word) {
+    if (platform::printable_ascii_prefix(utf8) == utf8.size()) {
+        word.assign(utf8);
+        return true;
+    }
+    word = platform::cp852_from_utf8(utf8);
+    return platform::utf8_from_cp852(word) == utf8;
 }
+
+// Turns "A" to "Z" into small letters, as card_word does.
+void fold_case(std::string& word) {
+    for (char& letter : word) {
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    }
+}
+
+// Maps from words, looked up by a view of the word, so that no lookup makes a string.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const noexcept {
+        return std::hash<std::string_view>{}(word);
+    }
+};
+template <typename Value>
+using WordMap = std::unordered_map<std::string, Value, WordHash, std::equal_to<>>;
+
+// A set of words, each known by its number (in the order they were added), kept compact:
+// the words one behind the other in one string, and an open-addressing table of their numbers
+// with the upper half of their hashes, so that a lookup mostly touches memory a cache holds.
+// Every answer of the logs and every entry of the dictionary is looked up here. Budget: the
+// first card of `learn` and the whole of `cards` within twice `cat` of the dictionary and the
+// logs. At 1,000,000 entries and log lines, reading the logs and making the cards took 850 ms
+// with std::unordered_map (nodes all over memory), 625 ms with this.
+class WordTable {
+  public:
+    explicit WordTable(std::size_t expected = 0) : slots_(capacity_for(expected), 0) {}
+
+    // The hash of a word, the same in every table, for a word looked up in more than one.
+    static std::uint64_t hash_of(std::string_view word) {
+        return static_cast<std::uint64_t>(std::hash<std::string_view>{}(word));
+    }
+
+    // The number of `word` (whose hash is `hash`), and whether it was added now.
+    std::pair<std::uint32_t, bool> add(std::string_view word) { return add(word, hash_of(word)); }
+    std::pair<std::uint32_t, bool> add(std::string_view word, std::uint64_t hash) {
+        if (2 * (ends_.size() + 1) > slots_.size()) grow();
+        const std::size_t at = slot_of(word, hash);
+        if (slots_[at] != 0) return {number_in(slots_[at]), false};
+        text_ += word;
+        ends_.push_back(text_.size());
+        slots_[at] = (hash >> 32 << 32) | static_cast<std::uint32_t>(ends_.size());
+        return {static_cast<std::uint32_t>(ends_.size() - 1), true};
+    }
+
+    // The number of `word` (whose hash is `hash`), or nothing when it was never added.
+    std::optional<std::uint32_t> find(std::string_view word, std::uint64_t hash) const {
+        const std::uint64_t slot = slots_[slot_of(word, hash)];
+        if (slot == 0) return std::nullopt;
+        return number_in(slot);
+    }
+
+  private:
+    static std::size_t capacity_for(std::size_t words) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * words) capacity *= 2;
+        return capacity;
+    }
+    // A slot holds 0 when empty, else the upper half of the word's hash and its number + 1.
+    static std::uint32_t number_in(std::uint64_t slot) {
+        return static_cast<std::uint32_t>(slot) - 1;
+    }
+    std::string_view word(std::uint32_t number) const {
+        const std::size_t start = number == 0 ? 0 : ends_[number - 1];
+        return std::string_view(text_).substr(start, ends_[number] - start);
+    }
+    // The slot that holds `word`, or the empty one where it would go.
+    std::size_t slot_of(std::string_view word_sought, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0 ||
+                ((slot >> 32) == (hash >> 32) && word(number_in(slot)) == word_sought)) {
+                return at;
+            }
+        }
+    }
+    void grow() {
+        std::vector<std::uint64_t> old = std::move(slots_);
+        slots_.assign(old.size() * 2, 0);
+        for (const std::uint64_t slot : old) {
+            if (slot == 0) continue;
+            const std::string_view moved = word(number_in(slot));
+            slots_[slot_of(moved, hash_of(moved))] = slot;
+        }
+    }
+
+    std::string text_;                  // every word, one behind the other
+    std::vector<std::size_t> ends_;     // where each word ends in text_
+    std::vector<std::uint64_t> slots_;  // a power of two of them, at most half of them taken
+};
 
 // The learner's day of a moment. Answers come in time order, and the offset from UTC changes
 // only at a change of summer time, so it is asked once for each quarter of an hour.
@@ -110,13 +207,37 @@ class NewCards {
     std::uint64_t next_position_ = 0;
 };
 
+// Puts answers in time order, those of one millisecond in the order given. Each log is in
+// time order already (but where a clock was set back), so the answers are a few runs in time
+// order, one behind the other: neighbouring runs are merged until one is left.
+void sort_by_time(std::vector<Replayed>& answers) {
+    const auto earlier = [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; };
+    std::vector<std::size_t> runs{0};  // where each run begins, then the end
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        if (earlier(answers[i], answers[i - 1])) runs.push_back(i);
+    }
+    runs.push_back(answers.size());
+    const auto at = [&](std::size_t index) {
+        return answers.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t run = 0; run + 1 < runs.size(); run += 2) {
+            merged.push_back(runs[run]);
+            if (run + 2 < runs.size()) {
+                std::inplace_merge(at(runs[run]), at(runs[run + 1]), at(runs[run + 2]), earlier);
+            }
+        }
+        merged.push_back(answers.size());
+        runs = std::move(merged);
+    }
+}
+
 }  // namespace
 
 std::string card_word(std::string_view english) {
     std::string word(english);
-    for (char& letter : word) {
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-    }
+    fold_case(word);
     return word;
 }
 
@@ -137,81 +258,71 @@ class HistoryBuilder {
     explicit HistoryBuilder(std::string_view dictionary) { history_.dictionary = dictionary; }
 
     void add(const AnswerView& answer) {
-        const auto word = code_page_word(answer.english);
-        if (!word) {
+        if (!code_page_word(answer.english, word_)) {
             ++history_.unstorable_words;
             return;
         }
-        std::string key = card_word(*word);
-        key += '\0';
-        key += static_cast<char>('0' + slot(answer.direction));
-        const auto [found, added] =
-            cards_.try_emplace(std::move(key), static_cast<std::uint32_t>(cards_.size()));
-        if (added) {
-            history_.words.push_back(card_word(*word));
+        fold_case(word_);
+        const auto [number, added] = words_.add(word_);
+        if (added) cards_of_word_.push_back({no_card, no_card});
+        std::uint32_t& card = cards_of_word_[number][slot(answer.direction)];
+        if (card == no_card) {
+            card = static_cast<std::uint32_t>(history_.words.size());
+            history_.words.push_back(word_);
             history_.directions.push_back(answer.direction);
         }
-        history_.answers.push_back({answer.time_ms, found->second, answer.rating});
+        history_.answers.push_back({answer.time_ms, card, answer.rating});
     }
 
-    History finish(const LogCounts& counts, std::uint64_t cut_logs) {
-        history_.counts = counts;
-        history_.cut_logs = cut_logs;
-        std::stable_sort(
-            history_.answers.begin(), history_.answers.end(),
-            [](const Replayed& a, const Replayed& b) { return a.time_ms < b.time_ms; });
+    History finish(const LogsRead& read) {
+        history_.counts = read.counts;
+        history_.cut_logs = read.cut_logs;
+        history_.unreadable_logs = read.unreadable;
+        sort_by_time(history_.answers);
         return std::move(history_);
     }
 
     History& history() { return history_; }
 
   private:
-    History history_;
-    std::unordered_map<std::string, std::uint32_t> cards_;  // word, 0x00, direction slot
-};
+    static constexpr std::uint32_t no_card = 0xFFFFFFFF;
 
-// Reads every log, giving each answer to `take`; the counts over all logs.
-template <typename Take>
-std::pair<LogCounts, std::uint64_t> read_all(const std::vector<std::string_view>& logs, Take take) {
-    LogCounts all;
-    std::uint64_t cut_logs = 0;
-    for (const std::string_view log : logs) {
-        const LogCounts counts = read_log(log, take);
-        all.reviews += counts.reviews;
-        all.bad_lines += counts.bad_lines;
-        if (counts.cut_short) ++cut_logs;
-    }
-    return {all, cut_logs};
-}
+    History history_;
+    WordTable words_;                                                        // the cards' words
+    std::vector<std::array<std::uint32_t, direction_count>> cards_of_word_;  // by direction
+    std::string word_;  // the word of the answer in hand
+};
 
 }  // namespace
 
-History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+History history_of(std::string_view dictionary, const LogSource& logs) {
     HistoryBuilder builder(dictionary);
-    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
+    const LogsRead read = logs([&](const AnswerView& answer) {
         if (answer.dictionary == dictionary) {
             builder.add(answer);
         } else {
             ++builder.history().other_dictionaries;
         }
     });
-    return builder.finish(counts, cut_logs);
+    return builder.finish(read);
 }
 
-Histories histories_of(const std::vector<std::string_view>& logs) {
-    std::unordered_map<std::string, HistoryBuilder> builders;
-    const auto [counts, cut_logs] = read_all(logs, [&](const AnswerView& answer) {
-        auto found = builders.find(std::string(answer.dictionary));
+History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs) {
+    return history_of(dictionary, logs_of_texts(logs));
+}
+
+Histories histories_of(const LogSource& logs) {
+    WordMap<HistoryBuilder> builders;
+    const LogsRead read = logs([&](const AnswerView& answer) {
+        auto found = builders.find(answer.dictionary);
         if (found == builders.end()) {
-            found =
-                builders.emplace(std::string(answer.dictionary), HistoryBuilder(answer.dictionary))
-                    .first;
+            found = builders.emplace(answer.dictionary, HistoryBuilder(answer.dictionary)).first;
         }
         found->second.add(answer);
     });
-    Histories histories{{}, counts, cut_logs};
+    Histories histories{{}, read.counts, read.cut_logs, read.unreadable};
     for (auto& [name, builder] : builders) {
-        histories.by_dictionary.emplace(name, builder.finish(counts, cut_logs));
+        histories.by_dictionary.emplace(name, builder.finish(read));
     }
     return histories;
 }
@@ -224,30 +335,34 @@ DictionaryCards dictionary_cards(const History& history,
                                  const NewCardRank& rank) {
     constexpr int none = -1;
     using Slots = std::array<int, direction_count>;
-    // The history's cards by word, and the study card each became.
-    std::unordered_map<std::string_view, Slots> answered;
+    // The history's words, each with its cards by direction, and the study card each became.
+    WordTable answered;
+    std::vector<Slots> answered_slots;
     for (std::size_t card = 0; card < history.words.size(); ++card) {
-        auto [found, added] = answered.try_emplace(history.words[card], Slots{none, none});
-        found->second[slot(history.directions[card])] = static_cast<int>(card);
+        const auto [number, added] = answered.add(history.words[card]);
+        if (added) answered_slots.push_back({none, none});
+        answered_slots[number][slot(history.directions[card])] = static_cast<int>(card);
     }
     std::vector<int> study_card(history.words.size(), none);
 
     DictionaryCards result;
+    result.cards.reserve(history.words.size());
     NewCards fresh(history.dictionary, new_cards, rank);
-
+    std::string word;
     while (const std::optional<EntryWord> entry = next_entry()) {
-        const std::string word = card_word(entry->english);
-        const auto known = answered.find(word);
+        word.assign(entry->english);
+        fold_case(word);
+        const std::optional<std::uint32_t> known = answered.find(word, WordTable::hash_of(word));
         for (std::size_t order = 0; order < directions.size(); ++order) {
             const Direction direction = directions[order];
-            const int card = known == answered.end() ? none : known->second[slot(direction)];
+            const int card = known ? answered_slots[*known][slot(direction)] : none;
             if (card == none) {
                 fresh.add(*entry, word, direction, static_cast<int>(order));
                 continue;
             }
-            int& study = study_card[static_cast<std::size_t>(card)];
-            if (study == none) {
-                study = static_cast<int>(result.cards.size());
+            int& at = study_card[static_cast<std::size_t>(card)];
+            if (at == none) {
+                at = static_cast<int>(result.cards.size());
                 result.cards.push_back({std::string(entry->english),
                                         direction,
                                         {},
@@ -255,24 +370,41 @@ DictionaryCards dictionary_cards(const History& history,
                                         card_seed(history.dictionary, word, direction),
                                         -1});
             }
-            result.cards[static_cast<std::size_t>(study)].entries.push_back(entry->start);
+            result.cards[static_cast<std::size_t>(at)].entries.push_back(entry->start);
         }
     }
 
+    // The cards' states, replayed in time order apart from the cards, in the history's order of
+    // cards (that of their first answers): a day's answers mostly go to cards first answered on
+    // a few days, which lie together there. Unless the visitor asks for intervals, only a
+    // card's last answer sets its interval and due date; those before it are replayed without.
+    std::vector<Card> states(history.words.size());
+    std::vector<std::uint32_t> answers_left(history.words.size(), 0);
+    for (const Replayed& answer : history.answers) ++answers_left[answer.card];
     DayCounter days(utc_offset);
     for (const Replayed& answer : history.answers) {
-        const int study = study_card[answer.card];
-        if (study == none) {
+        const int at = study_card[answer.card];
+        if (at == none) {
             ++result.answers_to_missing_words;
             continue;
         }
-        StudyCard& card = result.cards[static_cast<std::size_t>(study)];
+        StudyCard& card = result.cards[static_cast<std::size_t>(at)];
+        Card& state = states[answer.card];
         const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
-        const Card after = review_card(card.state, review, settings, card.seed);
-        if (visit) visit(static_cast<std::size_t>(study), card, review, after);
-        card.state = after;
-        if (card.first_answer_ms < 0) card.first_answer_ms = answer.time_ms;
+        if (visit.see) visit.see(static_cast<std::size_t>(at), state, review);
+        if (state.state == CardState::fresh) {
+            card.first_answer_ms = answer.time_ms;
+            card.first_answer_day = review.day;
+        }
+        const bool last = --answers_left[answer.card] == 0;
+        state = last || visit.intervals ? review_card(state, review, settings, card.seed)
+                                        : review_card_unscheduled(state, review, settings);
         ++result.answers_replayed;
+    }
+    for (std::size_t card = 0; card < states.size(); ++card) {
+        if (study_card[card] != none) {
+            result.cards[static_cast<std::size_t>(study_card[card])].state = states[card];
+        }
     }
     result.answered = result.cards.size();
     std::vector<StudyCard> chosen = fresh.take();

@@ -46,10 +46,13 @@ struct History {
     std::uint64_t unstorable_words = 0;    // answers to words code page 852 cannot hold
     LogCounts counts;                      // bad lines and cut lines over all logs
     std::uint64_t cut_logs = 0;            // logs whose last line was cut short
+    std::uint64_t unreadable_logs = 0;     // logs that could not be read
 };
 
-// Takes the answers to `dictionary` from the texts of the logs, given in a fixed order (by
-// file name) so that answers of one millisecond always replay alike.
+// Takes the answers to `dictionary` from the logs.
+History history_of(std::string_view dictionary, const LogSource& logs);
+// The same from the texts of logs, given in a fixed order (by file name) so that answers of
+// one millisecond always replay alike.
 History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs);
 
 // The same for every dictionary the logs name, read in one pass.
@@ -57,8 +60,9 @@ struct Histories {
     std::unordered_map<std::string, History> by_dictionary;
     LogCounts counts;  // over all logs
     std::uint64_t cut_logs = 0;
+    std::uint64_t unreadable_logs = 0;
 };
-Histories histories_of(const std::vector<std::string_view>& logs);
+Histories histories_of(const LogSource& logs);
 
 // The learner's clock: the local offset from UTC at a moment (milliseconds).
 using UtcOffset = std::function<std::int64_t(std::int64_t time_ms)>;
@@ -71,6 +75,7 @@ struct StudyCard {
     Card state;                          // fresh when never answered
     std::uint64_t seed = 0;
     std::int64_t first_answer_ms = -1;  // -1 when never answered
+    std::int64_t first_answer_day = 0;  // the learner's day of the first answer, when answered
 };
 
 // What one entry of the dictionary gives: its record start and English word.
@@ -83,17 +88,22 @@ struct EntryWord {
 // the directions `directions`: first every card the history answered that the dictionary
 // still holds, in file order of its first entry, then up to `new_cards` cards never
 // answered, the first in the order `rank` gives (all of them when new_cards is nothing), a
-// word's cards in the order of `directions`. Each card is replayed.
-// `visit`, when given, sees every answer replayed: the card's place in `cards` and the card
-// as it stood before the answer, the review, and the card's state after it.
+// word's cards in the order of `directions`. Each card is replayed through all its answers, the
+// learner's days told by `utc_offset`.
 struct DictionaryCards {
     std::vector<StudyCard> cards;
     std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new
     std::uint64_t answers_replayed = 0;
     std::uint64_t answers_to_missing_words = 0;  // to words the dictionary no longer holds
 };
-using AnswerVisit = std::function<void(std::size_t card, const StudyCard& before,
-                                       const Review& review, const Card& after)>;
+// What a caller sees of the answers replayed, in time order: for each, the card's place in
+// `cards`, the card's state before the answer, and the review. That state's interval and due
+// date are those its previous answer gave only when `intervals` asks for them: a card's answers
+// but its last are otherwise replayed without them, which costs less.
+struct AnswerVisit {
+    std::function<void(std::size_t card, const Card& before, const Review& review)> see;
+    bool intervals = false;
+};
 // The order new cards are met in: by `rank` of their English word (code page 852), lowest
 // first, words of one rank in file order; in file order alone without one.
 using NewCardRank = std::function<int(std::string_view english)>;

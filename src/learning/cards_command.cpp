@@ -5,12 +5,11 @@
 #include <tuple>
 #include <vector>
 
-#include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
+#include "learning/command_support.hpp"
 #include "learning/log_files.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp852.hpp"
-#include "storage/catalogue_file.hpp"
 #include "storage/paths.hpp"
 
 namespace learning {
@@ -51,42 +50,26 @@ std::string tsv_line(const Line& line) {
 }  // namespace
 
 bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
-    std::vector<exchange::Dictionary> dictionaries;
-    if (order.dictionary) {
-        const auto dictionary = exchange::find_dictionary(*order.dictionary);
-        if (!dictionary) {
-            err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
-            return false;
-        }
-        dictionaries.push_back(*dictionary);
-    } else {
-        for (const auto& dictionary : exchange::known_dictionaries()) {
-            if (dictionary.built_in() || usable_dictionary_path(dictionary.path)) {
-                dictionaries.push_back(dictionary);
-            }
-        }
+    const auto dictionaries = named_dictionaries(order.dictionary);
+    if (!dictionaries) {
+        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        return false;
     }
 
-    const LogTexts logs = read_logs();
-    const std::vector<std::string_view> texts(logs.texts.begin(), logs.texts.end());
-    const Histories histories = histories_of(texts);
+    Histories histories = histories_of(read_logs);
     const Settings settings;
     std::vector<Line> lines;
-    for (const auto& dictionary : dictionaries) {
+    for (const auto& dictionary : *dictionaries) {
         const std::string name = dictionary_name(dictionary.path);
         const auto found = histories.by_dictionary.find(name);
         if (found == histories.by_dictionary.end()) continue;
-        const History& history = found->second;
-        const exchange::Contents contents = exchange::read_dictionary(dictionary.path);
-        std::size_t next = 0;
-        const auto next_entry = [&]() -> std::optional<EntryWord> {
-            if (next == contents.entries.size()) return std::nullopt;
-            const Wpis& entry = contents.entries[next++];
-            return EntryWord{entry.start, entry.english};
-        };
-        const DictionaryCards made =
-            dictionary_cards(history, next_entry, {Direction::english, Direction::polish}, 0,
-                             settings, platform::utc_offset_ms);
+        DictionaryEntries entries(dictionary.path);
+        const DictionaryCards made = dictionary_cards(
+            found->second, [&] { return entries.next(); }, {Direction::english, Direction::polish},
+            0, settings, platform::utc_offset_ms);
+        // Its answers are replayed: they go before its lines come (and a dictionary listed
+        // twice is listed once).
+        histories.by_dictionary.erase(found);
         for (std::size_t i = 0; i < made.answered; ++i) {
             const StudyCard& card = made.cards[i];
             lines.push_back(
@@ -98,13 +81,7 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
                std::tie(b.dictionary, b.english, b.direction);
     });
     for (const Line& line : lines) out << tsv_line(line);
-    if (logs.unreadable > 0) {
-        err << "trelvik: nie można odczytać dzienników powtórek: " << logs.unreadable << "\n";
-    }
-    if (histories.counts.bad_lines > 0) {
-        err << "trelvik: pominięto błędne wiersze dzienników powtórek: "
-            << histories.counts.bad_lines << "\n";
-    }
+    say_log_faults(histories, err);
     return true;
 }
 

@@ -253,8 +253,12 @@ std::uint64_t card_fuzz_seed(std::string_view card_key) {
     return hash;
 }
 
-Card review_card(const Card& card, const Review& review, const Settings& settings,
-                 std::uint64_t fuzz_seed) {
+namespace {
+
+// The card after one more review; its interval and due date too when `fuzz_seed` is given,
+// else they stay those of `card`.
+Card reviewed(const Card& card, const Review& review, const Settings& settings,
+              const std::uint64_t* fuzz_seed) {
     const Weights& w = settings.w;
     const bool fresh = card.state == CardState::fresh;
     const std::int64_t elapsed = fresh ? 0 : days_between(card.last_review_day, review.day);
@@ -264,7 +268,7 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
     const auto interval_of = [&](double s) {
         const int scheduled = next_interval(s, settings);
         return Intervals{scheduled, settings.fuzz ? fuzzed_interval(scheduled, elapsed, maximum,
-                                                                    fuzz_seed, card.reps)
+                                                                    *fuzz_seed, card.reps)
                                                   : scheduled};
     };
 
@@ -280,14 +284,18 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
     const auto to_step = [&](CardState state, const Step& step) {
         next.state = state;
         next.step = step.index;
+        if (!fuzz_seed) return;
         next.interval_days = 0;
         next.due_ms = add_saturating(review.time_ms, std::int64_t{step.minutes} * minute_ms);
     };
-    const auto to_review = [&](const Intervals& interval) {
+    // To review, scheduled by the interval `interval` gives.
+    const auto to_review = [&](const auto& interval) {
         next.state = CardState::review;
         next.step = 0;
-        next.interval_days = interval.scheduled;
-        next.due_ms = add_saturating(review.time_ms, std::int64_t{interval.fuzzed} * day_ms);
+        if (!fuzz_seed) return;
+        const Intervals chosen = interval();
+        next.interval_days = chosen.scheduled;
+        next.due_ms = add_saturating(review.time_ms, std::int64_t{chosen.fuzzed} * day_ms);
     };
 
     if (card.state == CardState::review) {
@@ -296,7 +304,7 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
             if (auto step = step_after(settings.relearning_steps, 0, Rating::again)) {
                 to_step(CardState::relearning, *step);
             } else {
-                to_review(interval_of(memory.stability));
+                to_review([&] { return interval_of(memory.stability); });
             }
             return next;
         }
@@ -304,23 +312,25 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
         // at least a day longer than the rating below. At the maximum interval that takes
         // Good and Easy a day or two past it, as the reference scheduler does, so that a
         // replay agrees with it review for review.
-        const auto passing = [&](Rating rating) {
-            return interval_of(next_memory(w, card, elapsed, rating).stability);
-        };
-        Intervals hard = passing(Rating::hard);
-        Intervals good = passing(Rating::good);
-        hard.scheduled = std::min(hard.scheduled, good.scheduled);
-        hard.fuzzed = std::min(hard.fuzzed, good.fuzzed);
-        good.scheduled = std::max(good.scheduled, hard.scheduled + 1);
-        good.fuzzed = std::max(good.fuzzed, hard.fuzzed + 1);
-        Intervals chosen = hard;
-        if (review.rating == Rating::good) chosen = good;
-        if (review.rating == Rating::easy) {
-            chosen = passing(Rating::easy);
-            chosen.scheduled = std::max(chosen.scheduled, good.scheduled + 1);
-            chosen.fuzzed = std::max(chosen.fuzzed, good.fuzzed + 1);
-        }
-        to_review(chosen);
+        to_review([&] {
+            const auto passing = [&](Rating rating) {
+                return interval_of(next_memory(w, card, elapsed, rating).stability);
+            };
+            Intervals hard = passing(Rating::hard);
+            Intervals good = passing(Rating::good);
+            hard.scheduled = std::min(hard.scheduled, good.scheduled);
+            hard.fuzzed = std::min(hard.fuzzed, good.fuzzed);
+            good.scheduled = std::max(good.scheduled, hard.scheduled + 1);
+            good.fuzzed = std::max(good.fuzzed, hard.fuzzed + 1);
+            Intervals chosen = hard;
+            if (review.rating == Rating::good) chosen = good;
+            if (review.rating == Rating::easy) {
+                chosen = passing(Rating::easy);
+                chosen.scheduled = std::max(chosen.scheduled, good.scheduled + 1);
+                chosen.fuzzed = std::max(chosen.fuzzed, good.fuzzed + 1);
+            }
+            return chosen;
+        });
         return next;
     }
 
@@ -330,15 +340,29 @@ Card review_card(const Card& card, const Review& review, const Settings& setting
     if (auto step = step_after(steps, fresh ? 0 : card.step, review.rating)) {
         to_step(relearning ? CardState::relearning : CardState::learning, *step);
     } else {
-        to_review(interval_of(memory.stability));
+        to_review([&] { return interval_of(memory.stability); });
     }
     return next;
 }
 
+}  // namespace
+
+Card review_card(const Card& card, const Review& review, const Settings& settings,
+                 std::uint64_t fuzz_seed) {
+    return reviewed(card, review, settings, &fuzz_seed);
+}
+
+Card review_card_unscheduled(const Card& card, const Review& review, const Settings& settings) {
+    return reviewed(card, review, settings, nullptr);
+}
+
 Card replay(std::span<const Review> reviews, const Settings& settings, std::uint64_t fuzz_seed) {
     Card card;
-    for (const Review& review : reviews) card = review_card(card, review, settings, fuzz_seed);
-    return card;
+    if (reviews.empty()) return card;
+    for (const Review& review : reviews.first(reviews.size() - 1)) {
+        card = review_card_unscheduled(card, review, settings);
+    }
+    return review_card(card, reviews.back(), settings, fuzz_seed);
 }
 
 double retrievability(const Card& card, std::int64_t time_ms, const Settings& settings) {

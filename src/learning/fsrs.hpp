@@ -76,6 +76,7 @@ struct Card {
     int lapses = 0;                    // times Again was given in review
     int interval_days = 0;             // days until due as scheduled, before fuzz; 0 in a step
     std::int64_t elapsed_days = 0;     // whole days between the last review and the one before
+    bool operator==(const Card&) const = default;
 };
 
 struct Review {
@@ -105,6 +106,11 @@ std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms);
 // Stability and difficulty change on every review, in steps too, by the days elapsed.
 Card review_card(const Card& card, const Review& review, const Settings& settings,
                  std::uint64_t fuzz_seed);
+
+// The same, but for the interval and the due date, which stay those of `card`: what a
+// replay needs of every review of a card but its last, since nothing a later review gives
+// depends on them (the Hard, Good and Easy intervals of a review cost most of it).
+Card review_card_unscheduled(const Card& card, const Review& review, const Settings& settings);
 
 // The card after all its reviews, folded in the order given (the caller sorts them by time).
 Card replay(std::span<const Review> reviews, const Settings& settings, std::uint64_t fuzz_seed);

@@ -427,9 +427,7 @@ NewCardRank new_card_rank(std::optional<NewCardOrder> order) {
 // The session's cards, from the logs and the dictionary; false when the dictionary cannot be
 // read.
 bool make_cards(Session& session, std::int64_t now) {
-    const LogTexts logs = read_logs();
-    const std::vector<std::string_view> texts(logs.texts.begin(), logs.texts.end());
-    const History history = history_of(session.name, texts);
+    const History history = history_of(session.name, read_logs);
     auto file = platform::File::open(session.path, platform::File::Mode::read);
     if (!file && !exchange::Dictionary{session.path}.built_in()) return false;
     std::optional<EntryWalk> walk;
@@ -441,15 +439,15 @@ bool make_cards(Session& session, std::int64_t now) {
     };
     session.today = session.day_of(now);
     const UtcOffset offset = session.clock.utc_offset_ms;
-    session.made = dictionary_cards(
-        history, next_entry, session.order.directions, session.order.new_cards, session.settings,
-        offset,
-        [&](std::size_t, const StudyCard& before, const Review& review, const Card&) {
-            if (before.state.state != CardState::review || review.day != session.today) return;
-            ++session.today_reviews;
-            if (review.rating != Rating::again) ++session.today_passed;
-        },
-        new_card_rank(session.order.order));
+    // Today's answers to cards in review, for today's retention.
+    const auto count_today = [&](std::size_t, const Card& before, const Review& review) {
+        if (before.state != CardState::review || review.day != session.today) return;
+        ++session.today_reviews;
+        if (review.rating != Rating::again) ++session.today_passed;
+    };
+    session.made = dictionary_cards(history, next_entry, session.order.directions,
+                                    session.order.new_cards, session.settings, offset,
+                                    {count_today}, new_card_rank(session.order.order));
     return true;
 }
 
@@ -486,7 +484,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
         const StudyCard& card = session.made.cards[i];
         if (i >= session.made.answered) {
             fresh.push_back(i);
-        } else if (session.day_of(card.first_answer_ms) == session.today) {
+        } else if (card.first_answer_day == session.today) {
             ++new_today;
         }
     }

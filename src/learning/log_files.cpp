@@ -27,20 +27,27 @@ std::optional<std::uint64_t> end_of_whole_lines(platform::File& log) {
 
 }  // namespace
 
-LogTexts read_logs() {
-    LogTexts logs;
+LogsRead read_logs(const ReviewVisit& visit) {
+    constexpr std::size_t block_size = 256 * 1024;
+    LogsRead read;
     std::vector<std::string> names = platform::regular_files_in(log_folder);
     std::sort(names.begin(), names.end());
+    std::vector<char> block(block_size);
     for (const std::string& name : names) {
         if (!name.ends_with(log_extension)) continue;
-        auto text = platform::read_file(std::string(log_folder) + "/" + name);
-        if (text) {
-            logs.texts.push_back(std::move(*text));
-        } else {
-            ++logs.unreadable;
+        auto log =
+            platform::File::open(std::string(log_folder) + "/" + name, platform::File::Mode::read);
+        if (!log) {
+            ++read.unreadable;
+            continue;
         }
+        LogReader reader;
+        for (std::size_t got; (got = log->read(block.data(), block.size())) > 0;) {
+            reader.feed(std::string_view(block.data(), got), visit);
+        }
+        read.add(reader.finish());
     }
-    return logs;
+    return read;
 }
 
 std::string own_log_path() {
@@ -50,8 +57,10 @@ std::string own_log_path() {
 bool save_answer(const Answer& answer) {
     const auto line = answer_line(answer);
     if (!line) return false;
-    platform::make_folder(log_folder);
     auto log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
+    if (!log && platform::make_folder(log_folder)) {
+        log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
+    }
     if (!log) return false;
     const auto whole = end_of_whole_lines(*log);
     if (!whole) return false;

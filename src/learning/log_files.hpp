@@ -10,13 +10,10 @@
 
 namespace learning {
 
-// The texts of the logs of Nauka/: every regular file whose name ends in ".log", in order of
-// their names, so that answers of one millisecond always replay alike.
-struct LogTexts {
-    std::vector<std::string> texts;
-    std::uint64_t unreadable = 0;  // logs that are there but could not be read
-};
-LogTexts read_logs();
+// Reads the logs of Nauka/, every regular file whose name ends in ".log", in order of their
+// names, so that answers of one millisecond always replay alike: a LogSource (review_log.hpp).
+// Each log is read a block at a time, never held whole.
+LogsRead read_logs(const ReviewVisit& visit);
 
 // This device's log: Nauka/<device id>.log.
 std::string own_log_path();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/byte_scan.hpp"
 #include "platform/cp852.hpp"
 
 namespace learning {
@@ -14,9 +15,12 @@ constexpr char field_separator = '\t';
 constexpr std::size_t field_count = 6;
 
 // A text field: not empty, UTF-8 throughout, and free of the separator and line ends.
+// Printable ASCII, which most of it is, is all three.
 bool storable_text(std::string_view text) {
-    if (text.empty() || text.find_first_of("\t\r\n") != std::string_view::npos) return false;
-    for (std::size_t at = 0; at < text.size();) {
+    if (text.empty()) return false;
+    for (std::size_t at = platform::printable_ascii_prefix(text); at < text.size();) {
+        const char byte = text[at];
+        if (byte == field_separator || byte == '\r' || byte == '\n') return false;
         if (platform::next_utf8(text, at) == platform::invalid_character) return false;
     }
     return true;
@@ -70,13 +74,18 @@ std::optional<std::string> answer_line(const Answer& review) {
 
 std::optional<AnswerView> parse_answer(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
+    // The fields, split at their separators in one pass over the line.
     std::array<std::string_view, field_count> fields;
-    for (std::size_t i = 0; i < field_count; ++i) {
-        const auto tab = line.find(field_separator);
-        if ((tab == std::string_view::npos) != (i + 1 == field_count)) return std::nullopt;
-        fields[i] = line.substr(0, tab);
-        if (tab != std::string_view::npos) line.remove_prefix(tab + 1);
+    std::size_t field = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != field_separator) continue;
+        if (field + 1 == field_count) return std::nullopt;
+        fields[field++] = line.substr(start, at - start);
+        start = at + 1;
     }
+    if (field + 1 != field_count) return std::nullopt;
+    fields[field] = line.substr(start);
     constexpr auto any_time = std::numeric_limits<std::int64_t>::max();
     const auto time_ms = number(fields[0], any_time);
     const auto direction = direction_of(fields[2]);
@@ -88,6 +97,33 @@ std::optional<AnswerView> parse_answer(std::string_view line) {
         return std::nullopt;
     }
     return AnswerView{*time_ms, fields[1], *direction, fields[3], *rating, *answer_ms};
+}
+
+void LogReader::keep(std::string_view part) {
+    if (too_long_) return;
+    if (started_.size() + part.size() > longest_log_line) {
+        too_long_comment_ = (started_.empty() ? part : std::string_view(started_)).starts_with('#');
+        started_.clear();
+        too_long_ = true;
+        return;
+    }
+    started_ += part;
+}
+
+LogCounts LogReader::finish() const {
+    LogCounts counts = counts_;
+    counts.cut_short = too_long_ || !started_.empty();
+    return counts;
+}
+
+LogSource logs_of_texts(std::vector<std::string_view> texts) {
+    return [texts = std::move(texts)](const ReviewVisit& visit) {
+        LogsRead read;
+        for (const std::string_view text : texts) {
+            read.add(read_log(text, visit));
+        }
+        return read;
+    };
 }
 
 LogRead read_log(std::string_view text) {

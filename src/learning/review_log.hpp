@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,33 @@ struct LogCounts {
     bool cut_short = false;       // the last line has no line end (a write was cut off): ignored
 };
 
+// The longest line read: a longer one is a bad line (or a comment), whatever it holds. (A
+// line of the longest dictionary name and English word is a few hundred bytes.)
+inline constexpr std::size_t longest_log_line = 64 * 1024;
+
+// Reads the text of one log as it comes, in pieces of any size, so that a log is never held
+// whole: each line, once its end has come, is parsed and its review given to `visit`.
+class LogReader {
+  public:
+    // Reads on through `piece`, calling visit(const AnswerView&) for each review whose line
+    // ends in it, in file order.
+    template <typename Visit>
+    void feed(std::string_view piece, Visit&& visit);
+    // What the text held besides its reviews, once all of it has been fed.
+    LogCounts finish() const;
+
+  private:
+    template <typename Visit>
+    void take_line(std::string_view line, Visit& visit);
+    // Keeps the start of a line whose end has not come yet.
+    void keep(std::string_view part);
+
+    LogCounts counts_;
+    std::string started_;            // the start of the line whose end has not come yet
+    bool too_long_ = false;          // that line is longer than longest_log_line: a bad line,
+    bool too_long_comment_ = false;  // or a comment when it begins with '#'
+};
+
 // Calls visit(const AnswerView&) for each review of the text of one log file, in file order.
 template <typename Visit>
 LogCounts read_log(std::string_view text, Visit visit);
@@ -93,26 +121,69 @@ LogRead read_log(std::string_view text);
 // the order of `logs` and of their files, so that every device replays them alike.
 std::vector<Answer> merge_logs(const std::vector<LogRead>& logs);
 
+// What reading several logs found besides their reviews.
+struct LogsRead {
+    LogCounts counts;              // over all logs; cut_short is not used
+    std::uint64_t cut_logs = 0;    // logs whose last line was cut short
+    std::uint64_t unreadable = 0;  // logs that are there but could not be read
+
+    // Counts one more log read.
+    void add(const LogCounts& log) {
+        counts.reviews += log.reviews;
+        counts.bad_lines += log.bad_lines;
+        if (log.cut_short) ++cut_logs;
+    }
+};
+
+// Reads logs: calls its argument with each review of every log, one log after the other in a
+// fixed order (of their file names, so that reviews of one millisecond always replay alike),
+// and says what reading them found besides. read_logs (log_files.hpp) reads Nauka/ so.
+using ReviewVisit = std::function<void(const AnswerView&)>;
+using LogSource = std::function<LogsRead(const ReviewVisit&)>;
+
+// The logs of `texts`, read one after the other.
+LogSource logs_of_texts(std::vector<std::string_view> texts);
+
+template <typename Visit>
+void LogReader::take_line(std::string_view line, Visit& visit) {
+    if (line.starts_with('#')) return;
+    if (const auto review = parse_answer(line)) {
+        ++counts_.reviews;
+        visit(*review);
+    } else {
+        ++counts_.bad_lines;
+    }
+}
+
+template <typename Visit>
+void LogReader::feed(std::string_view piece, Visit&& visit) {
+    while (!piece.empty()) {
+        const auto end = piece.find('\n');
+        if (end == std::string_view::npos) {
+            keep(piece);
+            return;
+        }
+        if (started_.empty() && !too_long_) {
+            take_line(piece.substr(0, end), visit);
+        } else {
+            keep(piece.substr(0, end));
+            if (too_long_) {
+                if (!too_long_comment_) ++counts_.bad_lines;
+            } else {
+                take_line(started_, visit);
+            }
+            started_.clear();
+            too_long_ = false;
+        }
+        piece.remove_prefix(end + 1);
+    }
+}
+
 template <typename Visit>
 LogCounts read_log(std::string_view text, Visit visit) {
-    LogCounts counts;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string_view::npos) {
-            counts.cut_short = true;
-            break;
-        }
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (line.starts_with('#')) continue;
-        if (const auto review = parse_answer(line)) {
-            ++counts.reviews;
-            visit(*review);
-        } else {
-            ++counts.bad_lines;
-        }
-    }
-    return counts;
+    LogReader reader;
+    reader.feed(text, visit);
+    return reader.finish();
 }
 
 }  // namespace learning

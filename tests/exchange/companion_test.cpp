@@ -318,6 +318,21 @@ TEST_F(Companion, CardsListsEveryAnsweredCardAsItsAnswersMakeIt) {
     EXPECT_EQ(result.err, "trelvik: pominięto błędne wiersze dzienników powtórek: 1\n");
 }
 
+// A file whose header is not a dictionary's holds no entries, whatever bytes follow, so its
+// answers are to words it does not hold.
+TEST_F(Companion, CardsOfAFileWithoutADictionarysHeaderAreNone) {
+    std::string bytes = dictionary({{"Kot", "Cat"}});
+    bytes[1] = 'X';
+    write("Baza.dat", bytes);
+    std::filesystem::create_directory("Nauka");
+    write("Nauka/a.log", "1765022400000\tA\ten\tCat\t3\t0\n");
+    const Result result = command("cards", {"A"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    write("Baza.dat", dictionary({{"Kot", "Cat"}}));
+    EXPECT_TRUE(command("cards", {"A"}).out.starts_with("A\tCat\ten\tlearning\t"));
+}
+
 TEST_F(Companion, CardsOfADictionaryThatIsNotThereAreRefused) {
     const Result result = command("cards", {"Nieznany"});
     EXPECT_EQ(result.status, 1);

@@ -109,6 +109,35 @@ TEST(Cards, NewCardsComeInFileOrderInEachDirectionUpToTheirNumber) {
     EXPECT_EQ(made.answered, 1u);
 }
 
+// Thousands of words, each answered in both directions and in both cases of its letters: each
+// word and direction is one card, whatever else the logs and the dictionary hold.
+TEST(Cards, ThousandsOfWordsEachFindTheirCards) {
+    constexpr int words = 5000;
+    std::string log;
+    std::vector<std::string> dictionary;
+    for (int i = 0; i < words; ++i) {
+        const std::string word = "Word" + std::to_string(i);
+        log += line(noon + i, "A", "en", word.c_str(), 3);
+        log += line(noon + day_ms + i, "A", "pl", ("WORD" + std::to_string(i)).c_str(), 4);
+        if (i % 10 != 0) dictionary.push_back(word);  // every tenth word deleted
+    }
+    dictionary.push_back("Word1");  // a second entry of a word
+    const auto history = learning::history_of("A", {log});
+    EXPECT_EQ(history.words.size(), 2u * words);
+    Entries entries(dictionary);
+    const auto made =
+        learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
+                                   0, learning::Settings{}, utc);
+    ASSERT_EQ(made.answered, 2u * (words - words / 10));
+    EXPECT_EQ(made.answers_replayed, 2u * (words - words / 10));
+    EXPECT_EQ(made.answers_to_missing_words, 2u * (words / 10));
+    for (std::size_t i = 0; i < made.answered; ++i) {
+        const learning::StudyCard& card = made.cards[i];
+        EXPECT_EQ(card.state.reps, 1) << card.english;
+        EXPECT_EQ(card.entries.size(), card.english == "Word1" ? 2u : 1u) << card.english;
+    }
+}
+
 TEST(Cards, AWordTheCodePageCannotHoldIsNoCard) {
     const auto history = learning::history_of("A", {line(noon, "A", "en", "Caf€", 3)});
     EXPECT_EQ(history.unstorable_words, 1u);
@@ -120,7 +149,7 @@ TEST(Cards, AWordTheCodePageCannotHoldIsNoCard) {
 namespace {
 
 TEST(Cards, NewCardsComeByTheRankOfTheirWordsThenInFileOrder) {
-    const auto history = learning::history_of("A", {});
+    const auto history = learning::history_of("A", std::vector<std::string_view>{});
     Entries entries({"Zebra", "Cat", "Dog", "Aardvark", "Cat", "Owl"});
     const std::map<std::string, int> ranks = {{"Cat", 10}, {"Dog", 10}, {"Owl", 20}};
     const auto rank = [&](std::string_view english) {

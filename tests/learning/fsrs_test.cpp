@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -427,6 +428,31 @@ TEST(FsrsFuzz, ReplayGivesTheSameDatesEveryTime) {
     EXPECT_EQ(seed, 0xB84C63536724EF76ULL);
     EXPECT_EQ(first.due_ms, 1'757'348'520'000);  // 2025-09-08 16:22 UTC
     EXPECT_NE(learning::card_fuzz_seed("A\ten\tbook"), learning::card_fuzz_seed("A\tpl\tbook"));
+}
+
+// A replay schedules only a card's last review, since nothing of a later review depends on
+// the interval and due date of an earlier one: after any number of reviews it stands exactly
+// where reviewing each in full leaves it.
+TEST(FsrsReplay, EndsWhereReviewingEachInFullEnds) {
+    std::map<int, std::vector<Review>> traces;
+    for (const TraceStep& t : read_traces()) {
+        traces[t.card].push_back(utc_review(t.time_ms, *learning::rating_from_number(t.rating)));
+    }
+    std::vector<std::vector<Review>> cards{busy_card()};
+    for (const auto& [card, reviews] : traces) cards.push_back(reviews);
+    Settings without_steps;
+    without_steps.learning_steps.clear();
+    without_steps.relearning_steps.clear();
+    for (const Settings& settings : {Settings{}, without_fuzz(), without_steps}) {
+        for (const std::vector<Review>& reviews : cards) {
+            Card in_full;
+            for (std::size_t n = 1; n <= reviews.size(); ++n) {
+                in_full = learning::review_card(in_full, reviews[n - 1], settings, 7);
+                const Card replayed = learning::replay(std::span(reviews).first(n), settings, 7);
+                ASSERT_EQ(replayed, in_full) << "after " << n << " reviews";
+            }
+        }
+    }
 }
 
 // Every day of a fuzz range is drawn, and none outside it, across cards and review counts.

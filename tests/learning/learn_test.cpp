@@ -160,6 +160,27 @@ TEST_F(LearnTest, DueCardsComeFirstAndTheSessionEndsWhenAllIsDone) {
     EXPECT_NE(end.find("Następna powtórka: 08.12.2025 o 10:00"), std::string::npos) << end;
 }
 
+// New cards first answered today count against today's new cards; those first answered
+// before the day began (4 a.m.) do not.
+TEST_F(LearnTest, NewCardsFirstAnsweredTodayCountAgainstTheDay) {
+    write("Baza.dat", test::dictionary({{"Kot", "Cat"},
+                                        {"Krowa", "Cow"},
+                                        {"Świnia", "Pig"},
+                                        {"Pies", "Dog"},
+                                        {"Kura", "Hen"}}));
+    log(log_line(morning - 1 * 60 * minute_ms, "pl", "Cat", 3) +
+        log_line(morning - day_ms, "pl", "Cow", 4) +
+        log_line(morning - 6 * 60 * minute_ms - 30 * minute_ms, "pl", "Pig", 4));
+    learning::LearnOrder order;
+    order.directions = {Direction::polish};
+    order.new_cards = 2;
+    keys(ESC);
+    learn(order);
+    // Cat is due again (its 10-minute step), and one of the two new cards is left.
+    EXPECT_EQ(snapshots()[0].rows[0], "Do powtórki: 1   Nowe: 1");
+    EXPECT_EQ(snapshots()[0].rows[2], "Cat =");
+}
+
 TEST_F(LearnTest, AnAnswerThatCannotBeSavedIsSaidAndTheSessionGoesOn) {
     write("Baza.dat", test::dictionary({{"Pies", "Dog"}, {"Kot", "Cat"}}));
     write("Nauka", "not a folder");

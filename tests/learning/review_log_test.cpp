@@ -83,6 +83,67 @@ TEST(ReviewLog, ReadingCountsBadLinesAndIgnoresALineCutShort) {
     EXPECT_FALSE(learning::read_log("").counts.cut_short);
 }
 
+// A log is read a block at a time: wherever the blocks end, the reviews and the counts are
+// those of the whole text.
+TEST(ReviewLog, ALogReadInPiecesReadsAsAWhole) {
+    const std::string text = std::string(learning::log_first_line) +
+                             "10\tA\ten\tCat\t3\t800\r\n"
+                             "garbage\n"
+                             "# a comment\n"
+                             "20\tZwierzęta\tpl\tŻółw\t1\t0\n"
+                             "\n"
+                             "30\tA\ten\tHor";
+    const auto whole = learning::read_log(text);
+    ASSERT_EQ(whole.reviews.size(), 2u);
+    const auto read_in_pieces = [&](std::size_t piece) {
+        std::vector<Answer> reviews;
+        learning::LogReader reader;
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            reader.feed(
+                std::string_view(text).substr(at, piece),
+                [&](const learning::AnswerView& review) { reviews.push_back(owned(review)); });
+        }
+        return learning::LogRead{reviews, reader.finish()};
+    };
+    for (std::size_t piece = 1; piece <= text.size(); ++piece) {
+        const auto pieces = read_in_pieces(piece);
+        EXPECT_EQ(pieces.reviews, whole.reviews) << "pieces of " << piece;
+        EXPECT_EQ(pieces.counts.reviews, whole.counts.reviews);
+        EXPECT_EQ(pieces.counts.bad_lines, whole.counts.bad_lines);
+        EXPECT_EQ(pieces.counts.cut_short, whole.counts.cut_short);
+    }
+}
+
+// A line longer than any review can be is never held whole: it is a bad line, or a comment
+// when it begins with '#', or cut short at the end of the log.
+TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
+    const std::string huge(learning::longest_log_line + 1, 'x');
+    const std::string good = "10\tA\ten\tCat\t3\t0\n";
+    struct Case {
+        std::string text;
+        std::uint64_t bad_lines;
+        bool cut_short;
+    };
+    const Case cases[] = {
+        {good + huge + "\n" + good, 1, false},
+        {good + "#" + huge + "\n" + good, 0, false},
+        {good + "10\tA\ten\t" + huge + "\t3\t0\n" + good, 1, false},
+        {good + good + huge, 0, true},
+    };
+    for (const Case& c : cases) {
+        learning::LogReader reader;
+        std::uint64_t reviews = 0;
+        for (std::size_t at = 0; at < c.text.size(); at += 4096) {
+            reader.feed(std::string_view(c.text).substr(at, 4096),
+                        [&](const learning::AnswerView&) { ++reviews; });
+        }
+        const learning::LogCounts counts = reader.finish();
+        EXPECT_EQ(reviews, 2u);
+        EXPECT_EQ(counts.bad_lines, c.bad_lines);
+        EXPECT_EQ(counts.cut_short, c.cut_short);
+    }
+}
+
 TEST(ReviewLog, LogsMergeByTimeAndKeepTheirOrderWithinAMillisecond) {
     learning::LogRead first;
     first.reviews = {review(10, "One"), review(30, "Three"), review(30, "Four")};

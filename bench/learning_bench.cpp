@@ -1,0 +1,396 @@
+// How learning copes with a large dictionary and a long review log: the first card of a
+// `learn` session, each later card, the whole of `cards`, and the saving of one answer, each
+// timed against its anchor measured in the same run:
+//
+//   learn_first_card   from the start of the session (dictionary "A", named as on the command
+//                      line) to the first question on the screen
+//   learn_later_card   from the key after a verdict to the next question on the screen
+//   cards              the whole of `cards` (every dictionary), its lines written to /dev/null
+//     against          a read() of the dictionary and the logs (anchor_ms), and `cat` of
+//                      them as a process (cat_ms), in which the budgets are set
+//   save_answer        learning::save_answer, against an append of the same line to the same
+//                      log in this process: open O_APPEND, write, fsync, close (anchor_ms)
+//
+// Counters: op_ms and anchor_ms, ratio = op_ms / anchor_ms; cat_ms and cat_ratio; for the
+// first card and `cards`, process_ms and process_ratio, the built program run whole
+// (`trelvik learn A` with its input at an end once the first question shows, `trelvik cards`)
+// against cat_ms; max_ms, the slowest later card; peak_MB, the peak resident memory (VmHWM)
+// of a fresh process of this program doing the operation once (idle_MB: the same process
+// doing nothing). Times are medians over the iterations: an fsync
+// is noisy on a shared machine. The session's clock stands still at 10:00 UTC the day after
+// the last answer of the log; its time zone is Europe/Warsaw, with summer time in the year.
+//
+// The data, generated once per size into the temporary folder: the dictionary of the screens'
+// benchmarks (as many entries as the size), and as many log lines over a tenth as many cards,
+// both directions of half as many of its distinct words. The answers of each card follow its
+// learning steps, then widening gaps of days over a year, with mixed ratings; they are shared by
+// two devices, "laptop" (this one) and "phone", each in its own log in time order.
+//
+//     build-rel/trelvik_bench --benchmark_filter='learn|cards|save_answer'
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+#include "learning/cards.hpp"
+#include "learning/cards_command.hpp"
+#include "learning/learn.hpp"
+#include "learning/log_files.hpp"
+#include "learning/review_log.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "storage/dictionary_file.hpp"
+
+namespace {
+
+using namespace bench;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t minute_ms = 60 * 1000;
+constexpr std::int64_t hour_ms = 60 * minute_ms;
+constexpr std::int64_t day_ms = 24 * hour_ms;
+// The log ends on 1 December 2025, 00:00 UTC, and begins a year before.
+constexpr std::int64_t log_end_ms = 1'764'547'200'000;
+constexpr std::int64_t log_start_ms = log_end_ms - 365 * day_ms;
+constexpr std::int64_t session_ms = log_end_ms + 10 * hour_ms;
+
+constexpr int answers_per_card = 10;
+const char* const devices[] = {"laptop", "phone"};
+constexpr const char* own_device = "laptop";
+
+// ---------------------------------------------------------------- the logs
+
+// The words of the dictionary that the log answers: `count` words, as cards know them,
+// spread evenly over its distinct words (in the order they first appear). Not over its
+// entries: a word of two syllables is held by hundreds of generated entries, as no word of a
+// real dictionary is.
+std::vector<std::string> answered_words(const std::string& dictionary_path, std::size_t count) {
+    std::optional<platform::File> file =
+        platform::File::open(dictionary_path, platform::File::Mode::read);
+    EntryWalk walk(*file);
+    ParsedRecord entry;
+    std::set<std::string> taken;
+    std::vector<std::string> distinct;
+    while (walk.next(entry) == EntryRead::entry) {
+        const std::string word(entry.english);
+        if (taken.insert(learning::card_word(word)).second) distinct.push_back(word);
+    }
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < count && i < distinct.size(); ++i) {
+        words.push_back(distinct[i * distinct.size() / count]);
+    }
+    return words;
+}
+
+struct Event {
+    std::int64_t time_ms;
+    std::uint32_t card;  // word * 2 + direction
+    std::uint8_t rating;
+    std::uint8_t device;
+    std::uint16_t answer_s10;  // tenths of a second
+};
+
+// One card's answers: two learning steps on its first day, then gaps of about 1, 3, 7, 15,
+// 30, 45 and 60 days, each at another hour; all within the year.
+void card_events(std::uint32_t card, Generator& random, std::vector<Event>& events) {
+    static constexpr int gap_days[] = {1, 3, 7, 15, 30, 45, 60};
+    std::int64_t time = log_start_ms + static_cast<std::int64_t>(random.below(140)) * day_ms +
+                        7 * hour_ms + static_cast<std::int64_t>(random.below(14 * hour_ms));
+    for (int answer = 0; answer < answers_per_card; ++answer) {
+        const std::size_t roll = random.below(100);
+        const std::uint8_t rating = roll < 12 ? 1 : roll < 20 ? 2 : roll < 95 ? 3 : 4;
+        events.push_back({time, card, rating, static_cast<std::uint8_t>(random.below(2)),
+                          static_cast<std::uint16_t>(8 + random.below(80))});
+        if (answer == 0) {
+            time += minute_ms + static_cast<std::int64_t>(random.below(2 * minute_ms));
+        } else if (answer == 1) {
+            time += 10 * minute_ms + static_cast<std::int64_t>(random.below(5 * minute_ms));
+        } else {
+            const int days = gap_days[(answer - 2) % 7];
+            time += days * day_ms + static_cast<std::int64_t>(random.below(days * 6 * hour_ms)) -
+                    static_cast<std::int64_t>(random.below(6 * hour_ms));
+        }
+    }
+}
+
+std::string log_path(long entries, const char* device) {
+    return (fs::temp_directory_path() /
+            ("trelvik-bench-log-v3-" + std::to_string(entries) + "-" + device + ".log"))
+        .string();
+}
+
+// The two devices' logs for the dictionary of `entries` entries, written the first time they
+// are asked for.
+const std::vector<std::string>& review_logs(long entries) {
+    static std::map<long, std::vector<std::string>> made;
+    auto found = made.find(entries);
+    if (found != made.end()) return found->second;
+    std::vector<std::string> paths;
+    bool all_there = true;
+    for (const char* device : devices) {
+        paths.push_back(log_path(entries, device));
+        std::error_code missing;
+        all_there = all_there && fs::file_size(paths.back(), missing) > 0 && !missing;
+    }
+    if (!all_there) {
+        const std::size_t cards = static_cast<std::size_t>(entries) / answers_per_card;
+        const std::vector<std::string> words = answered_words(dictionary(entries), cards / 2);
+        Generator random(static_cast<std::uint64_t>(entries) * 31 + 7);
+        std::vector<Event> events;
+        events.reserve(words.size() * 2 * answers_per_card);
+        for (std::uint32_t card = 0; card < words.size() * 2; ++card) {
+            card_events(card, random, events);
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& a, const Event& b) { return a.time_ms < b.time_ms; });
+        std::string texts[2] = {std::string(learning::log_first_line),
+                                std::string(learning::log_first_line)};
+        for (const Event& event : events) {
+            const learning::Answer answer{
+                event.time_ms,
+                "A",
+                event.card % 2 == 0 ? learning::Direction::polish : learning::Direction::english,
+                words[event.card / 2],
+                static_cast<learning::Rating>(event.rating),
+                event.answer_s10 * 100};
+            texts[event.device] += *learning::answer_line(answer);
+        }
+        for (std::size_t device = 0; device < 2; ++device)
+            write_whole(paths[device], texts[device]);
+    }
+    return made.emplace(entries, std::move(paths)).first->second;
+}
+
+// ---------------------------------------------------------------- the work folder
+
+// The work folder made ready for learning: Baza.dat the dictionary of `entries` entries,
+// Nauka/ the two logs, and this device named "laptop" in the state folder.
+struct LearningPlace {
+    std::vector<std::string> masters;  // the dictionary, then the logs, as generated
+    std::vector<std::string> files;    // their copies in the work folder
+    std::string own_log;
+    std::uint64_t own_log_size = 0;
+};
+
+LearningPlace prepare_learning(long entries) {
+    const std::string folder = work_folder();
+    fs::current_path(folder);
+    // A Polish learner's clock: the year of the logs has two changes of summer time.
+    setenv("TZ", "Europe/Warsaw", 1);
+    LearningPlace place;
+    place.masters.push_back(dictionary(entries));
+    place.files.push_back(folder + "/Baza.dat");
+    fs::create_directory(folder + "/Nauka");
+    for (std::size_t device = 0; device < 2; ++device) {
+        place.masters.push_back(review_logs(entries)[device]);
+        place.files.push_back(folder + "/Nauka/" + devices[device] + ".log");
+    }
+    for (std::size_t i = 0; i < place.files.size(); ++i) restore(place.masters[i], place.files[i]);
+    fs::create_directories(state_folder() + "/trelvik");
+    std::ofstream(state_folder() + "/trelvik/device") << own_device << "\n";
+    place.own_log = folder + "/Nauka/" + own_device + ".log";
+    place.own_log_size = fs::file_size(place.own_log);
+    return place;
+}
+
+// Cuts this device's log back to its generated size: what a run appended goes.
+void cut_own_log(const LearningPlace& place) {
+    ::truncate(place.own_log.c_str(), static_cast<off_t>(place.own_log_size));
+}
+
+double read_all_anchor(const LearningPlace& place) {
+    double took = 0;
+    for (const std::string& file : place.files) took += read_anchor(file);
+    return took;
+}
+
+double cat_all(const LearningPlace& place) {
+    std::vector<std::string> arguments{"cat"};
+    arguments.insert(arguments.end(), place.files.begin(), place.files.end());
+    return run_child(arguments, false).ms;
+}
+
+learning::LearnClock still_clock() {
+    return {[] { return session_ms; }, platform::utc_offset_ms};
+}
+
+// The session of `learn A`.
+const learning::LearnOrder& learn_order() {
+    static const learning::LearnOrder order{std::string("A")};
+    return order;
+}
+
+void run_session(const Script& script, Run& run) {
+    const learning::LearnClock clock = still_clock();
+    run = run_screen([&] { learning::run_learn_session(learn_order(), clock); }, script);
+}
+
+// ---------------------------------------------------------------- the benchmarks
+
+// The counters every benchmark against the dictionary and the logs sets.
+struct ReadSamples {
+    std::vector<double> op, anchor, cat, process;
+};
+
+void set_read_counters(benchmark::State& state, const ReadSamples& samples) {
+    const double op = median(samples.op);
+    const double cat = median(samples.cat);
+    state.counters["op_ms"] = op;
+    state.counters["anchor_ms"] = median(samples.anchor);
+    state.counters["ratio"] = op / median(samples.anchor);
+    state.counters["cat_ms"] = cat;
+    state.counters["cat_ratio"] = op / cat;
+    if (!samples.process.empty()) {
+        state.counters["process_ms"] = median(samples.process);
+        state.counters["process_ratio"] = median(samples.process) / cat;
+    }
+}
+
+void set_memory_counters(benchmark::State& state, const char* operation) {
+    const long entries = state.range(0);
+    state.counters["peak_MB"] = peak_memory_of(operation, entries, work_folder());
+    state.counters["idle_MB"] = peak_memory_of("none", entries, work_folder());
+}
+
+void LearnFirstCard(benchmark::State& state) {
+    const LearningPlace place = prepare_learning(state.range(0));
+    ReadSamples samples;
+    for (auto _ : state) {
+        Run run;
+        run_session(Script(), run);
+        samples.op.push_back(run.to_first_key_ms);
+        state.SetIterationTime(run.to_first_key_ms / 1000.0);
+        samples.anchor.push_back(read_all_anchor(place));
+        samples.cat.push_back(cat_all(place));
+        samples.process.push_back(run_child({TRELVIK_PROGRAM, "learn", "A"}, false).ms);
+        cut_own_log(place);
+    }
+    set_read_counters(state, samples);
+    set_memory_counters(state, "learn_first_card");
+}
+
+constexpr int later_cards = 20;
+
+void LearnLaterCard(benchmark::State& state) {
+    const LearningPlace place = prepare_learning(state.range(0));
+    Script script;
+    for (int i = 0; i < later_cards; ++i) script.type("x").key(ENTER).timed(' ');
+    script.key(ESC);
+    std::vector<double> cards;
+    double worst = 0;
+    for (auto _ : state) {
+        Run run;
+        run_session(script, run);
+        double sum = 0;
+        for (const double took : run.work_ms) {
+            cards.push_back(took);
+            worst = std::max(worst, took);
+            sum += took;
+        }
+        state.SetIterationTime(sum / 1000.0 / std::max<std::size_t>(run.work_ms.size(), 1));
+        cut_own_log(place);
+    }
+    state.counters["op_ms"] = median(cards);
+    state.counters["max_ms"] = worst;
+    state.counters["cards"] = static_cast<double>(cards.size());
+}
+
+// The whole of `cards`, its lines written to /dev/null; in ms.
+double list_all_cards() {
+    std::ofstream out("/dev/null");
+    std::ostringstream err;
+    const auto begin = Clock::now();
+    learning::list_cards({}, out, err);
+    out.flush();
+    return milliseconds(Clock::now() - begin);
+}
+
+void Cards(benchmark::State& state) {
+    const LearningPlace place = prepare_learning(state.range(0));
+    ReadSamples samples;
+    for (auto _ : state) {
+        const double took = list_all_cards();
+        samples.op.push_back(took);
+        state.SetIterationTime(took / 1000.0);
+        samples.anchor.push_back(read_all_anchor(place));
+        samples.cat.push_back(cat_all(place));
+        samples.process.push_back(run_child({TRELVIK_PROGRAM, "cards"}, false).ms);
+    }
+    set_read_counters(state, samples);
+    set_memory_counters(state, "cards");
+}
+
+// The append the budget of saving an answer is set against: open, write, fsync, close.
+double append_anchor(const std::string& path, const std::string& line) {
+    const auto begin = Clock::now();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::fsync(fd);
+    ::close(fd);
+    benchmark::DoNotOptimize(written);
+    return milliseconds(Clock::now() - begin);
+}
+
+void SaveAnswer(benchmark::State& state) {
+    const LearningPlace place = prepare_learning(state.range(0));
+    const learning::Answer answer{
+        session_ms, "A", learning::Direction::english, unique_english, learning::Rating::good,
+        2345};
+    const std::string line = *learning::answer_line(answer);
+    std::vector<double> saved, anchor;
+    bool failed = false;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        failed = !learning::save_answer(answer) || failed;
+        const double took = milliseconds(Clock::now() - begin);
+        saved.push_back(took);
+        state.SetIterationTime(took / 1000.0);
+        anchor.push_back(append_anchor(place.own_log, line));
+    }
+    cut_own_log(place);
+    if (failed) state.SkipWithError("an answer was not saved");
+    state.counters["op_ms"] = median(saved);
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ratio"] = median(saved) / median(anchor);
+}
+
+constexpr long sizes[] = {10'000, 100'000, 1'000'000};
+
+const bool registered = [] {
+    const struct {
+        const char* name;
+        void (*function)(benchmark::State&);
+        int iterations;
+    } benchmarks[] = {
+        {"learn_first_card", LearnFirstCard, 5},
+        {"learn_later_card", LearnLaterCard, 3},
+        {"cards", Cards, 5},
+        {"save_answer", SaveAnswer, 30},
+    };
+    for (const auto& each : benchmarks) {
+        auto* registered_benchmark = benchmark::RegisterBenchmark(each.name, each.function);
+        registered_benchmark->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(each.iterations);
+        for (const long size : sizes) registered_benchmark->Arg(size);
+    }
+    add_once_operation("learn_first_card", [](long) {
+        Run run;
+        run_session(Script(), run);
+    });
+    add_once_operation("cards", [](long) { list_all_cards(); });
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "learning/command_support.hpp"
+
+#include "storage/catalogue_file.hpp"
+
+namespace learning {
+
+std::optional<std::vector<exchange::Dictionary>> named_dictionaries(
+    const std::optional<std::string>& name) {
+    if (name) {
+        auto dictionary = exchange::find_dictionary(*name);
+        if (!dictionary) return std::nullopt;
+        return std::vector<exchange::Dictionary>{*dictionary};
+    }
+    std::vector<exchange::Dictionary> all;
+    for (auto& dictionary : exchange::known_dictionaries()) {
+        if (dictionary.built_in() || usable_dictionary_path(dictionary.path)) {
+            all.push_back(std::move(dictionary));
+        }
+    }
+    return all;
+}
+
+DictionaryEntries::DictionaryEntries(const std::string& path)
+    : file_(platform::File::open(path, platform::File::Mode::read)) {
+    std::string header(dictionary_header.size(), '\0');
+    if (file_ && file_->read_at(0, header.data(), header.size()) == header.size() &&
+        header == dictionary_header) {
+        walk_.emplace(*file_);
+    }
+}
+
+std::optional<EntryWord> DictionaryEntries::next() {
+    if (!walk_ || walk_->next(record_) != EntryRead::entry) return std::nullopt;
+    return EntryWord{record_.start, record_.english};
+}
+
+void say_log_faults(const Histories& histories, std::ostream& err) {
+    if (histories.unreadable_logs > 0) {
+        err << "trelvik: nie można odczytać dzienników powtórek: " << histories.unreadable_logs
+            << "\n";
+    }
+    if (histories.counts.bad_lines > 0) {
+        err << "trelvik: pominięto błędne wiersze dzienników powtórek: "
+            << histories.counts.bad_lines << "\n";
+    }
+}
+
+}  // namespace learning
