@@ -8,6 +8,9 @@
 //   cards              the whole of `cards` (every dictionary), its lines written to /dev/null
 //     against          a read() of the dictionary and the logs (anchor_ms), and `cat` of
 //                      them as a process (cat_ms), in which the budgets are set
+//   stats              the whole of `stats` (every dictionary), as of the session's clock, its
+//                      report written to /dev/null, against `cat` of the logs alone
+//                      (logs_cat_ms, logs_cat_ratio), in which its budget is set
 //   save_answer        learning::save_answer, against an append of the same line to the same
 //                      log in this process: open O_APPEND, write, fsync, close (anchor_ms)
 //
@@ -26,7 +29,7 @@
 // learning steps, then widening gaps of days over a year, with mixed ratings; they are shared by
 // two devices, "laptop" (this one) and "phone", each in its own log in time order.
 //
-//     build-rel/trelvik_bench --benchmark_filter='learn|cards|save_answer'
+//     build-rel/trelvik_bench --benchmark_filter='learn|cards|stats|save_answer'
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +51,7 @@
 #include "learning/learn.hpp"
 #include "learning/log_files.hpp"
 #include "learning/review_log.hpp"
+#include "learning/stats_command.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
@@ -215,9 +219,12 @@ double read_all_anchor(const LearningPlace& place) {
     return took;
 }
 
-double cat_all(const LearningPlace& place) {
+// `cat` of the work folder's files from the `first`: 0 for the dictionary and the logs, 1 for
+// the logs alone.
+double cat_all(const LearningPlace& place, std::size_t first = 0) {
     std::vector<std::string> arguments{"cat"};
-    arguments.insert(arguments.end(), place.files.begin(), place.files.end());
+    arguments.insert(arguments.end(), place.files.begin() + static_cast<std::ptrdiff_t>(first),
+                     place.files.end());
     return run_child(arguments, false).ms;
 }
 
@@ -227,7 +234,11 @@ learning::LearnClock still_clock() {
 
 // The session of `learn A`.
 const learning::LearnOrder& learn_order() {
-    static const learning::LearnOrder order{std::string("A")};
+    static const learning::LearnOrder order = [] {
+        learning::LearnOrder asked;
+        asked.dictionary = "A";
+        return asked;
+    }();
     return order;
 }
 
@@ -331,6 +342,35 @@ void Cards(benchmark::State& state) {
     set_memory_counters(state, "cards");
 }
 
+// The whole of `stats`, as of the session's clock, written to /dev/null; in ms.
+double show_all_stats() {
+    std::ofstream out("/dev/null");
+    std::ostringstream err;
+    const auto begin = Clock::now();
+    learning::show_stats({}, session_ms, platform::utc_offset_ms, false, out, err);
+    out.flush();
+    return milliseconds(Clock::now() - begin);
+}
+
+void Stats(benchmark::State& state) {
+    const LearningPlace place = prepare_learning(state.range(0));
+    ReadSamples samples;
+    std::vector<double> logs_cat;
+    for (auto _ : state) {
+        const double took = show_all_stats();
+        samples.op.push_back(took);
+        state.SetIterationTime(took / 1000.0);
+        samples.anchor.push_back(read_all_anchor(place));
+        samples.cat.push_back(cat_all(place));
+        logs_cat.push_back(cat_all(place, 1));
+        samples.process.push_back(run_child({TRELVIK_PROGRAM, "stats"}, false).ms);
+    }
+    set_read_counters(state, samples);
+    state.counters["logs_cat_ms"] = median(logs_cat);
+    state.counters["logs_cat_ratio"] = median(samples.op) / median(logs_cat);
+    set_memory_counters(state, "stats");
+}
+
 // The append the budget of saving an answer is set against: open, write, fsync, close.
 double append_anchor(const std::string& path, const std::string& line) {
     const auto begin = Clock::now();
@@ -376,6 +416,7 @@ const bool registered = [] {
         {"learn_first_card", LearnFirstCard, 5},
         {"learn_later_card", LearnLaterCard, 3},
         {"cards", Cards, 5},
+        {"stats", Stats, 5},
         {"save_answer", SaveAnswer, 30},
     };
     for (const auto& each : benchmarks) {
@@ -390,6 +431,7 @@ const bool registered = [] {
         run_session(Script(), run);
     });
     add_once_operation("cards", [](long) { list_all_cards(); });
+    add_once_operation("stats", [](long) { show_all_stats(); });
     return true;
 }();
 
