@@ -15,20 +15,6 @@
 namespace learning {
 namespace {
 
-std::string_view state_name(CardState state) {
-    switch (state) {
-        case CardState::learning:
-            return "learning";
-        case CardState::review:
-            return "review";
-        case CardState::relearning:
-            return "relearning";
-        case CardState::fresh:
-            break;
-    }
-    return "new";
-}
-
 struct Line {
     std::string dictionary;
     std::string english;  // UTF-8

@@ -377,4 +377,18 @@ double retrievability(const Card& card, std::int64_t time_ms, const Settings& se
     return forgetting_curve(static_cast<double>(elapsed), card.stability, settings.w);
 }
 
+std::string_view state_name(CardState state) {
+    switch (state) {
+        case CardState::learning:
+            return "learning";
+        case CardState::review:
+            return "review";
+        case CardState::relearning:
+            return "relearning";
+        case CardState::fresh:
+            break;
+    }
+    return "new";
+}
+
 }  // namespace learning

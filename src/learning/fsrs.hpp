@@ -40,6 +40,9 @@ enum class CardState : std::uint8_t {
     relearning,  // in the relearning steps after a lapse
 };
 
+// "new", "learning", "review" or "relearning".
+std::string_view state_name(CardState state);
+
 inline constexpr std::size_t weight_count = 21;
 using Weights = std::array<double, weight_count>;
 

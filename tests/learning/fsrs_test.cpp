@@ -88,20 +88,6 @@ std::vector<TraceStep> read_traces() {
     return steps;
 }
 
-const char* state_name(CardState state) {
-    switch (state) {
-        case CardState::fresh:
-            return "new";
-        case CardState::learning:
-            return "learning";
-        case CardState::review:
-            return "review";
-        case CardState::relearning:
-            return "relearning";
-    }
-    return "?";
-}
-
 double relative_difference(double ours, double theirs) {
     return std::abs(ours - theirs) / std::max(std::abs(theirs), 1e-300);
 }

@@ -50,23 +50,6 @@ class LearnTest : public test::ScreenTest {
         return ran;
     }
 
-    // The log's lines without their times: dictionary, direction, word, rating.
-    std::vector<std::string> logged() {
-        std::vector<std::string> lines;
-        const std::string log = read(learning::own_log_path());
-        std::istringstream in(log);
-        for (std::string line; std::getline(in, line);) {
-            if (line.starts_with('#')) continue;
-            const auto answer = learning::parse_answer(line);
-            if (!answer) continue;
-            lines.push_back(std::string(answer->dictionary) + " " +
-                            std::string(learning::direction_name(answer->direction)) + " " +
-                            std::string(answer->english) + " " +
-                            std::to_string(static_cast<int>(answer->rating)));
-        }
-        return lines;
-    }
-
     void log(const std::string& lines) {
         std::filesystem::create_directory("Nauka");
         write("Nauka/other-device.log", std::string(learning::log_first_line) + lines);
@@ -103,7 +86,8 @@ TEST_F(LearnTest, NewCardsComeOneDirectionAfterTheOtherAndEveryAnswerIsLogged) {
     EXPECT_EQ(shots[11].rows[2], "    Znaczenia");
     EXPECT_EQ(shots[11].rows[4], "Pies");
     EXPECT_EQ(shots[11].rows[6], "Poprawna odpowiedź >>");
-    EXPECT_EQ(logged(), (std::vector<std::string>{"A pl Dog 3", "A pl Cat 1", "A en Dog 3"}));
+    EXPECT_EQ(test::logged_answers(),
+              (std::vector<std::string>{"A pl Dog 3", "A pl Cat 1", "A en Dog 3"}));
     // ESC at the next card: the session ends, that card not counted.
     EXPECT_NE(screen_text().find("KONIEC NAUKI"), std::string::npos);
     EXPECT_NE(screen_text().find("Dobrze: 2   Prawie: 0   Źle: 1"), std::string::npos);
@@ -124,7 +108,7 @@ TEST_F(LearnTest, AnAnswerWithoutPolishMarksGetsOneRetry) {
     EXPECT_EQ(almost.rows[8], "Spróbuj jeszcze raz >>");
     EXPECT_EQ(almost.colour, platform::Colour::yellow);
     // Right at the retry: Hard. Wrong again: Again, with the answers.
-    EXPECT_EQ(logged(), (std::vector<std::string>{"A pl Turtle 2", "A pl Boat 1"}));
+    EXPECT_EQ(test::logged_answers(), (std::vector<std::string>{"A pl Turtle 2", "A pl Boat 1"}));
     EXPECT_NE(screen_text().find("Dobrze: 0   Prawie: 1   Źle: 1"), std::string::npos);
 }
 
@@ -135,7 +119,7 @@ TEST_F(LearnTest, AnotherCardsAnswerIsWrongHoweverNearItComes) {
     keys(typed("Mouse") + ENTER + " " + ESC);
     learn(order);
     EXPECT_NE(snapshots()[6].text().find("ŹLE"), std::string::npos);
-    EXPECT_EQ(logged(), (std::vector<std::string>{"A en House 1"}));
+    EXPECT_EQ(test::logged_answers(), (std::vector<std::string>{"A en House 1"}));
 }
 
 TEST_F(LearnTest, DueCardsComeFirstAndTheSessionEndsWhenAllIsDone) {
@@ -152,7 +136,8 @@ TEST_F(LearnTest, DueCardsComeFirstAndTheSessionEndsWhenAllIsDone) {
     EXPECT_EQ(shots[4].rows[0], "Do powtórki: 1   Nowe: 1");
     EXPECT_EQ(shots[4].rows[2], "Cat = Kot");
     // Dog twice: new, then its 10-minute step at once, as nothing else is left.
-    EXPECT_EQ(logged(), (std::vector<std::string>{"A pl Cat 3", "A pl Dog 3", "A pl Dog 3"}));
+    EXPECT_EQ(test::logged_answers(),
+              (std::vector<std::string>{"A pl Cat 3", "A pl Dog 3", "A pl Dog 3"}));
     const std::string end = screen_text();
     EXPECT_NE(end.find("Na dziś wszystko powtórzone"), std::string::npos) << end;
     EXPECT_NE(end.find("Dzisiejsza skuteczność: 100% (1 z 1)"), std::string::npos) << end;

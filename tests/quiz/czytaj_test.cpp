@@ -435,28 +435,11 @@ TEST_F(QuizTest, DamagedDictionariesNeverOverrun) {
 
 namespace {
 
-// The review log's lines without their times and answer times.
-std::vector<std::string> logged_answers() {
-    std::vector<std::string> lines;
-    const auto log = platform::read_file(learning::own_log_path());
-    if (!log) return lines;
-    std::istringstream in(*log);
-    for (std::string line; std::getline(in, line);) {
-        const auto answer = learning::parse_answer(line);
-        if (!answer) continue;
-        lines.push_back(std::string(answer->dictionary) + " " +
-                        std::string(learning::direction_name(answer->direction)) + " " +
-                        std::string(answer->english) + " " +
-                        std::to_string(static_cast<int>(answer->rating)));
-    }
-    return lines;
-}
-
 TEST_F(QuizTest, EveryVerdictGoesToTheReviewLogAndEscAddsNothing) {
     write("Baza.dat", dictionary({{"Żółw", "Turtle"}}));
     quiz(true, typed("Żółw") + ENTER + " " + typed("Kot") + ENTER + " " + ESC);
     quiz(false, typed("turtle") + ENTER + " " + ESC);
-    EXPECT_EQ(logged_answers(),
+    EXPECT_EQ(test::logged_answers(),
               (std::vector<std::string>{"A pl Turtle 3", "A pl Turtle 1", "A en Turtle 3"}));
 }
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "learning/log_files.hpp"
+#include "learning/review_log.hpp"
 #include "platform/cp852.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
@@ -210,6 +212,22 @@ void ScreenTest::write(const std::string& path, std::string_view bytes) {
 
 bool ScreenTest::exists(const std::string& path) {
     return std::filesystem::exists(on_disk(path));
+}
+
+std::vector<std::string> logged_answers() {
+    std::vector<std::string> lines;
+    const auto log = platform::read_file(learning::own_log_path());
+    if (!log) return lines;
+    std::istringstream in(*log);
+    for (std::string line; std::getline(in, line);) {
+        const auto answer = learning::parse_answer(line);
+        if (!answer) continue;
+        lines.push_back(std::string(answer->dictionary) + " " +
+                        std::string(learning::direction_name(answer->direction)) + " " +
+                        std::string(answer->english) + " " +
+                        std::to_string(static_cast<int>(answer->rating)));
+    }
+    return lines;
 }
 
 }  // namespace test

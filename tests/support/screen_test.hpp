@@ -67,6 +67,10 @@ std::string cp852(std::string_view utf8);
 // UTF-8 of code page 852 bytes, for readable failure messages.
 std::string utf8(std::string_view cp852);
 
+// The answers of this device's review log, without their times: "dictionary direction word
+// rating" each ("A pl Cat 3").
+std::vector<std::string> logged_answers();
+
 // What the window showed when the program asked for a key.
 struct Snapshot {
     std::vector<std::string> rows;  // UTF-8, blanks at the end cut off
