@@ -327,19 +327,31 @@ double list_all_cards() {
     return milliseconds(Clock::now() - begin);
 }
 
-void Cards(benchmark::State& state) {
+// `work` (in ms) in this process, and `command` as the built program, each iteration against
+// the anchors; `cat` of the logs alone too when `logs_alone`.
+void time_command(benchmark::State& state, double (*work)(), const char* command, bool logs_alone) {
     const LearningPlace place = prepare_learning(state.range(0));
     ReadSamples samples;
+    std::vector<double> logs_cat;
     for (auto _ : state) {
-        const double took = list_all_cards();
+        const double took = work();
         samples.op.push_back(took);
         state.SetIterationTime(took / 1000.0);
         samples.anchor.push_back(read_all_anchor(place));
         samples.cat.push_back(cat_all(place));
-        samples.process.push_back(run_child({TRELVIK_PROGRAM, "cards"}, false).ms);
+        if (logs_alone) logs_cat.push_back(cat_all(place, 1));
+        samples.process.push_back(run_child({TRELVIK_PROGRAM, command}, false).ms);
     }
     set_read_counters(state, samples);
-    set_memory_counters(state, "cards");
+    if (logs_alone) {
+        state.counters["logs_cat_ms"] = median(logs_cat);
+        state.counters["logs_cat_ratio"] = median(samples.op) / median(logs_cat);
+    }
+    set_memory_counters(state, command);
+}
+
+void Cards(benchmark::State& state) {
+    time_command(state, list_all_cards, "cards", false);
 }
 
 // The whole of `stats`, as of the session's clock, written to /dev/null; in ms.
@@ -353,22 +365,7 @@ double show_all_stats() {
 }
 
 void Stats(benchmark::State& state) {
-    const LearningPlace place = prepare_learning(state.range(0));
-    ReadSamples samples;
-    std::vector<double> logs_cat;
-    for (auto _ : state) {
-        const double took = show_all_stats();
-        samples.op.push_back(took);
-        state.SetIterationTime(took / 1000.0);
-        samples.anchor.push_back(read_all_anchor(place));
-        samples.cat.push_back(cat_all(place));
-        logs_cat.push_back(cat_all(place, 1));
-        samples.process.push_back(run_child({TRELVIK_PROGRAM, "stats"}, false).ms);
-    }
-    set_read_counters(state, samples);
-    state.counters["logs_cat_ms"] = median(logs_cat);
-    state.counters["logs_cat_ratio"] = median(samples.op) / median(logs_cat);
-    set_memory_counters(state, "stats");
+    time_command(state, show_all_stats, "stats", true);
 }
 
 // The append the budget of saving an answer is set against: open, write, fsync, close.
