@@ -149,19 +149,26 @@ class NewCards {
     NewCards(std::string_view dictionary, std::optional<std::size_t> limit, const NewCardRank& rank)
         : dictionary_(dictionary), limit_(limit), rank_(rank) {}
 
+    // Offers the card of `entry` (whose word is `word`) in `direction`, the `direction_order`th
+    // direction asked. `rank` is the rank of the word, asked of the caller's rank once an entry
+    // needs it, and kept for its other direction.
     void add(const EntryWord& entry, const std::string& word, Direction direction,
-             int direction_order) {
+             int direction_order, std::optional<int>& rank) {
         auto known = words_.find(word);
         if (known != words_.end() && known->second.cards[slot(direction)]) {
             chosen_[*known->second.cards[slot(direction)]].entries.push_back(entry.start);
             return;
         }
         if (limit_ && *limit_ == 0) return;
-        const Key key =
-            known != words_.end()
-                ? Key{known->second.rank, known->second.position, direction_order}
-                : Key{rank_ ? rank_(entry.english) : 0, next_position_++, direction_order};
-        if (limit_ && chosen_.size() >= *limit_ && !(key < chosen_.rbegin()->first)) return;
+        const bool full = limit_ && chosen_.size() >= *limit_;
+        // Without a rank, a word met now comes after every card kept.
+        if (full && !rank_ && known == words_.end()) return;
+        if (known == words_.end() && !rank) rank = rank_ ? rank_(entry.english) : 0;
+        const Key key = known != words_.end()
+                            ? Key{known->second.rank, known->second.position, direction_order}
+                            : Key{*rank, next_position_, direction_order};
+        if (full && !(key < chosen_.rbegin()->first)) return;
+        if (known == words_.end()) ++next_position_;
         StudyCard card{std::string(entry.english),
                        direction,
                        {entry.start},
@@ -346,18 +353,20 @@ DictionaryCards dictionary_cards(const History& history,
     std::vector<int> study_card(history.words.size(), none);
 
     DictionaryCards result;
-    result.cards.reserve(history.words.size());
+    // Room for every card at once: a vector that grows keeps its old and new blocks at once.
+    result.cards.reserve(history.words.size() + new_cards.value_or(0));
     NewCards fresh(history.dictionary, new_cards, rank);
     std::string word;
     while (const std::optional<EntryWord> entry = next_entry()) {
         word.assign(entry->english);
         fold_case(word);
         const std::optional<std::uint32_t> known = answered.find(word, WordTable::hash_of(word));
+        std::optional<int> word_rank;
         for (std::size_t order = 0; order < directions.size(); ++order) {
             const Direction direction = directions[order];
             const int card = known ? answered_slots[*known][slot(direction)] : none;
             if (card == none) {
-                fresh.add(*entry, word, direction, static_cast<int>(order));
+                fresh.add(*entry, word, direction, static_cast<int>(order), word_rank);
                 continue;
             }
             int& at = study_card[static_cast<std::size_t>(card)];
@@ -374,11 +383,8 @@ DictionaryCards dictionary_cards(const History& history,
         }
     }
 
-    // The cards' states, replayed in time order apart from the cards, in the history's order of
-    // cards (that of their first answers): a day's answers mostly go to cards first answered on
-    // a few days, which lie together there. Unless the visitor asks for intervals, only a
+    // The cards' states, replayed in time order. Unless the visitor asks for intervals, only a
     // card's last answer sets its interval and due date; those before it are replayed without.
-    std::vector<Card> states(history.words.size());
     std::vector<std::uint32_t> answers_left(history.words.size(), 0);
     for (const Replayed& answer : history.answers) ++answers_left[answer.card];
     DayCounter days(utc_offset);
@@ -389,22 +395,17 @@ DictionaryCards dictionary_cards(const History& history,
             continue;
         }
         StudyCard& card = result.cards[static_cast<std::size_t>(at)];
-        Card& state = states[answer.card];
         const Review review{answer.time_ms, days.day(answer.time_ms), answer.rating};
-        if (visit.see) visit.see(static_cast<std::size_t>(at), state, review);
-        if (state.state == CardState::fresh) {
+        if (visit.see) visit.see(static_cast<std::size_t>(at), card.state, review);
+        if (card.state.state == CardState::fresh) {
             card.first_answer_ms = answer.time_ms;
             card.first_answer_day = review.day;
         }
         const bool last = --answers_left[answer.card] == 0;
-        state = last || visit.intervals ? review_card(state, review, settings, card.seed)
-                                        : review_card_unscheduled(state, review, settings);
+        card.state = last || visit.intervals
+                         ? review_card(card.state, review, settings, card.seed)
+                         : review_card_unscheduled(card.state, review, settings);
         ++result.answers_replayed;
-    }
-    for (std::size_t card = 0; card < states.size(); ++card) {
-        if (study_card[card] != none) {
-            result.cards[static_cast<std::size_t>(study_card[card])].state = states[card];
-        }
     }
     result.answered = result.cards.size();
     std::vector<StudyCard> chosen = fresh.take();

@@ -112,7 +112,7 @@ Stats compute_stats(const StatsInput& input) {
     if (stats.leeches.size() > leeches_shown) stats.leeches.resize(leeches_shown);
 
     stats.reviews.assign(window, 0);
-    std::set<std::int64_t> days_with_answers;
+    std::set<std::int64_t> days_with_answers(input.other_days.begin(), input.other_days.end());
     std::vector<std::int64_t> last_day(input.cards.size(), INT64_MIN);
     for (const AnswerOnDay& answer : input.answers) {
         days_with_answers.insert(answer.day);

@@ -36,7 +36,10 @@ struct StatsInput {
     // Every dictionary with the number of its cards never answered, in the order to show.
     std::vector<std::pair<std::string, std::uint64_t>> dictionaries;
     std::vector<CardNow> cards;
+    // The answers, in time order: all of them, or at least all of the last 30 days and of the
+    // charts' window, with the days of the others in `other_days` (for the streaks).
     std::vector<AnswerOnDay> answers;
+    std::vector<std::int64_t> other_days;
     std::uint64_t unsaved = 0;  // answers the quiz could not save
 };
 

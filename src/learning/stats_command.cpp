@@ -1,7 +1,9 @@
 #include "learning/stats_command.hpp"
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "exchange/dictionaries.hpp"
@@ -44,24 +46,30 @@ bool show_stats(const StatsOrder& order, std::int64_t now_ms,
     const auto day_of = [&](std::int64_t time_ms) {
         return learner_day(time_ms, utc_offset_ms(time_ms));
     };
-    const Histories histories = histories_of(read_logs);
+    Histories histories = histories_of(read_logs);
     const Settings settings;
 
     StatsInput input;
     input.today = day_of(now_ms);
     input.days = order.days;
+    const std::int64_t kept_days = std::max(order.days, 30);
+    std::set<std::int64_t> other_days;
     input.unsaved = platform::unsaved_answers();
+    std::set<std::string> shown;
     for (const auto& dictionary : *dictionaries) {
         const std::string name = dictionary_name(dictionary.path);
+        if (!shown.insert(name).second) continue;  // a dictionary the catalogue names twice
         const auto found = histories.by_dictionary.find(name);
         const History empty;
         const History& history = found == histories.by_dictionary.end() ? empty : found->second;
         // The dictionary's words, counted once each: every word is a card in each direction.
-        std::unordered_set<std::string> words;
+        // They are counted by their 64-bit hashes, a tenth of the memory of the words: two of
+        // a million words share a hash once in some ten million dictionaries.
+        std::vector<std::uint64_t> words;
         DictionaryEntries entries(dictionary.path);
         const auto next_entry = [&] {
             std::optional<EntryWord> entry = entries.next();
-            if (entry) words.insert(card_word(entry->english));
+            if (entry) words.push_back(std::hash<std::string>{}(card_word(entry->english)));
             return entry;
         };
         const std::size_t first_card = input.cards.size();
@@ -69,18 +77,31 @@ bool show_stats(const StatsOrder& order, std::int64_t now_ms,
             history, next_entry, {Direction::english, Direction::polish}, 0, settings,
             utc_offset_ms,
             {[&](std::size_t card, const Card& before, const Review& review) {
+                 // Only the recent answers are kept: a log may hold millions.
+                 if (input.today - review.day >= kept_days) {
+                     other_days.insert(review.day);
+                     return;
+                 }
                  input.answers.push_back({review.day, static_cast<std::uint32_t>(first_card + card),
                                           review.rating, before.state, before.interval_days});
              },
              true});
+        // What is replayed goes before the cards are taken: the logs may be long.
+        if (found != histories.by_dictionary.end()) histories.by_dictionary.erase(found);
+        std::sort(words.begin(), words.end());
+        const auto distinct =
+            static_cast<std::uint64_t>(std::unique(words.begin(), words.end()) - words.begin());
+        words = {};
+        input.cards.reserve(input.cards.size() + made.answered);
         for (std::size_t i = 0; i < made.answered; ++i) {
             const StudyCard& card = made.cards[i];
             input.cards.push_back({name, platform::utf8_from_cp852(card.english), card.direction,
                                    card.state, day_of(card.state.due_ms)});
         }
-        input.dictionaries.emplace_back(name, 2 * words.size() - made.answered);
+        input.dictionaries.emplace_back(name, 2 * distinct - made.answered);
     }
 
+    input.other_days.assign(other_days.begin(), other_days.end());
     const Stats stats = compute_stats(input);
     out << (order.tsv ? stats_tsv(stats) : stats_text(stats, order.days, colour ? painted : plain));
     say_log_faults(histories, err);

@@ -82,7 +82,8 @@ TEST_F(StatsCommand, StreaksAndDaysCountInLocalDaysThatBeginAtFour) {
 
     auto found = figures(1774951200000);      // 31 March 12:00
     EXPECT_EQ(found["streak.current"], "5");  // 27 to 31 March
-    EXPECT_EQ(found["streak.longest"], "7");  // 25 February to 3 March
+    // 25 February to 3 March: its first days lie beyond the 30 whose answers are kept.
+    EXPECT_EQ(found["streak.longest"], "7");
     EXPECT_EQ(found["reviews.0"], "2");
     EXPECT_EQ(found["reviews.-1"], "1");
     EXPECT_EQ(found["reviews.-2"], "1");
