@@ -312,7 +312,7 @@ void read_logs(std::string_view input) {
         expect(answer.card < history.words.size(), "an answer to a card that is not there");
     }
 
-    const learning::Histories all = learning::histories_of(texts);
+    const learning::Histories all = learning::histories_of(learning::logs_of_texts(texts));
     std::uint64_t taken = 0;
     for (const auto& [name, one] : all.by_dictionary)
         taken += one.answers.size() + one.unstorable_words;
