@@ -204,7 +204,9 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     std::optional<CommonWords> common;
     if (order.common_level) {
         common = CommonWords::load(*order.common_level);
-        if (!common) return fail(err, std::string(common_words_missing) + "; nic nie zaimportowano");
+        if (!common) {
+            return fail(err, std::string(common_words_missing) + "; nic nie zaimportowano");
+        }
     }
     // The rows are read, and refused, before anything on disk is touched.
     auto incoming = incoming_entries(order, *path, err);
