@@ -49,4 +49,13 @@ std::optional<std::int64_t> Deck::next_due() const {
     return waiting_.top().due_ms;
 }
 
+void Deck::not_answered(std::size_t card, const Card& state) {
+    if (state.state != CardState::fresh) {
+        answered(card, state);
+    } else if (next_fresh_ > 0 && fresh_[next_fresh_ - 1] == card) {
+        --next_fresh_;
+        ++fresh_allowed_;
+    }
+}
+
 }  // namespace learning

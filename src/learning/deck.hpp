@@ -37,6 +37,11 @@ class Deck {
     // answered): it waits for its due time.
     void answered(std::size_t card, const Card& state);
 
+    // The card `card`, the last one next() took, was left unanswered and stands as `state`.
+    // A new card goes back to the head of the new cards, its place in the day's allowance
+    // with it; any other waits for its due time.
+    void not_answered(std::size_t card, const Card& state);
+
     // The earliest due time among the cards not asked in this session or waiting again, and
     // whether new cards are left today; nothing when no card waits.
     std::optional<std::int64_t> next_due() const;

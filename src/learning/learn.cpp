@@ -304,7 +304,7 @@ bool one_card(Session& session, Deck& deck, std::size_t index, const Left& left)
     const std::int64_t shown_ms = session.clock.now_ms();
     const std::optional<Answered> answered = ask(session, card, texts);
     if (!answered) {
-        if (card.state.state != CardState::fresh) deck.answered(index, card.state);
+        deck.not_answered(index, card.state);
         return false;
     }
     const std::int64_t now = session.clock.now_ms();

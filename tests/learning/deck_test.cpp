@@ -70,6 +70,19 @@ TEST_F(DeckTest, NoNewCardsOnceTheDaysAllowanceIsUsed) {
     EXPECT_FALSE(deck.new_cards_left());
 }
 
+TEST_F(DeckTest, ACardLeftUnansweredKeepsItsPlace) {
+    learning::Deck deck(cards, {2, 3, 4}, 2, start, settings);
+    EXPECT_EQ(deck.next(start), 0u);
+    deck.not_answered(0, cards[0]);  // a due card waits for its time: it is overdue
+    EXPECT_EQ(deck.next(start), 0u);
+    EXPECT_EQ(deck.next(start), 1u);
+    EXPECT_EQ(deck.next(start), 2u);
+    EXPECT_EQ(deck.new_left(), 1u);
+    deck.not_answered(2, cards[2]);  // a new card is new again, and still allowed today
+    EXPECT_EQ(deck.new_left(), 2u);
+    EXPECT_EQ(drain(deck, start), (std::vector<std::size_t>{2, 3, 5}));
+}
+
 TEST_F(DeckTest, AnEmptyDeckEndsAtOnce) {
     learning::Deck deck({}, {}, 20, start, settings);
     EXPECT_FALSE(deck.next(start));

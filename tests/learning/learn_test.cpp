@@ -88,9 +88,10 @@ TEST_F(LearnTest, NewCardsComeOneDirectionAfterTheOtherAndEveryAnswerIsLogged) {
     EXPECT_EQ(shots[11].rows[6], "Poprawna odpowiedź >>");
     EXPECT_EQ(test::logged_answers(),
               (std::vector<std::string>{"A pl Dog 3", "A pl Cat 1", "A en Dog 3"}));
-    // ESC at the next card: the session ends, that card not counted.
+    // ESC at the next card: the session ends, that card not counted, and still new today.
     EXPECT_NE(screen_text().find("KONIEC NAUKI"), std::string::npos);
     EXPECT_NE(screen_text().find("Dobrze: 2   Prawie: 0   Źle: 1"), std::string::npos);
+    EXPECT_NE(screen_text().find("Nowe karty na dziś: 1"), std::string::npos);
 }
 
 TEST_F(LearnTest, AnAnswerWithoutPolishMarksGetsOneRetry) {
