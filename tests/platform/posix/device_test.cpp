@@ -11,6 +11,7 @@
 
 #include "platform/files.hpp"
 #include "platform/posix/environment.hpp"
+#include "support/device_ids.hpp"
 #include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
 
@@ -18,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::WriteStep;
+using test::is_made_id;
+using test::next_run_id;
 
 class DeviceTest : public test::ScreenTest {
   protected:
@@ -39,18 +42,6 @@ class DeviceTest : public test::ScreenTest {
     fs::path folder() const { return state_ / "trelvik"; }
     fs::path device_file() const { return folder() / "device"; }
     fs::path unsaved_file() const { return folder() / "unsaved"; }
-
-    // The id as the next run of the program finds it.
-    static std::string next_run_id() {
-        platform::forget_device_id();
-        return platform::device_id();
-    }
-
-    static bool is_made_id(const std::string& id) {
-        return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-               });
-    }
 
     // The id made of this machine's host and user names.
     static std::string fallback() {

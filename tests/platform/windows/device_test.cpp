@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/files.hpp"
+#include "support/device_ids.hpp"
 #include "support/screen_test.hpp"
 // After the test keys: it defines DELETE.
 #include "platform/windows/wide_text.hpp"
@@ -14,6 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::WriteStep;
+using test::is_made_id;
+using test::next_run_id;
 
 // LOCALAPPDATA for one test, restored when the test ends.
 class ScopedLocalAppData {
@@ -52,17 +55,6 @@ class WindowsDeviceTest : public test::ScreenTest {
     fs::path folder() const { return local_ / "Trelvik"; }
     std::string device_file() const { return (folder() / "device").string(); }
     std::string unsaved_file() const { return (folder() / "unsaved").string(); }
-
-    static std::string next_run_id() {
-        platform::forget_device_id();
-        return platform::device_id();
-    }
-
-    static bool is_made_id(const std::string& id) {
-        return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-               });
-    }
 
     static std::string fallback() {
         wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
