@@ -213,10 +213,7 @@ learning::LogRead read_one_log(std::string_view text) {
                        field.data() + field.size() <= text.data() + text.size(),
                    "an answer's text is not viewed in the log");
         }
-        expect(
-            answer == learning::Answer{view.time_ms, std::string(view.dictionary), view.direction,
-                                       std::string(view.english), view.rating, view.answer_ms},
-            "the two forms of the reader differ");
+        expect(answer == view.kept(), "the two forms of the reader differ");
         const auto line = learning::answer_line(answer);
         expect(line.has_value(), "an answer read cannot be written");
         expect(line->ends_with('\n') && line->find('\n') == line->size() - 1,
@@ -267,7 +264,7 @@ void check_card(const learning::StudyCard& card, std::int64_t last_ms, int revie
            "a chance of recall outside 0 to 1");
 }
 
-// Two logs: read, merged, taken as the history of a dictionary and replayed into its cards.
+// Two logs: read, taken as the history of a dictionary and replayed into its cards.
 void read_logs(std::string_view input) {
     const auto split = input.find('\f');
     const std::vector<std::string_view> texts =
@@ -285,16 +282,14 @@ void read_logs(std::string_view input) {
         if (logs.back().counts.cut_short) ++cut_logs;
     }
 
-    const std::vector<learning::Answer> merged = learning::merge_logs(logs);
-    expect(merged.size() == reviews, "merged logs lose or gain answers");
-    expect(std::is_sorted(merged.begin(), merged.end(),
-                          [](const learning::Answer& a, const learning::Answer& b) {
-                              return a.time_ms < b.time_ms;
-                          }),
-           "merged logs are not in time order");
-
-    // The dictionary of the first answer, or one no answer names.
-    const std::string dictionary = merged.empty() ? "A" : merged.front().dictionary;
+    // The dictionary of the first answer read, or one no answer names.
+    std::string dictionary = "A";
+    for (const learning::LogRead& log : logs) {
+        if (!log.reviews.empty()) {
+            dictionary = log.reviews.front().dictionary;
+            break;
+        }
+    }
     const learning::History history = learning::history_of(dictionary, texts);
     expect(history.counts.reviews == reviews && history.counts.bad_lines == bad_lines &&
                history.cut_logs == cut_logs,

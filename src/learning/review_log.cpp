@@ -128,21 +128,9 @@ LogSource logs_of_texts(std::vector<std::string_view> texts) {
 
 LogRead read_log(std::string_view text) {
     LogRead read;
-    read.counts = read_log(text, [&](const AnswerView& review) {
-        read.reviews.push_back({review.time_ms, std::string(review.dictionary), review.direction,
-                                std::string(review.english), review.rating, review.answer_ms});
-    });
+    read.counts =
+        read_log(text, [&](const AnswerView& review) { read.reviews.push_back(review.kept()); });
     return read;
-}
-
-std::vector<Answer> merge_logs(const std::vector<LogRead>& logs) {
-    std::vector<Answer> merged;
-    for (const LogRead& log : logs) {
-        merged.insert(merged.end(), log.reviews.begin(), log.reviews.end());
-    }
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const Answer& a, const Answer& b) { return a.time_ms < b.time_ms; });
-    return merged;
 }
 
 }  // namespace learning

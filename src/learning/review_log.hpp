@@ -58,6 +58,12 @@ struct AnswerView {
     std::string_view english;
     Rating rating = Rating::good;
     std::int64_t answer_ms = 0;
+
+    // The answer with its texts copied out of the text read.
+    Answer kept() const {
+        return {time_ms,  std::string(dictionary), direction, std::string(english), rating,
+                answer_ms};
+    }
 };
 
 std::string_view direction_name(Direction direction);
@@ -116,10 +122,6 @@ struct LogRead {
     LogCounts counts;
 };
 LogRead read_log(std::string_view text);
-
-// Reviews from several logs in one list, in time order; reviews of the same millisecond keep
-// the order of `logs` and of their files, so that every device replays them alike.
-std::vector<Answer> merge_logs(const std::vector<LogRead>& logs);
 
 // What reading several logs found besides their reviews.
 struct LogsRead {

@@ -49,6 +49,18 @@ TEST(Cards, AWordIsOneCardWhateverTheCaseOfAToZ) {
               platform::cp852_from_utf8("cat Żółw"));
 }
 
+TEST(Cards, LogsMergeByTimeAndKeepTheirOrderWithinAMillisecond) {
+    const std::string first = line(10, "A", "en", "One", 3) + line(30, "A", "en", "Three", 3) +
+                              line(30, "A", "en", "Four", 3);
+    const std::string second = line(5, "A", "en", "Zero", 3) + line(20, "A", "en", "Two", 3) +
+                               line(30, "A", "en", "Five", 3);
+    const learning::History history =
+        learning::history_of("A", std::vector<std::string_view>{first, second});
+    std::vector<std::string> order;
+    for (const auto& answer : history.answers) order.push_back(history.words[answer.card]);
+    EXPECT_EQ(order, (std::vector<std::string>{"zero", "one", "two", "three", "four", "five"}));
+}
+
 TEST(Cards, EntriesWithOneWordAreOneCardAndAnswersAreReplayedInTimeOrder) {
     // Two devices' logs, their answers interleaved in time; one answer to a word the
     // dictionary no longer holds, one to another dictionary, one line of garbage.

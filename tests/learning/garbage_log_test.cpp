@@ -23,10 +23,8 @@ TEST_F(GarbageLog, TheGoodLinesAreTakenAndEveryOtherLineIsCounted) {
     std::filesystem::create_directory("Nauka");
     write("Nauka/phone.log", log.text);
     std::vector<learning::Answer> answers;
-    const learning::LogsRead read = learning::read_logs([&](const learning::AnswerView& answer) {
-        answers.push_back({answer.time_ms, std::string(answer.dictionary), answer.direction,
-                           std::string(answer.english), answer.rating, answer.answer_ms});
-    });
+    const learning::LogsRead read = learning::read_logs(
+        [&](const learning::AnswerView& answer) { answers.push_back(answer.kept()); });
     EXPECT_EQ(read.unreadable, 0u);
     EXPECT_EQ(answers, log.answers);
     EXPECT_EQ(read.counts.reviews, log.answers.size());

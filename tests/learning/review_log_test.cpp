@@ -144,14 +144,4 @@ TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
     }
 }
 
-TEST(ReviewLog, LogsMergeByTimeAndKeepTheirOrderWithinAMillisecond) {
-    learning::LogRead first;
-    first.reviews = {review(10, "One"), review(30, "Three"), review(30, "Four")};
-    learning::LogRead second;
-    second.reviews = {review(5, "Zero"), review(20, "Two"), review(30, "Five")};
-    std::vector<std::string> order;
-    for (const Answer& r : learning::merge_logs({first, second})) order.push_back(r.english);
-    EXPECT_EQ(order, (std::vector<std::string>{"Zero", "One", "Two", "Three", "Four", "Five"}));
-}
-
 }  // namespace
