@@ -94,6 +94,16 @@ std::string meaning_list(std::string_view polish) {
     return list;
 }
 
+std::vector<std::string> meanings_of(std::string_view polish) {
+    const std::string list = meaning_list(polish);
+    std::vector<std::string> items;
+    for (std::size_t start = 0, feed; (feed = list.find('\n', start)) != std::string::npos;
+         start = feed + 1) {
+        items.push_back(list.substr(start, feed - start));
+    }
+    return items;
+}
+
 bool Szukaj(const char* list, const char* phrase, bool inflection) {
     std::string_view rest(list);
     for (auto line_end = rest.find('\n'); line_end != std::string_view::npos;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when the two texts are equal but for the case of the letters A to Z; Polish letters
 // must agree exactly.
@@ -27,6 +28,9 @@ void Spacjuj(char* text);
 
 // The meaning list of a Polish text, as Spacjuj makes it (up to a 0x00 byte in the text).
 std::string meaning_list(std::string_view polish);
+
+// The items of that list, in order: the meanings as the quiz splits them.
+std::vector<std::string> meanings_of(std::string_view polish);
 
 // True when an item of the meaning list `list` matches `phrase`. Without inflection the item
 // and the phrase must agree in length and in every character; with inflection only the first

@@ -90,21 +90,6 @@ std::variant<NewEntry, Refusal> entry_from_cells(const std::vector<std::string>&
     return entry;
 }
 
-std::vector<std::string> meanings_of(std::string_view polish) {
-    std::string list(polish);
-    list += '\0';  // room for the line feed Spacjuj appends
-    Spacjuj(list.data());
-    list.resize(polish.size() + 1);
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (std::size_t feed = list.find('\n'); feed != std::string::npos;
-         feed = list.find('\n', start)) {
-        items.push_back(list.substr(start, feed - start));
-        start = feed + 1;
-    }
-    return items;
-}
-
 std::vector<std::string> cells_of_entry(std::string_view polish, std::string_view english) {
     std::vector<std::string> cells{platform::utf8_from_cp852(english)};
     for (const auto& meaning : meanings_of(polish)) {

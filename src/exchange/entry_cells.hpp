@@ -33,7 +33,4 @@ std::variant<NewEntry, Refusal> entry_from_cells(const std::vector<std::string>&
 // split the quiz uses), as UTF-8.
 std::vector<std::string> cells_of_entry(std::string_view polish, std::string_view english);
 
-// The items of a Polish text's meaning list, code page 852.
-std::vector<std::string> meanings_of(std::string_view polish);
-
 }  // namespace exchange

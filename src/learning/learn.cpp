@@ -64,16 +64,13 @@ CardTexts read_texts(std::string_view path, const StudyCard& card) {
         file->seek(start);
         Wpis entry;
         if (read_entry(*file, entry) != EntryRead::entry) continue;
-        const std::string list = meaning_list(entry.polish);
-        for (std::size_t begin = 0, end; (end = list.find('\n', begin)) != std::string::npos;
-             begin = end + 1) {
-            const std::string meaning = list.substr(begin, end - begin);
+        for (std::string& meaning : meanings_of(entry.polish)) {
             if (std::find(texts.meanings.begin(), texts.meanings.end(), meaning) ==
                 texts.meanings.end()) {
-                texts.meanings.push_back(meaning);
+                texts.meanings.push_back(std::move(meaning));
             }
         }
-        texts.lists.push_back(list);
+        texts.lists.push_back(meaning_list(entry.polish));
     }
     return texts;
 }

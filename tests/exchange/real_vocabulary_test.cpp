@@ -51,7 +51,7 @@ class RealVocabulary : public test::ScreenTest {
     static std::vector<std::string> meanings_of(const std::vector<Wpis>& entries,
                                                 const std::string& english) {
         for (const auto& entry : entries) {
-            if (entry.english == english) return exchange::meanings_of(entry.polish);
+            if (entry.english == english) return ::meanings_of(entry.polish);
         }
         return {};
     }
@@ -112,7 +112,7 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     ASSERT_TRUE(program.wait_for("Chcę skorzystać ze słownika nr >> "));
     program.send("a\r");
     ASSERT_TRUE(program.wait_for(test::utf8(entries[0].english) + " = "));
-    program.send(test::utf8(exchange::meanings_of(entries[0].polish).front()) + "\r");
+    program.send(test::utf8(::meanings_of(entries[0].polish).front()) + "\r");
     EXPECT_TRUE(program.wait_for("DOBRZE"));
     program.send("\x1b");
     ASSERT_TRUE(program.wait_for("4 - Opcje"));
