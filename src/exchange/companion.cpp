@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/meanings.hpp"
+#include "console/plural.hpp"
 #include "exchange/common_words.hpp"
 #include "exchange/dictd.hpp"
 #include "exchange/dictionaries.hpp"
@@ -28,8 +29,31 @@ bool fail(std::ostream& err, const std::string& message) {
     return false;
 }
 
-Format row_format(FileFormat format) {
-    return format == FileFormat::csv ? Format::csv : Format::tsv;
+// How rows are written in a file format, and read back.
+struct RowLayout {
+    Format format;
+    bool byte_order_mark = false;
+    LineEnd end = LineEnd::lf;
+};
+
+RowLayout row_layout(FileFormat format) {
+    switch (format) {
+        case FileFormat::csv:
+            return {Format::csv};
+        case FileFormat::ssv:
+            return {Format::ssv};
+        case FileFormat::excel:
+            return {Format::ssv, true, LineEnd::crlf};
+        case FileFormat::tsv:
+        case FileFormat::dictd:
+            break;
+    }
+    return {Format::tsv};
+}
+
+// "1 wpis", "2 wpisy", "5 wpisów".
+std::string entries(std::size_t count) {
+    return polish_count(count, "wpis", "wpisy", "wpisów");
 }
 
 std::string damage_message(const std::string& path, const Contents& contents) {
@@ -46,9 +70,10 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
     if (!contents.exists && !dictionary->built_in()) {
         return fail(err, "plik " + shown(dictionary->path) + " nie istnieje");
     }
-    std::string text;
+    const RowLayout layout = row_layout(order.format);
+    std::string text(layout.byte_order_mark ? byte_order_mark : "");
     for (const auto& entry : contents.entries) {
-        text += format_row(cells_of_entry(entry.polish, entry.english), row_format(order.format));
+        text += format_row(cells_of_entry(entry.polish, entry.english), layout.format, layout.end);
     }
     if (file == "-") {
         out << text;
@@ -60,7 +85,7 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
         }
         if (!platform::replace_file(*path, text))
             return fail(err, "nie można zapisać pliku " + shown_word(file));
-        out << "Wyeksportowano wpisy: " << contents.entries.size() << "\n";
+        out << "Wyeksportowano " << entries(contents.entries.size()) << "\n";
     }
     if (contents.damage) {
         return fail(err, damage_message(dictionary->path, contents) +
@@ -81,7 +106,9 @@ ReadRows entries_of_rows(std::string_view text, Format format, std::ostream& err
         std::variant<NewEntry, Refusal> entry = Refusal{row.fault};
         if (row.fault.empty()) entry = entry_from_cells(row.cells);
         if (const auto* refusal = std::get_if<Refusal>(&entry)) {
-            err << "Wiersz " << row.line << ": " << refusal->reason << "\n";
+            err << "Wiersz " << row.line << ": " << refusal->reason;
+            if (refusal->no_polish) err << " (" << separator_description(format) << ")";
+            err << "\n";
             ++result.refused;
         } else {
             result.entries.push_back(std::get<NewEntry>(std::move(entry)));
@@ -114,9 +141,11 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
         fail(err, "nie można odczytać pliku " + shown_word(file));
         return std::nullopt;
     }
-    ReadRows read = entries_of_rows(*text, row_format(order.format), err);
+    const Format format = order.format ? row_layout(*order.format).format : find_format(*text);
+    ReadRows read = entries_of_rows(*text, format, err);
     if (read.refused > 0 && !order.skip_bad) {
-        fail(err, "nic nie zaimportowano; odrzucone wiersze: " + std::to_string(read.refused) +
+        fail(err, "nic nie zaimportowano; odrzucono " +
+                      polish_count(read.refused, "wiersz", "wiersze", "wierszy") +
                       " (--skip-bad importuje pozostałe)");
         return std::nullopt;
     }
@@ -247,8 +276,8 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
                                 : create_user_dictionary(*dictionary, bytes, err);
         if (!stored) return false;
     }
-    out << "Zaimportowano " << imported << " wpisów, pominięto " << incoming->skipped;
-    if (common) out << ", spoza częstych słów: " << uncommon;
+    out << "Zaimportowano " << entries(imported) << ", pominięto " << entries(incoming->skipped);
+    if (common) out << " i " << entries(uncommon) << " spoza częstych słów";
     out << "\n";
     return true;
 }
@@ -282,7 +311,7 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
             << contents.entries.size() << ")\n";
         return false;
     }
-    if (sound) out << name << ": w porządku, wpisy: " << contents.entries.size() << "\n";
+    if (sound) out << name << ": w porządku, " << entries(contents.entries.size()) << "\n";
     return sound;
 }
 

@@ -14,25 +14,29 @@
 // The layout of the file words come from or go to.
 enum class FileFormat {
     tsv,    // tab-separated rows
-    csv,    // comma-separated rows
+    csv,    // comma-separated rows (RFC 4180)
+    ssv,    // semicolon-separated rows, quoted as CSV
+    excel,  // what a spreadsheet with Polish regional settings opens: UTF-8 with a byte-order
+            // mark, semicolons, CR LF; read as ssv
     dictd,  // a dictd dictionary (its .index file), read only
 };
 
-// export DICTIONARY [FILE] [--format csv|tsv]: the dictionary's entries as rows.
+// export DICTIONARY [FILE] [--format csv|tsv|ssv|excel]: the dictionary's entries as rows.
 struct ExportOrder {
     std::string dictionary;
     std::string file;   // "-": to `out`
-    FileFormat format;  // tsv or csv
+    FileFormat format;  // any but dictd
 };
 bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err);
 
-// import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad] [--common LEVEL]: the file's
-// entries (the common ones) added to
-// the dictionary, which is created when it is a user dictionary not there yet.
+// import FILE DICTIONARY [--format csv|tsv|ssv|excel|dictd] [--skip-bad] [--common LEVEL]:
+// the file's entries (the common ones) added to the dictionary, which is created when it is a
+// user dictionary not there yet.
 struct ImportOrder {
     std::string file;  // "-": standard input (not for dictd)
     std::string dictionary;
-    FileFormat format;
+    // Nothing: rows, their separator found in the file's first line (exchange/rows.hpp).
+    std::optional<FileFormat> format;
     bool skip_bad = false;  // import the good rows of a file with refused ones
     // --common LEVEL: only the entries whose English word is on the lists of common words
     // up to LEVEL (exchange/common_words.hpp).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/meanings.hpp"
+#include "console/plural.hpp"
 #include "console/typed_text.hpp"
 #include "platform/cp852.hpp"
 #include "storage/dictionary_file.hpp"
@@ -25,17 +26,8 @@ std::string shown_character(char32_t c) {
     return shown + "” (" + code_point_name(c) + ")";
 }
 
-// "1 znak", "3 znaki", "12 znaków", "254 znaki": a count of characters in Polish.
 std::string characters(std::size_t count) {
-    const std::size_t ones = count % 10;
-    const std::size_t tens = count % 100;
-    const char* word = " znaków";
-    if (count == 1) {
-        word = " znak";
-    } else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
-        word = " znaki";
-    }
-    return std::to_string(count) + word;
+    return polish_count(count, "znak", "znaki", "znaków");
 }
 
 }  // namespace
@@ -82,7 +74,7 @@ std::variant<NewEntry, Refusal> entry_from_cells(const std::vector<std::string>&
         return Refusal{"słowo angielskie ma " + characters(entry.english.size()) +
                        ", a może mieć najwyżej " + std::to_string(english_word_limit)};
     }
-    if (entry.polish.empty()) return Refusal{"brak polskiego znaczenia"};
+    if (entry.polish.empty()) return Refusal{"brak polskiego znaczenia", true};
     if (entry.polish.size() > polish_text_limit) {
         return Refusal{"polskie znaczenia mają razem " + characters(entry.polish.size()) +
                        ", a mogą mieć najwyżej " + std::to_string(polish_text_limit)};

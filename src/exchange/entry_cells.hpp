@@ -17,6 +17,7 @@ struct NewEntry {
 // A refused row or text: why, in Polish (UTF-8).
 struct Refusal {
     std::string reason;
+    bool no_polish = false;  // the row has no Polish cell: its separator may not be the file's
 };
 
 // A UTF-8 text as the add screen would have stored it when typed (first character a capital,

@@ -1,14 +1,35 @@
 #include "exchange/rows.hpp"
 
+#include <optional>
+
 namespace exchange {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+// A format's separator and its name in a message; none for one column.
+struct Separator {
+    char byte;
+    std::string_view name;
+};
 
-// Reads CSV rows one after another, counting the lines they span.
+std::optional<Separator> separator_of(Format format) {
+    switch (format) {
+        case Format::tsv:
+            return Separator{'\t', "tabulator"};
+        case Format::csv:
+            return Separator{',', "przecinek"};
+        case Format::ssv:
+            return Separator{';', "średnik"};
+        case Format::one_column:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Reads rows quoted as in CSV one after another, counting the lines they span.
 class CsvReader {
   public:
-    explicit CsvReader(std::string_view text) : text_(text) {}
+    CsvReader(std::string_view text, Format format)
+        : text_(text), separator_(separator_of(format)) {}
 
     bool done() const { return at_ >= text_.size(); }
 
@@ -29,10 +50,10 @@ class CsvReader {
                     return row;
                 }
             } else {
-                while (!done() && peek() != ',' && !at_line_end()) cell += text_[at_++];
+                while (!done() && !at_separator() && !at_line_end()) cell += text_[at_++];
             }
             row.cells.push_back(std::move(cell));
-            if (!done() && peek() == ',') {
+            if (!done() && at_separator()) {
                 ++at_;
                 continue;
             }
@@ -43,6 +64,7 @@ class CsvReader {
 
   private:
     char peek() const { return text_[at_]; }
+    bool at_separator() const { return separator_ && peek() == separator_->byte; }
     bool at_line_end() const { return done() || peek() == '\n' || text_.substr(at_, 2) == "\r\n"; }
     void skip_line_end() {
         if (done()) return;
@@ -54,7 +76,7 @@ class CsvReader {
         skip_line_end();
     }
 
-    // Reads a cell from its opening quote up to the comma or line end behind its closing
+    // Reads a cell from its opening quote up to the separator or line end behind its closing
     // one. False, with the fault set, when the quote is never closed or is followed by
     // something else.
     bool quoted_cell(std::string& cell) {
@@ -71,8 +93,9 @@ class CsvReader {
                     ++at_;
                     continue;
                 }
-                if (done() || peek() == ',' || at_line_end()) return true;
-                fault_ = "za zamykającym cudzysłowem stoi znak inny niż przecinek";
+                if (done() || at_separator() || at_line_end()) return true;
+                fault_ = "za zamykającym cudzysłowem stoi znak inny niż " +
+                         std::string(separator_ ? separator_->name : "koniec wiersza");
                 return false;
             }
             if (byte == '\n') ++line_;
@@ -81,6 +104,7 @@ class CsvReader {
     }
 
     std::string_view text_;
+    std::optional<Separator> separator_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     std::string fault_;
@@ -113,20 +137,66 @@ std::vector<Row> tsv_rows(std::string_view text) {
     return rows;
 }
 
-bool needs_quotes(std::string_view cell) {
-    return cell.find_first_of(",\"\r\n") != std::string_view::npos ||
+// Whether a cell of CSV or SSV is quoted: as spreadsheets quote, when it holds the separator,
+// a quote, a line end or a blank at either end; and when it holds another separator that
+// find_format() could take for the row's own: a TAB anywhere, a comma or semicolon in the
+// first cell.
+bool needs_quotes(std::string_view cell, char separator, bool first) {
+    const std::string_view misleading = first ? "\t,;" : "\t";
+    return cell.find_first_of("\"\r\n") != std::string_view::npos ||
+           cell.find(separator) != std::string_view::npos ||
+           cell.find_first_of(misleading) != std::string_view::npos ||
            (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+}
+
+std::string_view without_byte_order_mark(std::string_view text) {
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    return text;
 }
 
 }  // namespace
 
-std::vector<Row> parse_rows(std::string_view text, Format format) {
-    if (text.substr(0, byte_order_mark.size()) == byte_order_mark) {
-        text.remove_prefix(byte_order_mark.size());
+Format find_format(std::string_view text) {
+    text = without_byte_order_mark(text);
+    const std::size_t first = text.find_first_not_of("\r\n");
+    if (first == std::string_view::npos) return Format::one_column;
+    const std::string_view line = text.substr(first, text.find('\n', first) - first);
+    std::optional<Format> found;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char byte = line[i];
+        if (quoted) {
+            if (byte == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            }
+            continue;
+        }
+        if (byte == '\t') return Format::tsv;
+        // A quote opens a quoted cell only at a cell's start; elsewhere it is a character.
+        if (byte == '"' && (i == 0 || line[i - 1] == ',' || line[i - 1] == ';')) {
+            quoted = true;
+        } else if (byte == ',' || byte == ';') {
+            if (!found) found = byte == ',' ? Format::csv : Format::ssv;
+        }
     }
+    return found.value_or(Format::one_column);
+}
+
+std::string separator_description(Format format) {
+    const auto separator = separator_of(format);
+    if (!separator) return "pierwszy wiersz nie ma separatora: tabulatora, średnika ani przecinka";
+    return "separator: " + std::string(separator->name);
+}
+
+std::vector<Row> parse_rows(std::string_view text, Format format) {
+    text = without_byte_order_mark(text);
     if (format == Format::tsv) return tsv_rows(text);
     std::vector<Row> rows;
-    CsvReader reader(text);
+    CsvReader reader(text, format);
     while (!reader.done()) {
         Row row = reader.next();
         if (!row.cells.empty() || !row.fault.empty()) rows.push_back(std::move(row));
@@ -134,12 +204,14 @@ std::vector<Row> parse_rows(std::string_view text, Format format) {
     return rows;
 }
 
-std::string format_row(const std::vector<std::string>& cells, Format format) {
+std::string format_row(const std::vector<std::string>& cells, Format format, LineEnd end) {
+    const auto separator = separator_of(format);
+    const bool quoting = format != Format::tsv;
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) line += format == Format::csv ? ',' : '\t';
+        if (i > 0 && separator) line += separator->byte;
         const std::string& cell = cells[i];
-        if (format == Format::csv && needs_quotes(cell)) {
+        if (quoting && needs_quotes(cell, separator ? separator->byte : '\n', i == 0)) {
             line += '"';
             for (const char byte : cell) {
                 if (byte == '"') line += '"';
@@ -150,7 +222,7 @@ std::string format_row(const std::vector<std::string>& cells, Format format) {
             line += cell;
         }
     }
-    line += '\n';
+    line += end == LineEnd::crlf ? "\r\n" : "\n";
     return line;
 }
 

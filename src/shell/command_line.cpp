@@ -168,18 +168,23 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
            same_text_ignoring_case(text.substr(text.size() - ending.size()), ending);
 }
 
-// The format of `file`: the one --format names, else the one its name ends with; nothing for
-// a name --format does not know.
-std::optional<FileFormat> format_of(const CommandWords& words, std::string_view file) {
-    if (words.format) {
-        if (*words.format == "csv") return FileFormat::csv;
-        if (*words.format == "tsv") return FileFormat::tsv;
-        if (*words.format == "dictd") return FileFormat::dictd;
-        return std::nullopt;
+// The formats --format names.
+const struct {
+    std::string_view name;
+    FileFormat format;
+} format_names[] = {
+    {"tsv", FileFormat::tsv},     {"csv", FileFormat::csv},     {"ssv", FileFormat::ssv},
+    {"excel", FileFormat::excel}, {"dictd", FileFormat::dictd},
+};
+
+// The format --format names: nothing when it is not given, a message for a name it does not
+// know.
+std::variant<std::optional<FileFormat>, std::string> given_format(const CommandWords& words) {
+    if (!words.format) return std::nullopt;
+    for (const auto& known : format_names) {
+        if (known.name == *words.format) return known.format;
     }
-    if (ends_with_ignoring_case(file, ".csv")) return FileFormat::csv;
-    if (ends_with_ignoring_case(file, ".index")) return FileFormat::dictd;
-    return FileFormat::tsv;
+    return "nieznany format " + exchange::shown_word(*words.format);
 }
 
 Parsed export_order(const CommandWords& words) {
@@ -188,9 +193,15 @@ Parsed export_order(const CommandWords& words) {
         return "export potrzebuje nazwy słownika i co najwyżej nazwy pliku";
     }
     const std::string file = words.operands.size() == 2 ? words.operands[1] : "-";
-    const auto format = format_of(words, file);
-    if (!format || *format == FileFormat::dictd) return "export zapisuje tylko formaty csv i tsv";
-    return ExportOrder{.dictionary = words.operands[0], .file = file, .format = *format};
+    auto given = given_format(words);
+    if (auto* mistake = std::get_if<std::string>(&given)) return std::move(*mistake);
+    // Without --format the file's name decides: CSV for ".csv", else TSV.
+    const FileFormat format =
+        std::get<0>(given).value_or(ends_with_ignoring_case(file, ".csv")     ? FileFormat::csv
+                                    : ends_with_ignoring_case(file, ".index") ? FileFormat::dictd
+                                                                              : FileFormat::tsv);
+    if (format == FileFormat::dictd) return "export zapisuje tylko formaty csv, tsv, ssv i excel";
+    return ExportOrder{.dictionary = words.operands[0], .file = file, .format = format};
 }
 
 Parsed import_order(const CommandWords& words) {
@@ -199,9 +210,13 @@ Parsed import_order(const CommandWords& words) {
     }
     if (words.operands.size() != 2) return "import potrzebuje nazwy pliku i nazwy słownika";
     const std::string& file = words.operands[0];
-    const auto format = format_of(words, file);
-    if (!format) return "nieznany format " + exchange::shown_word(*words.format);
-    if (file == "-" && *format == FileFormat::dictd) {
+    auto given = given_format(words);
+    if (auto* mistake = std::get_if<std::string>(&given)) return std::move(*mistake);
+    // Without --format a ".index" file is a dictd dictionary; the rows of any other file say
+    // their separator themselves.
+    std::optional<FileFormat> format = std::get<0>(given);
+    if (!format && ends_with_ignoring_case(file, ".index")) format = FileFormat::dictd;
+    if (file == "-" && format == FileFormat::dictd) {
         return "słownik dictd czyta się z pliku .index, nie ze standardowego wejścia";
     }
     std::optional<int> common_level;
@@ -218,7 +233,7 @@ Parsed import_order(const CommandWords& words) {
     }
     return ImportOrder{.file = file,
                        .dictionary = words.operands[1],
-                       .format = *format,
+                       .format = format,
                        .skip_bad = words.skip_bad,
                        .common_level = common_level};
 }
@@ -393,11 +408,13 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
   Nauka/         dzienniki powtórek, po jednym na urządzenie
 
 Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
-  export SŁOWNIK [PLIK] [--format csv|tsv]
-                     wypisz wpisy słownika do PLIKU albo na standardowe wyjście
-  import PLIK SŁOWNIK [--format csv|tsv|dictd] [--skip-bad] [--common POZIOM]
+  export SŁOWNIK [PLIK] [--format csv|tsv|ssv|excel]
+                     wypisz wpisy słownika do PLIKU albo na standardowe wyjście;
+                     excel to plik dla arkusza z polskimi ustawieniami (średniki)
+  import PLIK SŁOWNIK [--format csv|tsv|ssv|excel|dictd] [--skip-bad] [--common POZIOM]
                      dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście);
-                     z --common tylko częste słowa, z list pakietu scowl do POZIOMU
+                     bez --format separator (tabulator, średnik, przecinek) z pierwszego
+                     wiersza; z --common tylko częste słowa, z list pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
   learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N

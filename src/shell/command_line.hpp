@@ -5,8 +5,8 @@
 //     trelvik [-C DIR | --dir DIR]... [COMMAND [ARGUMENTS...]]
 //     trelvik --help | --version
 //
-//     export DICTIONARY [FILE] [--format csv|tsv]
-//     import FILE DICTIONARY [--format csv|tsv|dictd] [--skip-bad]
+//     export DICTIONARY [FILE] [--format csv|tsv|ssv|excel]
+//     import FILE DICTIONARY [--format csv|tsv|ssv|excel|dictd] [--skip-bad] [--common LEVEL]
 //     check [DICTIONARY]
 //     learn [DICTIONARY] [--new N] [--direction en|pl|both]
 //     cards [DICTIONARY]

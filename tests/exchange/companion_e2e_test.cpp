@@ -16,7 +16,7 @@ TEST_F(CompanionEndToEnd, ImportFromStandardInputThenExportToStandardOutput) {
         test::run_with_pipe({TRELVIK_PROGRAM, "import", "-", "B"}, directory().string(), rows);
     ASSERT_TRUE(imported);
     EXPECT_TRUE(WIFEXITED(imported->status) && WEXITSTATUS(imported->status) == 0);
-    EXPECT_EQ(imported->output, "Zaimportowano 2 wpisów, pominięto 0\n");
+    EXPECT_EQ(imported->output, "Zaimportowano 2 wpisy, pominięto 0 wpisów\n");
 
     const auto exported = test::run_with_pipe({TRELVIK_PROGRAM, "export", "B", "--format=csv"},
                                               directory().string(), "");

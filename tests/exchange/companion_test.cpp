@@ -151,7 +151,7 @@ TEST_F(Companion, ANewDictionaryLeftUnlistedByAKilledImportIsListedAndImportedIn
     write("w.tsv", "Cat\tKot\nDog\tPies\n");
     const Result result = command("import", {"w.tsv", "Nowy"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zaimportowano 1 wpisów, pominięto 1\n");
+    EXPECT_EQ(result.out, "Zaimportowano 1 wpis, pominięto 1 wpis\n");
     EXPECT_EQ(read("FileList.ini"), "Moje/Inne.dat\r\nMoje/Nowy.dat\r\n");
     EXPECT_EQ(read("Moje/Nowy.dat"), dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}}));
 
@@ -199,7 +199,7 @@ TEST_F(Companion, SkipBadImportsTheRestCountsDuplicatesAndBacksUpFirst) {
           "Dog,Pies,Kumpel\n");
     const Result result = command("import", {"words.csv", "A", "--skip-bad"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zaimportowano 2 wpisów, pominięto 3\n");
+    EXPECT_EQ(result.out, "Zaimportowano 2 wpisy, pominięto 3 wpisy\n");
     EXPECT_NE(result.err.find("Wiersz 3: słowo angielskie ma 32 znaki"), std::string::npos);
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), before);
     EXPECT_EQ(read("Baza.dat"),
@@ -218,7 +218,7 @@ TEST_F(Companion, ImportCreatesAndRegistersAUserDictionaryAsTheMenuWould) {
 
     // The listed dictionary is found by its name, with or without ".dat".
     result = command("import", {"w.tsv", "Zwierzęta.dat"});
-    EXPECT_EQ(result.out, "Zaimportowano 0 wpisów, pominięto 1\n");
+    EXPECT_EQ(result.out, "Zaimportowano 0 wpisów, pominięto 1 wpis\n");
 
     // A name the menu would refuse is refused here, and nothing is created.
     result = command("import", {"w.tsv", "../Baza"});
@@ -243,7 +243,7 @@ TEST_F(Companion, ExportThenImportGivesTheSameEntryBytes) {
         ASSERT_EQ(result.status, 0) << result.err;
         result = command("import", {file, "Kopia " + file});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, "Zaimportowano 5 wpisów, pominięto 0\n");
+        EXPECT_EQ(result.out, "Zaimportowano 5 wpisów, pominięto 0 wpisów\n");
         EXPECT_EQ(read("Moje/Kopia " + file + ".dat"), every_letter) << file;
     }
     EXPECT_EQ(read("out.tsv").substr(0, 40), "Polish\tĄą\tĆć\tĘę\tŁł\tŃń\nLetters\t");
@@ -253,6 +253,111 @@ TEST_F(Companion, ExportThenImportGivesTheSameEntryBytes) {
     // Without a file, the rows go to standard output; --format overrides the name.
     const Result listed = command("export", {"B", "--format", "csv"});
     EXPECT_EQ(listed.out, read("out.csv"));
+}
+
+// A list saved by a spreadsheet with Polish regional settings: a byte-order mark, semicolons,
+// CR LF, a meaning's comma unquoted and a semicolon quoted.
+const std::string spreadsheet_list =
+    "\xEF\xBB\xBF"
+    "Dog;Pies;Suka, kundel\r\n"
+    "Turtle;Żółw;\"Żółw; błotny\"\r\n";
+
+TEST_F(Companion, ASpreadsheetsSemicolonListImportsAndExportsBackByteForByte) {
+    write("lista.csv", spreadsheet_list);
+    Result result = command("import", {"lista.csv", "Arkusz"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Zaimportowano 2 wpisy, pominięto 0 wpisów\n");
+    EXPECT_EQ(read("Moje/Arkusz.dat"),
+              dictionary({{"Pies Suka, kundel", "Dog"}, {"Żółw Żółw; błotny", "Turtle"}}));
+
+    result = command("export", {"Arkusz", "z powrotem.csv", "--format", "excel"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Wyeksportowano 2 wpisy\n");
+    EXPECT_EQ(read("z powrotem.csv"), spreadsheet_list);
+    // To standard output the same bytes; --format csv stays commas without a mark.
+    EXPECT_EQ(command("export", {"Arkusz", "--format=excel"}).out, spreadsheet_list);
+    EXPECT_EQ(command("export", {"Arkusz", "--format=csv"}).out,
+              "Dog,Pies,\"Suka, kundel\"\nTurtle,Żółw,Żółw; błotny\n");
+
+    // --format decides over the first line, and ssv and excel read the same.
+    for (const std::string format : {"ssv", "excel"}) {
+        result = command("import", {"lista.csv", "Kopia " + format, "--format", format});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read("Moje/Kopia " + format + ".dat"), read("Moje/Arkusz.dat"));
+    }
+}
+
+TEST_F(Companion, CountsTakeTheirPolishForm) {
+    write("FileList.ini", "");
+    const struct {
+        int rows;
+        const char* imported;
+        const char* exported;
+        const char* checked;
+    } cases[] = {
+        {1, "Zaimportowano 1 wpis, pominięto 0 wpisów\n", "Wyeksportowano 1 wpis\n",
+         "Moje/L1.dat: w porządku, 1 wpis\n"},
+        {2, "Zaimportowano 2 wpisy, pominięto 0 wpisów\n", "Wyeksportowano 2 wpisy\n",
+         "Moje/L2.dat: w porządku, 2 wpisy\n"},
+        {5, "Zaimportowano 5 wpisów, pominięto 0 wpisów\n", "Wyeksportowano 5 wpisów\n",
+         "Moje/L5.dat: w porządku, 5 wpisów\n"},
+        {22, "Zaimportowano 22 wpisy, pominięto 0 wpisów\n", "Wyeksportowano 22 wpisy\n",
+         "Moje/L22.dat: w porządku, 22 wpisy\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        std::string rows;
+        for (int i = 0; i < c.rows; ++i) rows += "Word" + std::to_string(i) + "\tSłowo\n";
+        write("w.tsv", rows);
+        const std::string name = "L" + std::to_string(c.rows);
+        EXPECT_EQ(command("import", {"w.tsv", name}).out, c.imported);
+        EXPECT_EQ(command("export", {name, "out.tsv"}).out, c.exported);
+        EXPECT_EQ(command("check", {name}).out, c.checked);
+    }
+    // What was skipped is counted as well.
+    EXPECT_EQ(command("import", {"w.tsv", "L22"}).out,
+              "Zaimportowano 0 wpisów, pominięto 22 wpisy\n");
+}
+
+TEST_F(Companion, ARowWithoutAPolishColumnNamesTheSeparatorItWasReadWith) {
+    write("Baza.dat", dictionary({}));
+    const struct {
+        std::string rows;
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        // Found in the first line, and the second row is in another layout.
+        {"Dog;Pies\nCat,Kot\n",
+         {},
+         "Wiersz 2: brak polskiego znaczenia (separator: średnik)\n"
+         "trelvik: nic nie zaimportowano; odrzucono 1 wiersz (--skip-bad importuje pozostałe)\n"},
+        // Given, and the file is in another layout.
+        {"Dog;Pies\r\nCat;Kot\r\n",
+         {"--format", "csv"},
+         "Wiersz 1: brak polskiego znaczenia (separator: przecinek)\n"
+         "Wiersz 2: brak polskiego znaczenia (separator: przecinek)\n"
+         "trelvik: nic nie zaimportowano; odrzucono 2 wiersze (--skip-bad importuje pozostałe)\n"},
+        {"Dog Pies\n",
+         {},
+         "Wiersz 1: brak polskiego znaczenia (pierwszy wiersz nie ma separatora: tabulatora, "
+         "średnika ani przecinka)\n"
+         "trelvik: nic nie zaimportowano; odrzucono 1 wiersz (--skip-bad importuje pozostałe)\n"},
+        {"Dog\tPies\nCat\t\n",
+         {},
+         "Wiersz 2: brak polskiego znaczenia (separator: tabulator)\n"
+         "trelvik: nic nie zaimportowano; odrzucono 1 wiersz (--skip-bad importuje pozostałe)\n"},
+    };
+    const std::string before = read("Baza.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        write("w.csv", c.rows);
+        std::vector<std::string> args{"w.csv", "A"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result result = command("import", args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(read("Baza.dat"), before);
+    }
 }
 
 TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
@@ -284,7 +389,7 @@ TEST_F(Companion, CheckReportsWhereTheDamageStarts) {
     write("Baza.dat", dictionary({{"Kot", "Cat"}}));
     const Result sound = command("check", {"A"});
     EXPECT_EQ(sound.status, 0);
-    EXPECT_EQ(sound.out, "Baza.dat: w porządku, wpisy: 1\n");
+    EXPECT_EQ(sound.out, "Baza.dat: w porządku, 1 wpis\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/meanings.hpp"
+#include "console/plural.hpp"
 #include "exchange/common_words.hpp"
 #include "exchange/entry_cells.hpp"
 #include "learning/cards.hpp"
@@ -73,13 +74,14 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     const auto entries = entries_of("Baza.dat");
     EXPECT_GE(entries.size(), 15000u);
     const std::string imported_part =
-        "Zaimportowano " + std::to_string(entries.size()) + " wpisów, pominięto ";
+        "Zaimportowano " + polish_count(entries.size(), "wpis", "wpisy", "wpisów") + ", pominięto ";
     ASSERT_EQ(summary.substr(0, imported_part.size()), imported_part);
     const std::size_t skipped = std::stoul(summary.substr(imported_part.size()));
 
     std::string report;
     EXPECT_EQ(command("check", {"A"}, &report), 0);
-    EXPECT_EQ(report, "Baza.dat: w porządku, wpisy: " + std::to_string(entries.size()) + "\n");
+    EXPECT_EQ(report, "Baza.dat: w porządku, " +
+                          polish_count(entries.size(), "wpis", "wpisy", "wpisów") + "\n");
 
     // A handful of known words, with the meanings a learner would type.
     const auto has = [&](const char* english, const char* meaning) {
@@ -98,7 +100,8 @@ TEST_F(RealVocabulary, ImportsFifteenThousandSoundEntriesAndAQuizAsksThem) {
     const std::string imported = read("Baza.dat");
     ASSERT_EQ(command("import", {freedict_index, "A"}, &summary), 0);
     EXPECT_EQ(summary, "Zaimportowano 0 wpisów, pominięto " +
-                           std::to_string(entries.size() + skipped) + "\n");
+                           polish_count(entries.size() + skipped, "wpis", "wpisy", "wpisów") +
+                           "\n");
     EXPECT_EQ(read("Baza.dat"), imported);
 
     // A quiz in file order asks the first entry: its English word is shown and one of its

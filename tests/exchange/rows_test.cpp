@@ -68,12 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cat,\"\",Kot\r\n\r\nDog,Pies\r\n",
                   {1, 3},
                   {{"Cat", "", "Kot"}, {"Dog", "Pies"}}},
-        ParseCase{"CsvTrailingCommaAndNoLastLineEnd",
-                  Format::csv,
-                  "Cat,Kot,",
-                  {1},
-                  {{"Cat", "Kot", ""}}}),
+        ParseCase{
+            "CsvTrailingCommaAndNoLastLineEnd", Format::csv, "Cat,Kot,", {1}, {{"Cat", "Kot", ""}}},
+        // As a spreadsheet with Polish regional settings saves it: commas stay unquoted.
+        ParseCase{"SsvBomCrlfQuotedSemicolon",
+                  Format::ssv,
+                  "\xEF\xBB\xBF"
+                  "Dog;Pies, suka;\"Kundel; burek\"\r\nCat;Kot\r\n",
+                  {1, 2},
+                  {{"Dog", "Pies, suka", "Kundel; burek"}, {"Cat", "Kot"}}},
+        ParseCase{"OneColumnKeepsEverySeparator",
+                  Format::one_column,
+                  "Dog;Pies,suka\n\"Cat\"\n",
+                  {1, 2},
+                  {{"Dog;Pies,suka"}, {"Cat"}}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(ParseRowsFaults, AClosingQuoteFollowedByAnotherCharacterNamesTheSeparator) {
+    EXPECT_EQ(parse_rows("\"Cat\",Kot\n", Format::ssv)[0].fault,
+              "za zamykającym cudzysłowem stoi znak inny niż średnik");
+    EXPECT_EQ(parse_rows("\"Cat\";Kot\n", Format::csv)[0].fault,
+              "za zamykającym cudzysłowem stoi znak inny niż przecinek");
+}
 
 TEST(ParseRowsFaults, BrokenQuotingFaultsItsRowOnlyAndReadingGoesOn) {
     const auto rows = parse_rows("\"Cat\"x,Kot\nDog,Pies\n\"Open,never closed\n", Format::csv);
@@ -93,6 +109,55 @@ TEST(FormatRow, CsvQuotesOnlyWhatNeedsItAndReadsBackTheSame) {
     const auto rows = parse_rows(line, Format::csv);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells, cells);
+}
+
+TEST(FindFormat, TheFirstLinesSeparatorOutsideQuotesDecides) {
+    const struct {
+        const char* text;
+        Format format;
+    } cases[] = {
+        {"Dog\tPies, suka; kundel\n", Format::tsv},  // a TAB wins over all else
+        {"Dog;Pies, suka\n", Format::ssv},           // a meaning's comma left unquoted
+        {"Dog,Pies; suka\n", Format::csv},           // a meaning's semicolon left unquoted
+        {"\"Rock, paper\";Papier\n", Format::ssv},
+        {"\"Rock; paper\",Papier\n", Format::csv},
+        {"\"Tab\tinside\";Tab\n", Format::ssv},
+        {"\"Say \"\"a,b\"\"\";Powiedz\n", Format::ssv},  // doubled quotes stay inside
+        {"5\" nail\tGwóźdź\n", Format::tsv},             // a quote inside a cell opens nothing
+        {"\xEF\xBB\xBF\r\n\nDog;Pies\r\nCat,Kot\r\n", Format::ssv},  // mark and empty lines
+        {"Dog\nCat;Kot\n", Format::one_column},                      // only the first line counts
+        {"", Format::one_column},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(exchange::find_format(c.text), c.format) << c.text;
+    }
+}
+
+// A spreadsheet leaves the other format's separator unquoted; where that could mislead the
+// search for the separator, it is quoted.
+TEST(FormatRow, QuotedFormatsQuoteWhatCouldPassForTheSeparator) {
+    const Cells cells{"A;b,c", "Kot, kotek", "Pies; psina", "Tab\there"};
+    const struct {
+        Format format;
+        const char* line;
+    } cases[] = {
+        {Format::csv, "\"A;b,c\",\"Kot, kotek\",Pies; psina,\"Tab\there\"\n"},
+        {Format::ssv, "\"A;b,c\";Kot, kotek;\"Pies; psina\";\"Tab\there\"\n"},
+    };
+    for (const auto& [format, expected] : cases) {
+        const std::string line = exchange::format_row(cells, format);
+        EXPECT_EQ(line, expected);
+        EXPECT_EQ(exchange::find_format(line), format) << line;
+        const auto rows = parse_rows(line, format);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells, cells);
+    }
+}
+
+TEST(FormatRow, SsvWithCrlfAsASpreadsheetWritesIt) {
+    EXPECT_EQ(exchange::format_row({"Dog", "Pies, suka", "two\nlines"}, Format::ssv,
+                                   exchange::LineEnd::crlf),
+              "Dog;Pies, suka;\"two\nlines\"\r\n");
 }
 
 TEST(FormatRow, TsvJoinsWithTabs) {

@@ -95,14 +95,15 @@ TEST(CommandLine, TheFirstOtherWordIsACommandThatOwnsTheRest) {
 
 // An order in a few words.
 std::string described(const CompanionOrder& order) {
-    const char* const formats[] = {"tsv", "csv", "dictd"};
+    const char* const formats[] = {"tsv", "csv", "ssv", "excel", "dictd"};
     if (const auto* out = std::get_if<ExportOrder>(&order)) {
         return "export " + out->dictionary + " " + out->file + " " +
                formats[static_cast<int>(out->format)];
     }
     if (const auto* in = std::get_if<ImportOrder>(&order)) {
         return "import " + in->file + " " + in->dictionary + " " +
-               formats[static_cast<int>(in->format)] + (in->skip_bad ? " skip-bad" : "");
+               (in->format ? formats[static_cast<int>(*in->format)] : "found") +
+               (in->skip_bad ? " skip-bad" : "");
     }
     if (const auto* learn = std::get_if<learning::LearnOrder>(&order)) {
         std::string shown =
@@ -136,10 +137,16 @@ TEST(CommandLine, CompanionCommandsTakeTheirOptionsAnywhereAmongTheirWords) {
         {"export", {"B", "--format", "tsv", "out.csv"}, "export B out.csv tsv"},
         // Without --format the file's name decides, whatever its case.
         {"export", {"A", "Out.CSV"}, "export A Out.CSV csv"},
+        {"export", {"A", "lista.csv", "--format=excel"}, "export A lista.csv excel"},
+        {"export", {"A", "--format", "ssv"}, "export A - ssv"},
         {"import", {"words.index", "B"}, "import words.index B dictd"},
-        {"import", {"-", "B", "--skip-bad"}, "import - B tsv skip-bad"},
+        // Rows find their separator in the file, whatever its name says.
+        {"import", {"-", "B", "--skip-bad"}, "import - B found skip-bad"},
+        {"import", {"words.csv", "B"}, "import words.csv B found"},
+        {"import", {"words.csv", "B", "--format=ssv"}, "import words.csv B ssv"},
+        {"import", {"lista.csv", "B", "--format", "excel"}, "import lista.csv B excel"},
         // Single dashes are words; after "--" every word is.
-        {"import", {"-x", "--", "--odd"}, "import -x --odd tsv"},
+        {"import", {"-x", "--", "--odd"}, "import -x --odd found"},
         {"check", {}, "check"},
         {"check", {"Moje słowa"}, "check Moje słowa"},
         // Both directions, Polish asked first, and 20 new cards, unless the options say else.
@@ -171,8 +178,9 @@ TEST(CommandLine, CompanionCommandMistakesAreExplainedAsTheOptionsOnesAre) {
         {"export", {}, "export potrzebuje nazwy słownika i co najwyżej nazwy pliku"},
         {"export", {"A", "b", "c"}, "export potrzebuje nazwy słownika i co najwyżej nazwy pliku"},
         {"export", {"A", "--skip-bad"}, "export nie zna opcji --skip-bad"},
-        {"export", {"A", "words.index"}, "export zapisuje tylko formaty csv i tsv"},
-        {"export", {"A", "--format=dictd"}, "export zapisuje tylko formaty csv i tsv"},
+        {"export", {"A", "words.index"}, "export zapisuje tylko formaty csv, tsv, ssv i excel"},
+        {"export", {"A", "--format=dictd"}, "export zapisuje tylko formaty csv, tsv, ssv i excel"},
+        {"export", {"A", "--format=xlsx"}, "nieznany format xlsx"},
         {"import", {"words.tsv"}, "import potrzebuje nazwy pliku i nazwy słownika"},
         {"import", {"words.tsv", "A", "--format=xml"}, "nieznany format xml"},
         {"import",
