@@ -1,5 +1,6 @@
 #include "learning/command_support.hpp"
 
+#include "console/plural.hpp"
 #include "storage/catalogue_file.hpp"
 
 namespace learning {
@@ -36,12 +37,16 @@ std::optional<EntryWord> DictionaryEntries::next() {
 
 void say_log_faults(const Histories& histories, std::ostream& err) {
     if (histories.unreadable_logs > 0) {
-        err << "trelvik: nie można odczytać dzienników powtórek: " << histories.unreadable_logs
+        err << "trelvik: nie można odczytać "
+            << polish_count(histories.unreadable_logs, "dziennika powtórek", "dzienników powtórek",
+                            "dzienników powtórek")
             << "\n";
     }
     if (histories.counts.bad_lines > 0) {
-        err << "trelvik: pominięto błędne wiersze dzienników powtórek: "
-            << histories.counts.bad_lines << "\n";
+        err << "trelvik: pominięto "
+            << polish_count(histories.counts.bad_lines, "błędny wiersz", "błędne wiersze",
+                            "błędnych wierszy")
+            << " dzienników powtórek\n";
     }
 }
 

@@ -350,7 +350,10 @@ void show_end(const Session& session, const Deck& deck, std::int64_t started_ms)
                                static_cast<unsigned long long>(session.today_reviews));
     }
     if (session.unsaved > 0) {
-        platform::print_format("    Niezapisane odpowiedzi: %u\n", session.unsaved);
+        platform::print("    " +
+                        polish_count(session.unsaved, "niezapisana odpowiedź"_cp852,
+                                     "niezapisane odpowiedzi", "niezapisanych odpowiedzi") +
+                        "\n");
     }
     platform::print("\n");
     const std::optional<std::int64_t> next =
@@ -373,7 +376,9 @@ void show_end(const Session& session, const Deck& deck, std::int64_t started_ms)
             platform::print("    Następna powtórka: "_cp852 + when + "\n");
         }
         if (deck.new_cards_left()) {
-            platform::print_format("    Nowe karty na dziś: %zu\n"_cp852, deck.new_left());
+            platform::print(
+                "    Na dziś: "_cp852 +
+                polish_count(deck.new_left(), "nowa karta", "nowe karty", "nowych kart") + "\n");
         }
     }
     platform::wait_for_key();

@@ -5,6 +5,8 @@
 #include <set>
 #include <tuple>
 
+#include "console/plural.hpp"
+
 namespace learning {
 namespace {
 
@@ -65,7 +67,7 @@ std::string percent(const Retention& retention) {
 }
 
 std::string days_word(std::int64_t days) {
-    return std::to_string(days) + (days == 1 ? " dzień" : " dni");
+    return polish_count(static_cast<std::uint64_t>(days), "dzień", "dni", "dni");
 }
 
 }  // namespace
@@ -193,8 +195,10 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
         line(row(stats.by_dictionary[i]));
     }
     if (stats.by_dictionary.size() > dictionary_rows) {
-        line("(i " + std::to_string(stats.by_dictionary.size() - dictionary_rows) +
-             " innych słowników)");
+        line("(i " +
+             polish_count(stats.by_dictionary.size() - dictionary_rows, "inny słownik",
+                          "inne słowniki", "innych słowników") +
+             ")");
     }
     line(row(stats.total));
     line("");
@@ -251,7 +255,10 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
     }
     line(shown_row);
     if (stats.unsaved > 0) {
-        line(paint("Niezapisane odpowiedzi z testu: " + std::to_string(stats.unsaved), "bad"));
+        line(paint(polish_count(stats.unsaved, "niezapisana odpowiedź", "niezapisane odpowiedzi",
+                                "niezapisanych odpowiedzi") +
+                       " z testu",
+                   "bad"));
     }
     return text;
 }

@@ -420,7 +420,7 @@ TEST_F(Companion, CardsListsEveryAnsweredCardAsItsAnswersMakeIt) {
     EXPECT_TRUE(lines[0].ends_with("\t1\t0\t1765022400000")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("A\tTurtle\tpl\treview\t")) << lines[1];
     EXPECT_TRUE(lines[1].ends_with("\t2\t0\t" + day2)) << lines[1];
-    EXPECT_EQ(result.err, "trelvik: pominięto błędne wiersze dzienników powtórek: 1\n");
+    EXPECT_EQ(result.err, "trelvik: pominięto 1 błędny wiersz dzienników powtórek\n");
 }
 
 // A file whose header is not a dictionary's holds no entries, whatever bytes follow, so its

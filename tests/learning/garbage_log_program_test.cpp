@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "console/plural.hpp"
 #include "learning/garbage_log.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/pty_program.hpp"
@@ -61,8 +62,10 @@ TEST_F(GarbageLogProgram, CardsListsTheGoodLinesCardsAndCountsTheBadLines) {
     }
     EXPECT_EQ(cards, (std::vector<std::string>{"A Cat en", "A Cat pl", "A Żółw en"}))
         << run->output;
-    EXPECT_EQ(read("errors.txt"), "trelvik: pominięto błędne wiersze dzienników powtórek: " +
-                                      std::to_string(log.bad_lines) + "\n");
+    EXPECT_EQ(read("errors.txt"), "trelvik: pominięto " +
+                                      polish_count(log.bad_lines, "błędny wiersz", "błędne wiersze",
+                                                   "błędnych wierszy") +
+                                      " dzienników powtórek\n");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(LearnTest, NewCardsComeOneDirectionAfterTheOtherAndEveryAnswerIsLogged) {
     // ESC at the next card: the session ends, that card not counted, and still new today.
     EXPECT_NE(screen_text().find("KONIEC NAUKI"), std::string::npos);
     EXPECT_NE(screen_text().find("Dobrze: 2   Prawie: 0   Źle: 1"), std::string::npos);
-    EXPECT_NE(screen_text().find("Nowe karty na dziś: 1"), std::string::npos);
+    EXPECT_NE(screen_text().find("Na dziś: 1 nowa karta"), std::string::npos);
 }
 
 TEST_F(LearnTest, AnAnswerWithoutPolishMarksGetsOneRetry) {
@@ -178,7 +178,7 @@ TEST_F(LearnTest, AnAnswerThatCannotBeSavedIsSaidAndTheSessionGoesOn) {
     EXPECT_EQ(first.colour, platform::Colour::red);
     EXPECT_NE(first.text().find("ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!"), std::string::npos);
     EXPECT_NE(snapshots()[6].text().find("Cat ="), std::string::npos);  // the next card
-    EXPECT_NE(screen_text().find("Niezapisane odpowiedzi: 2"), std::string::npos);
+    EXPECT_NE(screen_text().find("    2 niezapisane odpowiedzi"), std::string::npos);
     EXPECT_EQ(read("Nauka"), "not a folder");
 }
 

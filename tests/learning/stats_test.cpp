@@ -139,6 +139,33 @@ TEST(Stats, NoAnswersAtAll) {
     EXPECT_NE(text.find("Pijawki: brak"), std::string::npos) << text;
 }
 
+TEST(Stats, CountsInTheTextTakeTheirPolishForm) {
+    const struct {
+        std::size_t dictionaries;
+        std::int64_t streak;
+        std::uint64_t unsaved;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {6, 1, 1, {"(i 1 inny słownik)", "Seria: 1 dzień", "1 niezapisana odpowiedź z testu"}},
+        {7, 2, 2, {"(i 2 inne słowniki)", "Seria: 2 dni", "2 niezapisane odpowiedzi z testu"}},
+        {10,
+         5,
+         5,
+         {"(i 5 innych słowników)", "Seria: 5 dni", "5 niezapisanych odpowiedzi z testu"}},
+    };
+    for (const auto& c : cases) {
+        learning::Stats stats;
+        stats.by_dictionary.resize(c.dictionaries);
+        stats.current_streak = c.streak;
+        stats.unsaved = c.unsaved;
+        const std::string text =
+            learning::stats_text(stats, 30, [](const std::string& t, const char*) { return t; });
+        for (const std::string& shown : c.shown) {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        }
+    }
+}
+
 TEST(Stats, ChartsOfBlocksFitTheirWidth) {
     const struct {
         std::vector<std::uint64_t> values;
