@@ -411,10 +411,12 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   export SŁOWNIK [PLIK] [--format csv|tsv|ssv|excel]
                      wypisz wpisy słownika do PLIKU albo na standardowe wyjście;
                      excel to plik dla arkusza z polskimi ustawieniami (średniki)
-  import PLIK SŁOWNIK [--format csv|tsv|ssv|excel|dictd] [--skip-bad] [--common POZIOM]
+  import PLIK SŁOWNIK [--format csv|tsv|ssv|excel|dictd] [--skip-bad]
+         [--common POZIOM]
                      dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście);
-                     bez --format separator (tabulator, średnik, przecinek) z pierwszego
-                     wiersza; z --common tylko częste słowa, z list pakietu scowl do POZIOMU
+                     bez --format separator (tabulator, średnik, przecinek) wynika
+                     z pierwszego wiersza; z --common tylko częste słowa, z list
+                     pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
   learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
