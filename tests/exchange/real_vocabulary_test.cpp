@@ -142,6 +142,11 @@ TEST_F(RealVocabulary, TheMostCommonWordsFillTheDictionaryOfTheMostImportantWord
     std::cout << "import --common 20: " << summary;
     EXPECT_GT(entries.size(), 4000u);
     EXPECT_LT(entries.size(), 8000u);
+    EXPECT_TRUE(summary.starts_with("Zaimportowano " +
+                                    polish_count(entries.size(), "wpis", "wpisy", "wpisów") +
+                                    ", pominięto "))
+        << summary;
+    EXPECT_TRUE(summary.ends_with(" spoza częstych słów\n")) << summary;
 
     // The first new cards of a session, most common first.
     const auto common = exchange::CommonWords::load(70);
