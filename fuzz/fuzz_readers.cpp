@@ -1,7 +1,8 @@
 // Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue,
-// the dictionaries and the review logs. Every input is given to all four, as the bytes of
-// Settings.stg, of FileList.ini, of a dictionary file (see dictionary_content for inputs that
-// begin with 0xFF) and of two review logs (the parts before and after its first form feed).
+// the dictionaries, the review logs and the word lists to import. Every input is given to
+// all five, as the bytes of Settings.stg, of FileList.ini, of a dictionary file (see
+// dictionary_content for inputs that begin with 0xFF), of two review logs (the parts before
+// and after its first form feed) and of a word list.
 //
 // Besides crashes, leaks and undefined behaviour (the sanitizers), the readers must agree
 // with each other and with the file format:
@@ -22,6 +23,8 @@
 //     that dictionary alone or for all at once; replayed into cards, every answer reaches its
 //     card, and every card answered has a difficulty of 1 to 10, a finite stability of 0.001
 //     to 36500 days, a due time not before its last review, and a chance of recall of 0 to 1.
+//   - a word list's rows come in line order, each either cells or a fault; a row of CSV or
+//     semicolons written out reads back as the same cells, and is found to be in its format.
 // Reading never moves a read position it promises to keep.
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/rows.hpp"
 #include "learning/cards.hpp"
 #include "learning/fsrs.hpp"
 #include "learning/review_log.hpp"
@@ -364,6 +368,30 @@ void read_logs(std::string_view input) {
     }
 }
 
+// A word list to import, read in the format found for it and in each of the others.
+void read_rows(std::string_view bytes) {
+    using exchange::Format;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    for (const Format format : {exchange::find_format(bytes), Format::tsv, Format::csv, Format::ssv,
+                                Format::one_column}) {
+        std::size_t after = 0;
+        for (const exchange::Row& row : exchange::parse_rows(bytes, format)) {
+            expect(row.line > after && row.line <= lines, "a row's line is out of order");
+            after = row.line;
+            expect(row.fault.empty() != row.cells.empty(), "a row is neither cells nor a fault");
+            if (!row.fault.empty() || (format != Format::csv && format != Format::ssv)) continue;
+            if (row.cells.size() == 1 && row.cells[0].empty()) continue;  // an empty line
+            const std::string line = exchange::format_row(row.cells, format);
+            const auto again = exchange::parse_rows(line, format);
+            expect(again.size() == 1 && again[0].cells == row.cells,
+                   "a row written out reads back as other cells");
+            expect(row.cells.size() < 2 || exchange::find_format(line) == format,
+                   "a row written out is taken for another format");
+        }
+    }
+}
+
 // The readers open their files in the working folder: each input is read in a folder of its
 // own, and the fuzzer's own paths (corpus, artifacts) keep the folder it was started in.
 int started_in = -1;
@@ -393,6 +421,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_catalogue(bytes);
     read_dictionary(bytes);
     read_logs(bytes);
+    read_rows(bytes);
     if (fchdir(started_in) != 0) broken("cannot return from the scratch folder");
     return 0;
 }

@@ -160,14 +160,14 @@ Format find_format(std::string_view text) {
     text = without_byte_order_mark(text);
     const std::size_t first = text.find_first_not_of("\r\n");
     if (first == std::string_view::npos) return Format::one_column;
-    const std::string_view line = text.substr(first, text.find('\n', first) - first);
     std::optional<Format> found;
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char byte = line[i];
+    // The first row: up to a line end outside quotes, as a quoted cell may hold line ends.
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char byte = text[i];
         if (quoted) {
             if (byte == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
                     ++i;
                 } else {
                     quoted = false;
@@ -175,12 +175,13 @@ Format find_format(std::string_view text) {
             }
             continue;
         }
+        if (byte == '\n') break;
         if (byte == '\t') return Format::tsv;
         // A quote opens a quoted cell only at a cell's start; elsewhere it is a character.
-        if (byte == '"' && (i == 0 || line[i - 1] == ',' || line[i - 1] == ';')) {
+        if (byte == '"' && (i == first || text[i - 1] == ',' || text[i - 1] == ';')) {
             quoted = true;
-        } else if (byte == ',' || byte == ';') {
-            if (!found) found = byte == ',' ? Format::csv : Format::ssv;
+        } else if ((byte == ',' || byte == ';') && !found) {
+            found = byte == ',' ? Format::csv : Format::ssv;
         }
     }
     return found.value_or(Format::one_column);

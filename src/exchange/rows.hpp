@@ -32,8 +32,9 @@ struct Row {
 };
 
 // The format of a file whose separator is not given, by its first non-empty line (a
-// byte-order mark skipped): TSV when a TAB stands in it outside quotes, else CSV or
-// semicolons, whichever of ',' and ';' comes first outside quotes; one column without any.
+// byte-order mark skipped; with a quoted cell that holds a line end, the lines up to the
+// row's end): TSV when a TAB stands in it outside quotes, else CSV or semicolons, whichever
+// of ',' and ';' comes first outside quotes; one column without any.
 // The English word comes first in a row, so the first separator is the row's own even where
 // a spreadsheet left a meaning's commas or semicolons unquoted.
 Format find_format(std::string_view text);

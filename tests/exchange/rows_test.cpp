@@ -126,6 +126,7 @@ TEST(FindFormat, TheFirstLinesSeparatorOutsideQuotesDecides) {
         {"5\" nail\tGwóźdź\n", Format::tsv},             // a quote inside a cell opens nothing
         {"\xEF\xBB\xBF\r\n\nDog;Pies\r\nCat,Kot\r\n", Format::ssv},  // mark and empty lines
         {"Dog\nCat;Kot\n", Format::one_column},                      // only the first line counts
+        {"\"Two\nlines\";Dwie linie\nCat,Kot\n", Format::ssv},       // the first row, whole
         {"", Format::one_column},
     };
     for (const auto& c : cases) {
