@@ -140,10 +140,12 @@ std::vector<Row> tsv_rows(std::string_view text) {
 // Whether a cell of CSV or SSV is quoted: as spreadsheets quote, when it holds the separator,
 // a quote, a line end or a blank at either end; and when it holds another separator that
 // find_format() could take for the row's own: a TAB anywhere, a comma or semicolon in the
-// first cell.
+// first cell. A first cell that begins with a byte-order mark is quoted too, so that the
+// mark is not taken for the file's.
 bool needs_quotes(std::string_view cell, char separator, bool first) {
     const std::string_view misleading = first ? "\t,;" : "\t";
     return cell.find_first_of("\"\r\n") != std::string_view::npos ||
+           (first && cell.starts_with(byte_order_mark)) ||
            cell.find(separator) != std::string_view::npos ||
            cell.find_first_of(misleading) != std::string_view::npos ||
            (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));

@@ -155,6 +155,16 @@ TEST(FormatRow, QuotedFormatsQuoteWhatCouldPassForTheSeparator) {
     }
 }
 
+TEST(FormatRow, AFirstCellBeginningWithAByteOrderMarkKeepsIt) {
+    const Cells cells{
+        "\xEF\xBB\xBF"
+        "Cat",
+        "Kot"};
+    const auto rows = parse_rows(exchange::format_row(cells, Format::csv), Format::csv);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, cells);
+}
+
 TEST(FormatRow, SsvWithCrlfAsASpreadsheetWritesIt) {
     EXPECT_EQ(exchange::format_row({"Dog", "Pies, suka", "two\nlines"}, Format::ssv,
                                    exchange::LineEnd::crlf),
