@@ -42,7 +42,7 @@ class CsvReader {
         }
         for (;;) {
             std::string cell;
-            if (peek() == '"') {
+            if (!done() && peek() == '"') {
                 if (!quoted_cell(cell)) {
                     row.fault = fault_;
                     row.cells.clear();

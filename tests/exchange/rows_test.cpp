@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2},
                   {{"Dog;Pies,suka"}, {"Cat"}}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The text ends right behind a separator, in a buffer of its own size: nothing behind it is
+// read (the sanitizer build sees any byte read past the end).
+TEST(ParseRowsFaults, ASeparatorAtTheVeryEndReadsNothingBeyond) {
+    for (const auto& [text, format] :
+         {std::pair{"Cat,Kot,", Format::csv}, std::pair{"Cat;Kot;", Format::ssv}}) {
+        const std::vector<char> bytes(text, text + std::strlen(text));
+        const auto rows = parse_rows(std::string_view(bytes.data(), bytes.size()), format);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells, (Cells{"Cat", "Kot", ""}));
+    }
+}
 
 TEST(ParseRowsFaults, AClosingQuoteFollowedByAnotherCharacterNamesTheSeparator) {
     EXPECT_EQ(parse_rows("\"Cat\",Kot\n", Format::ssv)[0].fault,
