@@ -90,8 +90,8 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     return number - 1;
 }
 
-void handle(const Match& match, const platform::FileStamp& walked, char* path, bool usun) {
-    if (edytuj(match.start, match.end, path, usun, walked)) {
+void handle(const WalkedEntry& chosen, char* path, bool usun) {
+    if (edytuj(chosen, path, usun)) {
         platform::clear_screen();
         platform::set_colour(platform::Colour::green);
         platform::print("\n\n\n\n\n\n\n\n\n\n");
@@ -142,7 +142,12 @@ void szukam(bool usun) {
             if (!number) return;
             chosen = *number;
         }
+        // The chosen entry's bytes, read from the file the walk read, by which it is found
+        // again should another copy of the program change the dictionary meanwhile.
+        WalkedEntry entry{{}, walked};
+        file->seek(matches[chosen].start);
+        if (read_entry(*file, entry.entry) != EntryRead::entry) entry.entry = {};
         file.reset();
-        handle(matches[chosen], walked, path, usun);
+        handle(entry, path, usun);
     }
 }
