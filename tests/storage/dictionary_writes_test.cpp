@@ -40,7 +40,7 @@ class DictionaryWritesTest : public test::ScreenTest {
 // where the chosen entry is then.
 struct Meanwhile {
     const char* name;
-    std::string now;  // the file's bytes
+    std::string now;                           // the file's bytes
     std::optional<std::string> before_chosen;  // the bytes in front of the chosen entry, if found
 };
 
