@@ -10,8 +10,7 @@
 // On POSIX systems the dictionary itself carries the lock (flock). A rewrite replaces the file
 // by a rename, so the lock is taken again when the name has come to name another file in the
 // meantime. On Windows a file that is open cannot be renamed over, so the lock (LockFileEx) is
-// on a hidden file beside the dictionary, its name with ".lock" appended, which is never
-// replaced and stays once made.
+// on a lock file of the dictionary's own in the state folder (platform/windows/lock.cpp).
 #pragma once
 
 #include <chrono>
