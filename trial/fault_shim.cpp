@@ -2,10 +2,12 @@
 //
 // Every call that can change what is on disk is counted in the order the program makes it:
 // writes to regular files, truncation, syncs, creating files (an open that creates or
-// truncates, a temporary file), renames, links, deletions, new folders and changed permission
-// bits. Calls that change nothing (making a folder that exists, opening an existing file
-// with O_CREAT) and everything that goes to the terminal are not counted, and neither is
-// closing a file (a kill there is a kill just before the next call).
+// truncates, a temporary file), renames, links, deletions, new folders, changed permission
+// bits, and the locks taken on regular files (flock: a dictionary's lock, a writer's hold on
+// its temporary file), which a write waits for or gives up on. Calls that change nothing (making a
+// folder that exists, opening an existing file with O_CREAT) and everything that goes to the
+// terminal are not counted, and neither is closing a file (a kill there is a kill just before the
+// next call).
 //
 // Set by the trial harness in the environment:
 //   TRELVIK_TRIAL_EVENTS  the number of an inherited descriptor that receives one line per
@@ -36,6 +38,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -480,6 +483,13 @@ int fchown(int fd, uid_t owner, gid_t group) {
     REAL(fchown);
     if (intercept_descriptor("fchown", fd)) return -1;
     return real_fchown(fd, owner, group);
+}
+
+// Locks.
+int flock(int fd, int operation) {
+    REAL(flock);
+    if (is_regular(fd) && intercept_descriptor("flock", fd)) return -1;
+    return real_flock(fd, operation);
 }
 
 // Names: renames, links, deletions, folders.

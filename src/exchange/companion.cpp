@@ -13,6 +13,7 @@
 #include "exchange/rows.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "platform/lock.hpp"
 #include "platform/standard_input.hpp"
 #include "storage/backups.hpp"
 #include "storage/catalogue_file.hpp"
@@ -250,6 +251,23 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     if (!dictionary->listed) {
         dictionary = unlisted_target(*dictionary, name, err);
         if (!dictionary) return false;
+    }
+    // Held from the read of the dictionary to its replacement, so that an entry that another
+    // copy of the program adds meanwhile is not lost.
+    platform::WriteLock lock;
+    if (dictionary->listed) {
+        switch (platform::lock_for_writing(dictionary->path, lock)) {
+            case platform::LockOutcome::held:
+            case platform::LockOutcome::missing:
+                break;
+            case platform::LockOutcome::busy:
+                return fail(err,
+                            "plik " + shown(dictionary->path) +
+                                " jest zajęty przez inną kopię programu; nic nie zaimportowano");
+            case platform::LockOutcome::failed:
+                return fail(err, "nie można zablokować pliku " + shown(dictionary->path) +
+                                     "; nic nie zaimportowano");
+        }
     }
     const Contents contents = dictionary->listed ? read_dictionary(dictionary->path) : Contents{};
     if (contents.damage) {

@@ -15,6 +15,7 @@
 #include "settings/settings.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/dictionary_writes.hpp"
 #include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
 #include "storage/paths.hpp"
@@ -94,13 +95,21 @@ std::string first_content() {
     return dictionary_bytes({{cr1, cr2}});
 }
 
-// With `Kopie` on, the copy of the dictionary as it is before the entry; a new dictionary's
-// copy is empty.
-void back_up(const char* path, bool new_one) {
-    if (!Kopie) return;
+// With `Kopie` on, the copy of a new dictionary as it is before its first entry: empty. True
+// when the copy was made.
+bool back_up_new(const char* path) {
+    if (!Kopie) return false;
     platform::FileError error = platform::FileError::none;
-    show_backup(command_form(path).c_str(),
-                new_one ? back_up_new_dictionary(path, error) : back_up_dictionary(path, error));
+    const Backup outcome = back_up_new_dictionary(path, error);
+    show_backup(command_form(path).c_str(), outcome);
+    return outcome == Backup::copied;
+}
+
+// A new dictionary that could not be made leaves no copy of it behind in BAK.
+void forget_new_backup(const char* path, bool backed_up) {
+    if (!backed_up) return;
+    platform::FileError error = platform::FileError::none;
+    platform::remove_file(backup_path(path), error);
 }
 
 // Makes the new dictionary at `path` holding the entry in `cr1` and `cr2`, and lists it.
@@ -116,7 +125,7 @@ bool create_new_dictionary(const char* path) {
         case NewDictionary::free:
             break;
     }
-    back_up(path, true);
+    const bool backed_up = back_up_new(path);
     switch (create_dictionary(path, first_content())) {
         case Creation::created:
             return true;
@@ -124,9 +133,11 @@ bool create_new_dictionary(const char* path) {
             show_already_listed(path);
             return false;
         case Creation::file_failed:
+            forget_new_backup(path, backed_up);
             report_missing_dictionary();
             return false;
         case Creation::catalogue_failed:
+            forget_new_backup(path, backed_up);
             show_registration_failure();
             return false;
     }
@@ -142,26 +153,34 @@ bool store_entry(const char* path, bool& unregistered) {
     }
     if (!platform::name_taken(path)) {
         // A dictionary without a file yet is made whole at once: header and entry, or nothing.
-        back_up(path, true);
+        const bool backed_up = back_up_new(path);
         platform::FileError error = platform::FileError::none;
         if (platform::create_file(path, first_content(), error)) return true;
         if (error != platform::FileError::exists) {
+            forget_new_backup(path, backed_up);
             report_missing_dictionary();
             return false;
         }
     }
-    auto file = platform::File::open(path, platform::File::Mode::append);
-    if (!file) {
-        report_missing_dictionary();
-        return false;
+    // With `Kopie` on, the copy of the dictionary as it is before the entry, shown before the
+    // entry is written.
+    const auto shown = [path](Backup backup) { show_backup(command_form(path).c_str(), backup); };
+    const EntryAdd added = Kopie ? add_entry(path, cr1, cr2, shown) : add_entry(path, cr1, cr2);
+    switch (added) {
+        case EntryAdd::added:
+            return true;
+        case EntryAdd::missing:
+            report_missing_dictionary();
+            return false;
+        case EntryAdd::busy:
+            report_write_failure("SŁOWNIK JEST ZAJĘTY - SPRÓBUJ PONOWNIE"_cp852);
+            return false;
+        case EntryAdd::not_locked:
+        case EntryAdd::failed:
+            report_write_failure("ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!"_cp852);
+            return false;
     }
-    // The entry is not on disk yet, so the copy holds the dictionary as it was before it.
-    back_up(path, false);
-    if (!append_entry(*file, cr1, cr2)) {
-        report_write_failure("ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!"_cp852);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace

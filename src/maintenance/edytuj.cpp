@@ -1,6 +1,7 @@
 #include "maintenance/edytuj.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,34 +12,12 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/dictionary_writes.hpp"
 #include "storage/file_names.hpp"
 #include "storage/kopie_bak.hpp"
 #include "storage/paths.hpp"
 
 namespace {
-
-// True when the bytes from `start` to `end` are one well-formed entry that begins where an
-// entry of the dictionary begins, so that cutting them out never cuts the file apart. Given the
-// stamp of the file as a walk over its entries met that range (`walked`), the file must be
-// unchanged since, which keeps the place proven, and only the entry's own bytes are read;
-// without one the entries are walked from the first.
-bool holds_entry(std::string_view path, std::uint64_t start, std::uint64_t end,
-                 const std::optional<platform::FileStamp>& walked) {
-    std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
-    if (!file) return false;
-    if (walked) {
-        if (file->stamp() != *walked || start < first_entry_offset) return false;
-        file->seek(start);
-        Wpis entry;
-        return read_entry(*file, entry) == EntryRead::entry && entry.end == end;
-    }
-    EntryWalk walk(*file);
-    ParsedRecord entry;
-    while (walk.next(entry) == EntryRead::entry && entry.start <= start) {
-        if (entry.start == start) return entry.end == end;
-    }
-    return false;
-}
 
 void show_critical_error(const char* message) {
     platform::clear_screen();
@@ -52,29 +31,67 @@ void show_critical_error(const char* message) {
     platform::set_colour(platform::Colour::normal);
 }
 
-}  // namespace
+// The change itself, given the file, the new record (empty: a deletion) and the copy to make
+// in BAK (none for a deletion).
+using Change = std::function<EntryChange(const std::string& file, const std::string& record,
+                                         std::optional<Backup>* backup)>;
 
-bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
-            const std::optional<platform::FileStamp>& walked) {
+// Asks for the new entry of a modification, makes the change, and shows what came of it;
+// `say_gone` when an entry that is no longer there is said to be gone.
+bool change_shown(char* path, bool usun, bool say_gone, const Change& change) {
     // The caller's buffer holds the file form, or the command form an earlier modification
     // left in it.
     const std::string file = file_form(path);
     std::string record;
+    std::optional<Backup> backup;
     if (!usun) {
         if (!type_entry()) return false;
         record = entry_record(cr1, cr2);
         rplc(path, '/', '\\');
-        platform::make_folder(backup_folder);
         platform::clear_screen();
-        // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says.
-        platform::FileError error = platform::FileError::none;
-        show_backup(path, back_up_dictionary(file, error));
     }
     // The file is written anew around the cut, streamed: memory stays the same for any size.
-    bool rewritten = false;
-    if (holds_entry(file, start, end, walked)) {
-        rewritten = platform::replace_file_range(file, start, end, record, walked);
-        if (!rewritten) show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
+    // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says; it
+    // is shown once the lock is let go, so that no key is waited for while it is held.
+    const EntryChange outcome = change(file, record, usun ? nullptr : &backup);
+    if (backup) show_backup(path, *backup);
+    switch (outcome) {
+        case EntryChange::made:
+            return true;
+        case EntryChange::busy:
+        case EntryChange::not_locked:
+            show_red_message("SŁOWNIK JEST ZAJĘTY - SPRÓBUJ PONOWNIE"_cp852);
+            return false;
+        case EntryChange::gone:
+            if (say_gone) {
+                show_red_message(
+                    usun ? "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"_cp852
+                         : "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ ZMIENIONY"_cp852);
+            }
+            return false;
+        case EntryChange::failed:
+            show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
+            return false;
     }
-    return rewritten;
+    return false;
+}
+
+}  // namespace
+
+bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
+            const std::optional<platform::FileStamp>& walked) {
+    return change_shown(
+        path, usun, false,
+        [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
+            if (backup != nullptr) platform::make_folder(backup_folder);
+            return change_range(file, {start, end}, walked, record, backup);
+        });
+}
+
+bool edytuj(const WalkedEntry& chosen, char* path, bool usun) {
+    return change_shown(
+        path, usun, true,
+        [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
+            return change_entry(file, chosen, record, backup);
+        });
 }

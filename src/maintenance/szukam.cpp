@@ -24,12 +24,16 @@ namespace {
 constexpr unsigned search_capacity = 1000;  // at most 999 characters
 constexpr unsigned number_capacity = 10;    // at most 9 characters
 
-// A match: where its entry lies. Its texts are read again from the open file when the
-// matches are listed, so that a search keeps nothing per entry it passes.
+// A match: where its entry lies, and its texts as the walk met them, by which it is found
+// again should another copy of the program change the dictionary before it is handled. Its
+// texts are read again from the open file when the matches are listed, so that a search
+// keeps nothing per entry it passes but its matches.
 struct Match {
     unsigned position;  // 1 for the first entry of the file
     std::uint64_t start;
     std::uint64_t end;
+    std::string polish;
+    std::string english;
 };
 
 // Every entry that matches the phrase, in file order. A damaged entry ends the walk.
@@ -42,7 +46,10 @@ std::vector<Match> scan(platform::File& file, std::string_view phrase, bool engl
         ++position;
         const bool found = english ? same_text_ignoring_case(entry.english, phrase)
                                    : has_meaning(entry.polish, phrase);
-        if (found) matches.push_back({position, entry.start, entry.end});
+        if (found) {
+            matches.push_back({position, entry.start, entry.end, std::string(entry.polish),
+                               std::string(entry.english)});
+        }
     }
     return matches;
 }
@@ -90,8 +97,8 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     return number - 1;
 }
 
-void handle(const Match& match, const platform::FileStamp& walked, char* path, bool usun) {
-    if (edytuj(match.start, match.end, path, usun, walked)) {
+void handle(const WalkedEntry& chosen, char* path, bool usun) {
+    if (edytuj(chosen, path, usun)) {
         platform::clear_screen();
         platform::set_colour(platform::Colour::green);
         platform::print("\n\n\n\n\n\n\n\n\n\n");
@@ -143,6 +150,7 @@ void szukam(bool usun) {
             chosen = *number;
         }
         file.reset();
-        handle(matches[chosen], walked, path, usun);
+        const Match& match = matches[chosen];
+        handle({{match.polish, match.english, match.start, match.end}, walked}, path, usun);
     }
 }

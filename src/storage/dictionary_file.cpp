@@ -109,6 +109,29 @@ void EntryWalk::refill() {
     holds_end_ = got < wanted;
 }
 
+std::optional<EntryRange> find_entry_again(platform::File& file, const WalkedEntry& chosen) {
+    const Wpis& wanted = chosen.entry;
+    if (wanted.end <= wanted.start) return std::nullopt;  // no entry was read
+    if (file.stamp() == chosen.walked && wanted.start >= first_entry_offset) {
+        file.seek(wanted.start);
+        Wpis there;
+        if (read_entry(file, there) == EntryRead::entry && there.end == wanted.end &&
+            there.polish == wanted.polish && there.english == wanted.english) {
+            return EntryRange{wanted.start, wanted.end};
+        }
+    }
+    // A record's bytes follow from its two texts, so equal texts are equal bytes.
+    std::optional<EntryRange> found;
+    EntryWalk walk(file);
+    ParsedRecord entry;
+    while (walk.next(entry) == EntryRead::entry) {
+        if (entry.polish != wanted.polish || entry.english != wanted.english) continue;
+        if (found) return std::nullopt;
+        found = EntryRange{entry.start, entry.end};
+    }
+    return found;
+}
+
 std::optional<std::uint64_t> next_entry_start(platform::File& file, ZeroCount& count) {
     const std::uint64_t size = fsize(file);
     char bytes[4096];

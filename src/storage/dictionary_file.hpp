@@ -74,6 +74,19 @@ struct Wpis {
     std::uint64_t end = 0;
 };
 
+// An entry as a walk over its dictionary met it, and the stamp the file had when the walk
+// began.
+struct WalkedEntry {
+    Wpis entry;
+    platform::FileStamp walked;
+};
+
+// A byte range of a dictionary file.
+struct EntryRange {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
 enum class EntryRead {
     entry,        // the entry was read; the read position is its record end
     end_of_file,  // the position was at the end of the file: the walk is over
@@ -115,6 +128,15 @@ class EntryWalk {
     std::size_t filled_ = 0;                           // bytes of the block read from the file
     bool holds_end_ = false;                           // the block reaches the end of the file
 };
+
+// Where a walked entry stands in `file` now. While the file keeps the walked stamp, where the
+// walk met it. Otherwise, the file having changed in the meantime, the one entry whose bytes are
+// exactly the walked entry's, wherever it stands now: entries may have been added, deleted or
+// changed before it or behind it. Nothing when no entry has those bytes (the entry itself was
+// changed or deleted), or more than one does (which is meant cannot be told). The entries are
+// walked as a search walks them, up to the first damaged record. A walked entry without a
+// range (none was read) is never found.
+std::optional<EntryRange> find_entry_again(platform::File& file, const WalkedEntry& chosen);
 
 // Counts 0x00 bytes from `count.offset` on (see the entry boundaries in record.hpp) and
 // returns the next offset where an entry begins. Nothing when no entry can begin before the

@@ -43,6 +43,9 @@ std::wstring api_path(std::string_view path);
 // a link (reparse point) in a folder must lead to a file in that same folder.
 HANDLE open_regular(std::string_view path, DWORD access, DWORD disposition, FileError& error);
 
+// The final path of an open handle, as the system spells it; empty when it cannot tell.
+std::wstring final_path(HANDLE handle);
+
 // Calls `visit` with the name and attributes of everything in `folder`.
 void for_each_in_folder(std::string_view folder,
                         const std::function<void(const std::wstring&, DWORD)>& visit);
