@@ -6,6 +6,7 @@
 #   manual.lint       the manual page without a groff warning
 #   install.staged    a staged install holds what it should, and the installed program runs
 #   package.deb       the Debian package lists its files and lintian finds no error
+#   build.plain       the program builds and runs on a machine without GoogleTest
 
 # The clang tree is a second configuration of this project, so the sanitizer build uses the
 # other compiler without building everything a third time.
@@ -55,3 +56,9 @@ find_program(TRELVIK_LINTIAN lintian)
 add_test(NAME package.deb
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DLINTIAN=${TRELVIK_LINTIAN}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/check_package.cmake)
+
+add_test(NAME build.plain
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR}/plain -DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_plain_build.cmake)
+set_tests_properties(build.plain PROPERTIES PROCESSORS 2 TIMEOUT 1200)
