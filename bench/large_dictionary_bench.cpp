@@ -113,9 +113,10 @@ const std::vector<Operation>& operations() {
          [] { return Script().type("A").key(ENTER).type("quillbrook").timed(ENTER).key(ESC); }},
         {"search_polish_many", Anchor::scan_many, false, [] { szukam(false); },
          [] { return Script().type("A").key(ENTER).type("zamek").key(TAB).timed(ENTER).key(ESC); }},
-        {"quiz_first_question", Anchor::read, false, [] { Czytaj(false); },
+        // With the settings a first run has, the quiz picks its entries at random.
+        {"quiz_first_question", Anchor::read, false, [] { Czytaj(Settings{}, false); },
          [] { return Script().type("A").timed(ENTER).key(ESC); }},
-        {"quiz_later_question", Anchor::read, false, [] { Czytaj(false); },
+        {"quiz_later_question", Anchor::read, false, [] { Czytaj(Settings{}, false); },
          [] {
              Script script;
              script.type("A").key(ENTER);
@@ -138,10 +139,7 @@ const std::vector<Operation>& operations() {
         {"delete", Anchor::copy, true, [] { szukam(true); },
          [] { return Script().type("A").key(ENTER).type("lanternfish").timed(ENTER).key(ESC); }},
         {"add_with_backup", Anchor::copy, false,
-         [] {
-             Kopie = true;
-             Dodaj_slowo(DictionaryTask::add_to_main);
-         },
+         [] { Dodaj_slowo(DictionaryTask::add_to_main, {.back_up_dictionaries = true}); },
          [] { return Script().type("otter").key(ENTER).type("wydra").timed(ENTER).key(ESC); }},
     };
     return all;
@@ -186,8 +184,6 @@ Workplace prepare(long entries) {
 void time_operation(benchmark::State& state, const Operation& operation) {
     const long entries = state.range(0);
     const auto [master, folder, baza] = prepare(entries);
-    const auto saved_order = Losownie_po_kolei;
-    Losownie_po_kolei = false;  // the quiz picks at random
 
     double work = 0, first_write = 0, anchor = 0, tool = 0, cat = 0, worst = 0;
     std::size_t samples = 0;
@@ -220,8 +216,6 @@ void time_operation(benchmark::State& state, const Operation& operation) {
                 break;
         }
     }
-    Kopie = false;
-    Losownie_po_kolei = saved_order;
     const double op_ms = work / static_cast<double>(std::max<std::size_t>(samples, 1));
     const double anchor_ms = anchor / static_cast<double>(state.iterations());
     state.counters["op_ms"] = op_ms;

@@ -39,6 +39,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/rows.hpp"
@@ -77,21 +78,23 @@ void write_file(const char* path, std::string_view bytes) {
 
 void read_settings(std::string_view bytes) {
     write_file("Settings.stg", bytes);
-    bool flags[7] = {};
-    unsigned limit = 0;
-    char limit_text[32] = {};
-    expect(Wczytaj_ustawienia(flags[0], flags[1], flags[2], flags[3], limit, limit_text, flags[4],
-                              flags[5], flags[6]),
-           "a settings file that is there does not load");
-    expect(limit_text[6] == '\0', "the limit's text grew past its 6 stored bytes");
+    Settings settings;
+    expect(Wczytaj_ustawienia(settings), "a settings file that is there does not load");
+    expect(settings.limit_text[6] == '\0', "the limit's text grew past its 6 stored bytes");
     if (bytes.size() < 17) return;
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const std::size_t flag_offsets[7] = {0, 1, 2, 3, 14, 15, 16};
-    for (int i = 0; i < 7; ++i) expect(flags[i] == (byte(flag_offsets[i]) != 0), "a flag byte");
+    const std::pair<bool, std::size_t> flags[] = {
+        {settings.hide_correct_answer, 0}, {settings.in_file_order, 1},
+        {settings.show_counts, 2},         {settings.limit_on, 3},
+        {settings.auto_save, 14},          {settings.back_up_dictionaries, 15},
+        {settings.accept_inflection, 16},
+    };
+    for (const auto& [flag, offset] : flags) expect(flag == (byte(offset) != 0), "a flag byte");
     const unsigned stored =
         byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<unsigned>(byte(7)) << 24;
-    expect(limit == stored, "the limit is not the little-endian number at offset 4");
-    expect(std::memcmp(limit_text, bytes.data() + 8, 6) == 0, "the limit's text");
+    expect(settings.answer_limit == stored,
+           "the limit is not the little-endian number at offset 4");
+    expect(std::memcmp(settings.limit_text, bytes.data() + 8, 6) == 0, "the limit's text");
 }
 
 void read_catalogue(std::string_view bytes) {

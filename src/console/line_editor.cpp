@@ -8,8 +8,6 @@
 #include "platform/cp852.hpp"
 #include "platform/keys.hpp"
 
-bool q = false;
-
 namespace {
 
 constexpr unsigned char backtick = '`';
@@ -74,13 +72,15 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
         }
         char chr = static_cast<char>(key);
         if (options.digits_only && Konwersja(&chr, LetterMode::digit_test)) continue;
-        if (q && platform::key::is_second_byte(key)) {
-            q = false;
+        const bool prefix_pending = platform::second_byte_expected();
+        if (prefix_pending && platform::key::is_second_byte(key)) {
+            platform::expect_second_byte(false);
             continue;
         }
         // 224 is also "Ó", which therefore cannot be typed while no prefix is pending.
-        if (!q && (key == platform::key::function_prefix || key == platform::key::cursor_prefix)) {
-            q = true;
+        if (!prefix_pending &&
+            (key == platform::key::function_prefix || key == platform::key::cursor_prefix)) {
+            platform::expect_second_byte(true);
             continue;
         }
         if (Konwersja(&chr, LetterMode::filter)) continue;
@@ -111,6 +111,8 @@ unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned sh
 
 unsigned char read_key_before_line() {
     const unsigned char key = platform::read_key();
-    if (key == platform::key::function_prefix || key == platform::key::cursor_prefix) q = true;
+    if (key == platform::key::function_prefix || key == platform::key::cursor_prefix) {
+        platform::expect_second_byte(true);
+    }
     return key;
 }

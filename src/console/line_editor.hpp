@@ -1,10 +1,6 @@
 // The line editor through which every line of text is typed.
 #pragma once
 
-// An extended-key prefix byte (0 or 224) has been read and its second byte has not come yet.
-// It lives for the whole run: a prefix left pending by one line still counts in the next.
-extern bool q;
-
 // The pair of search prompts that TAB switches between while a search text is typed.
 enum class SearchPrompt : unsigned short {
     none = 0,       // TAB is an ordinary key, and is dropped

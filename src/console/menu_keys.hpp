@@ -1,12 +1,13 @@
 // The keys of a menu screen.
 #pragma once
 
+#include <functional>
 #include <span>
 
 // A key a menu lists, and what it does.
 struct MenuKey {
     unsigned char key;
-    void (*action)();
+    std::function<void()> action;
 };
 
 // Reads keys until ESC or a listed key comes; every other key (each byte of a two-byte key

@@ -467,7 +467,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     Session session(order, clock, *path);
     ::Settings stored;
     platform::FileError ignored = platform::FileError::none;
-    if (load_settings(stored, ignored)) session.inflection = stored.odmiana;
+    if (load_settings(stored, ignored)) session.inflection = stored.accept_inflection;
 
     const std::int64_t started = clock.now_ms();
     if (!make_cards(session, started)) {

@@ -1,10 +1,9 @@
 #include "maintenance/dodaj_slowo.hpp"
 
-#include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 
-#include "console/buffers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/window_title.hpp"
@@ -12,7 +11,7 @@
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/dictionary_writes.hpp"
@@ -90,15 +89,15 @@ void delete_chosen_dictionary(char* path) {
     platform::wait_for_key();
 }
 
-// The first content of a dictionary made with the entry in `cr1` and `cr2`.
-std::string first_content() {
-    return dictionary_bytes({{cr1, cr2}});
+// The first content of a dictionary made with `entry`.
+std::string first_content(const TypedEntry& entry) {
+    return dictionary_bytes({{entry.polish, entry.english}});
 }
 
-// With `Kopie` on, the copy of a new dictionary as it is before its first entry: empty. True
+// With backups on, the copy of a new dictionary as it is before its first entry: empty. True
 // when the copy was made.
-bool back_up_new(const char* path) {
-    if (!Kopie) return false;
+bool back_up_new(const char* path, bool back_up) {
+    if (!back_up) return false;
     platform::FileError error = platform::FileError::none;
     const Backup outcome = back_up_new_dictionary(path, error);
     show_backup(command_form(path).c_str(), outcome);
@@ -112,9 +111,9 @@ void forget_new_backup(const char* path, bool backed_up) {
     platform::remove_file(backup_path(path), error);
 }
 
-// Makes the new dictionary at `path` holding the entry in `cr1` and `cr2`, and lists it.
-// False when it was not made and the screen must end.
-bool create_new_dictionary(const char* path) {
+// Makes the new dictionary at `path` holding `entry`, and lists it. False when it was not made
+// and the screen must end.
+bool create_new_dictionary(const char* path, const TypedEntry& entry, bool back_up) {
     switch (check_new_dictionary(path)) {
         case NewDictionary::taken:
             show_already_listed(path);
@@ -125,8 +124,8 @@ bool create_new_dictionary(const char* path) {
         case NewDictionary::free:
             break;
     }
-    const bool backed_up = back_up_new(path);
-    switch (create_dictionary(path, first_content())) {
+    const bool backed_up = back_up_new(path, back_up);
+    switch (create_dictionary(path, first_content(entry))) {
         case Creation::created:
             return true;
         case Creation::taken:
@@ -144,28 +143,29 @@ bool create_new_dictionary(const char* path) {
     return false;
 }
 
-// Stores the entry in `cr1` and `cr2` at the end of the dictionary at `path`, creating a new
-// dictionary with it. False when the entry was not stored and the screen must end.
-bool store_entry(const char* path, bool& unregistered) {
+// Stores `entry` at the end of the dictionary at `path`, creating a new dictionary with it.
+// False when the entry was not stored and the screen must end.
+bool store_entry(const char* path, const TypedEntry& entry, bool& unregistered, bool back_up) {
     if (unregistered) {
         unregistered = false;
-        return create_new_dictionary(path);
+        return create_new_dictionary(path, entry, back_up);
     }
     if (!platform::name_taken(path)) {
         // A dictionary without a file yet is made whole at once: header and entry, or nothing.
-        const bool backed_up = back_up_new(path);
+        const bool backed_up = back_up_new(path, back_up);
         platform::FileError error = platform::FileError::none;
-        if (platform::create_file(path, first_content(), error)) return true;
+        if (platform::create_file(path, first_content(entry), error)) return true;
         if (error != platform::FileError::exists) {
             forget_new_backup(path, backed_up);
             report_missing_dictionary();
             return false;
         }
     }
-    // With `Kopie` on, the copy of the dictionary as it is before the entry, shown before the
+    // With backups on, the copy of the dictionary as it is before the entry, shown before the
     // entry is written.
     const auto shown = [path](Backup backup) { show_backup(command_form(path).c_str(), backup); };
-    const EntryAdd added = Kopie ? add_entry(path, cr1, cr2, shown) : add_entry(path, cr1, cr2);
+    const EntryAdd added = back_up ? add_entry(path, entry.polish, entry.english, shown)
+                                   : add_entry(path, entry.polish, entry.english);
     switch (added) {
         case EntryAdd::added:
             return true;
@@ -201,11 +201,11 @@ const char* refused_dictionary_name(const char* name) {
     return nullptr;
 }
 
-void Dodaj_slowo(unsigned type) {
-    if (type < std::size(titles)) Dodaj_slowo(static_cast<DictionaryTask>(type));
+void Dodaj_slowo(unsigned type, const Settings& settings) {
+    if (type < std::size(titles)) Dodaj_slowo(static_cast<DictionaryTask>(type), settings);
 }
 
-void Dodaj_slowo(DictionaryTask task) {
+void Dodaj_slowo(DictionaryTask task, const Settings& settings) {
     char path[path_buffer_size] = {};
     bool unregistered = false;  // a new dictionary, not in the catalogue yet
     platform::clear_screen();
@@ -230,10 +230,7 @@ void Dodaj_slowo(DictionaryTask task) {
             return;
     }
 
-    while (type_entry()) {
-        if (!store_entry(path, unregistered)) return;
-        std::memset(cr1, 0, sizeof cr1);
-        std::memset(cr2, 0, sizeof cr2);
-        std::memset(inne, 0, sizeof inne);
+    while (const std::optional<TypedEntry> entry = type_entry()) {
+        if (!store_entry(path, *entry, unregistered, settings.back_up_dictionaries)) return;
     }
 }

@@ -1,6 +1,8 @@
 // Adding words to a dictionary, and creating and deleting user dictionaries.
 #pragma once
 
+#include "settings/settings_file.hpp"
+
 // The operations of the dictionary menu that add words or create or delete a dictionary. The
 // number of each is its `type` for Dodaj_slowo.
 enum class DictionaryTask : unsigned {
@@ -12,14 +14,14 @@ enum class DictionaryTask : unsigned {
 };
 
 // Carries out `task`. Entries are read one after another and each is on disk before the next
-// is asked; with `Kopie` on, the dictionary as it was before each entry is copied to BAK
-// first. A new dictionary is registered in the catalogue and created only with its first
-// complete entry. Returns on ESC at any prompt, after a failure, or once a dictionary has been
-// deleted.
-void Dodaj_slowo(DictionaryTask task);
+// is asked; with the setting for backups on, the dictionary as it was before each entry is
+// copied to BAK first. A new dictionary is registered in the catalogue and created only with its
+// first complete entry. Returns on ESC at any prompt, after a failure, or once a dictionary has
+// been deleted.
+void Dodaj_slowo(DictionaryTask task, const Settings& settings);
 
 // The task whose number is `type`; any other number does nothing.
-void Dodaj_slowo(unsigned type);
+void Dodaj_slowo(unsigned type, const Settings& settings);
 
 // Why `name` cannot name a new user dictionary, as the message that says so; nullptr when it
 // can. Refused are "." and "..", a name holding a folder separator, and a name whose path

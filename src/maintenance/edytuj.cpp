@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "console/buffers.hpp"
 #include "console/center.hpp"
 #include "maintenance/entry_input.hpp"
 #include "platform/console.hpp"
@@ -45,8 +44,9 @@ bool change_shown(char* path, bool usun, bool say_gone, const Change& change) {
     std::string record;
     std::optional<Backup> backup;
     if (!usun) {
-        if (!type_entry()) return false;
-        record = entry_record(cr1, cr2);
+        const std::optional<TypedEntry> entry = type_entry();
+        if (!entry) return false;
+        record = entry_record(entry->polish, entry->english);
         rplc(path, '/', '\\');
         platform::clear_screen();
     }

@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "console/buffers.hpp"
 #include "console/line_editor.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
+#include "storage/record.hpp"
 
 namespace {
 
-constexpr unsigned polish_capacity = sizeof cr1 - 1;  // 254 characters and the NUL
+constexpr unsigned english_capacity = english_word_limit + 1;
+constexpr unsigned polish_capacity = polish_text_limit + 1;
 
 // Reads one input with the options every entry field uses: capital first, small letters after.
 bool read_field(char* field, unsigned capacity) {
@@ -21,26 +22,33 @@ bool ends_with_blank(const char* text) {
     return length > 0 && text[length - 1] == ' ';
 }
 
-}  // namespace
-
-bool type_entry() {
-    platform::clear_screen();
-    platform::print("Podaj słowo po angielsku: "_cp852);
-    if (!read_field(cr2, sizeof cr2)) return false;
-    platform::print("\nPodaj słowo po polsku:    "_cp852);
-    if (!read_field(cr1, polish_capacity)) return false;
-
-    if (!ends_with_blank(cr1)) return true;
+// Reads further meanings into `polish` while each input ends with a blank; false on ESC.
+bool read_further_meanings(char (&polish)[polish_capacity + 1]) {
     platform::print("\n");
+    char further[polish_capacity + 1] = {};
     for (;;) {
-        const std::size_t length = std::strlen(cr1);
+        const std::size_t length = std::strlen(polish);
         if (length > polish_capacity - 2) {
-            cr1[length - 1] = '\0';  // no room for another meaning: drop the blank
+            polish[length - 1] = '\0';  // no room for another meaning: drop the blank
             return true;
         }
         platform::print("\nPodaj inne znaczenia:     ");
-        if (!read_field(inne, static_cast<unsigned>(polish_capacity - length))) return false;
-        std::strcat(cr1, inne);
-        if (!ends_with_blank(inne) || inne[0] == ' ') return true;
+        if (!read_field(further, static_cast<unsigned>(polish_capacity - length))) return false;
+        std::strcat(polish, further);
+        if (!ends_with_blank(further) || further[0] == ' ') return true;
     }
+}
+
+}  // namespace
+
+std::optional<TypedEntry> type_entry() {
+    char english[english_capacity] = {};
+    char polish[polish_capacity + 1] = {};
+    platform::clear_screen();
+    platform::print("Podaj słowo po angielsku: "_cp852);
+    if (!read_field(english, english_capacity)) return std::nullopt;
+    platform::print("\nPodaj słowo po polsku:    "_cp852);
+    if (!read_field(polish, polish_capacity)) return std::nullopt;
+    if (ends_with_blank(polish) && !read_further_meanings(polish)) return std::nullopt;
+    return TypedEntry{english, polish};
 }

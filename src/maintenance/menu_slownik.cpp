@@ -9,22 +9,17 @@
 #include "platform/cp852.hpp"
 #include "platform/key_decoder.hpp"
 
-namespace {
-
-const MenuKey menu_keys[] = {
-    {platform::key::tab, [] { lista(); }},
-    {'1', [] { Dodaj_slowo(DictionaryTask::add_to_main); }},
-    {'2', [] { Dodaj_slowo(DictionaryTask::add_to_important_words); }},
-    {'3', [] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); }},
-    {'4', [] { Dodaj_slowo(DictionaryTask::create_user_dictionary); }},
-    {'8', [] { szukam(false); }},
-    {'9', [] { szukam(true); }},
-    {'0', [] { Dodaj_slowo(DictionaryTask::delete_user_dictionary); }},
-};
-
-}  // namespace
-
-void menu_slownik() {
+void menu_slownik(const Settings& settings) {
+    const MenuKey menu_keys[] = {
+        {platform::key::tab, [] { lista(); }},
+        {'1', [&] { Dodaj_slowo(DictionaryTask::add_to_main, settings); }},
+        {'2', [&] { Dodaj_slowo(DictionaryTask::add_to_important_words, settings); }},
+        {'3', [&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); }},
+        {'4', [&] { Dodaj_slowo(DictionaryTask::create_user_dictionary, settings); }},
+        {'8', [] { szukam(false); }},
+        {'9', [] { szukam(true); }},
+        {'0', [&] { Dodaj_slowo(DictionaryTask::delete_user_dictionary, settings); }},
+    };
     set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
     platform::clear_screen();
     for (;;) {

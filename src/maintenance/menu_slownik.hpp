@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settings_file.hpp"
+
 // The dictionary menu: adding words, user dictionaries, finding entries to change, the
 // entry listing. Returns to the main menu on ESC.
-void menu_slownik();
+void menu_slownik(const Settings& settings);

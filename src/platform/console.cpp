@@ -38,6 +38,7 @@ struct Console {
     ConsoleDevice* device = nullptr;
     std::string pending;         // rendered bytes not yet written
     std::vector<char> rendered;  // a long text's rows, rendered a piece at a time
+    bool second_byte_expected = false;
 };
 
 Console& console() {
@@ -317,6 +318,14 @@ void wait_for_key() {
     read_key();
 }
 
+bool second_byte_expected() {
+    return console().second_byte_expected;
+}
+
+void expect_second_byte(bool expected) {
+    console().second_byte_expected = expected;
+}
+
 void clear_screen() {
     console().model.clear();
     if (to_terminal()) console().pending += "\x1b[H\x1b[2J";
@@ -347,6 +356,7 @@ void attach_console(ConsoleDevice* device, int width, int height, bool keep_tran
     Console& c = console();
     c.pending.clear();
     c.device = device;
+    c.second_byte_expected = false;
     c.model = ScreenModel(width, height);
     c.model.keep_transcript(keep_transcript);
 }

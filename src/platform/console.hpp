@@ -32,6 +32,13 @@ unsigned char read_key();
 // Waits for one key press and prints nothing.
 void wait_for_key();
 
+// Whether a reader of typed text (the line editor, and the key read between two lines) took
+// the prefix of a function or cursor key whose second byte has not come yet: that byte is
+// then dropped, not typed. The mark lasts from one line to the next, for the whole run of the
+// console, and starts cleared with it.
+bool second_byte_expected();
+void expect_second_byte(bool expected);
+
 // Clears the window and homes the cursor; the colour stays.
 void clear_screen();
 

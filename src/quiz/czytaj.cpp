@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
-#include "console/buffers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
@@ -21,7 +19,7 @@
 #include "platform/files.hpp"
 #include "platform/key_decoder.hpp"
 #include "quiz/pick_entry.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 #include "storage/file_names.hpp"
@@ -32,22 +30,32 @@ namespace {
 
 using platform::Colour;
 
-// An entry's texts fit the shared buffers, and the meaning list has room for its last line feed.
-static_assert(sizeof cr1 > polish_text_limit && sizeof inne > polish_text_limit + 1);
-static_assert(sizeof cr2 > english_word_limit);
-
 // A dictionary file this size or smaller holds no entry: the header, and a stray byte at most.
 constexpr std::uint64_t empty_dictionary_size = 20;
 
 // Where a session stands: the file-order walk, the questions asked since the session began
-// or since the last end-of-dictionary restart, and the index of the entries for random
-// picks, made at the first one and again whenever the file has changed.
+// or since the last end-of-dictionary restart, the index of the entries for random picks,
+// made at the first one and again whenever the file has changed, and the counts of good and
+// bad answers.
 struct Session {
+    explicit Session(const Settings& settings_) : settings(settings_) {}
+
+    const Settings& settings;
     char path[choice_buffer_size] = {};
     ZeroCount order;
     unsigned asked = 0;
     EntryIndex index;
     std::optional<platform::FileStamp> indexed;  // the file's state when it was indexed
+    unsigned good = 0;
+    unsigned wrong = 0;
+};
+
+// The entry a question asks and the answer typed, code page 852.
+struct Question {
+    char polish[polish_text_limit + 1] = {};
+    char english[english_word_limit + 1] = {};
+    char meaning_list[polish_text_limit + 2] = {};  // one meaning a line, each line ended
+    char answer[english_word_limit + 1] = {};
 };
 
 enum class Outcome {
@@ -75,37 +83,40 @@ void show_empty_dictionary() {
 
 enum class Judged { cancelled, good, wrong };
 
-// Shows the entry in `cr1`, `cr2` and `inne`, reads the answer into `odp`, and shows and
-// counts the verdict.
-Judged ask_and_judge(bool po_polsku) {
+// Shows the question's entry, reads the answer, and shows and counts the verdict.
+Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
     if (po_polsku) {
         set_window_title("  Menu \x10 Podaj po polsku");
-        platform::print(cr2);
+        platform::print(question.english);
         platform::print(" = ");
     } else {
         set_window_title("  Menu \x10 Podaj po angielsku");
         platform::print("\n    Znaczenia\n================ \n");
-        platform::print(inne);
+        platform::print(question.meaning_list);
         platform::print("\nPoprawna odpowiedź >> "_cp852);
     }
-    if (edit_line(odp, sizeof odp, {}) == LineEnd::cancelled) return Judged::cancelled;
+    if (edit_line(question.answer, sizeof question.answer, {}) == LineEnd::cancelled) {
+        return Judged::cancelled;
+    }
 
-    const bool good = po_polsku ? Szukaj(inne, odp, Odmiana) : same_text_ignoring_case(odp, cr2);
+    const bool good = po_polsku ? Szukaj(question.meaning_list, question.answer,
+                                         session.settings.accept_inflection)
+                                : same_text_ignoring_case(question.answer, question.english);
     platform::print("\n");
     if (good) {
-        ++dobreOdp;
+        ++session.good;
         center("  \x01 DOBRZE \x01\n");
         platform::set_colour(Colour::green);
         return Judged::good;
     }
-    ++ZleOdp;
+    ++session.wrong;
     center("  \x11 ŹLE \x10\n\n"_cp852);
-    if (!Do_show_if) {
+    if (!session.settings.hide_correct_answer) {
         if (po_polsku) {
             platform::print("   Odpowiedzi\n================ \n");
-            platform::print(inne);
+            platform::print(question.meaning_list);
         } else {
-            platform::print_format("%s%s\n", "Poprawna odpowiedź: "_cp852, cr2);
+            platform::print_format("%s%s\n", "Poprawna odpowiedź: "_cp852, question.english);
         }
     }
     platform::set_colour(Colour::red);
@@ -115,13 +126,14 @@ Judged ask_and_judge(bool po_polsku) {
 // Every verdict goes to this device's review log, as learning sessions' answers do: DOBRZE as
 // Good, ŹLE as Again. An answer that cannot be saved is only counted, for the next learning
 // session to tell; the quiz goes on as if nothing happened.
-void log_verdict(const Session& session, bool po_polsku, Judged judged, std::int64_t asked_ms) {
+void log_verdict(const Session& session, const Question& question, bool po_polsku, Judged judged,
+                 std::int64_t asked_ms) {
     const std::int64_t now = platform::now_ms();
     const learning::Answer answer{
         now,
         dictionary_name(file_form(session.path)),
         po_polsku ? learning::Direction::polish : learning::Direction::english,
-        platform::utf8_from_cp852(cr2),
+        platform::utf8_from_cp852(question.english),
         judged == Judged::good ? learning::Rating::good : learning::Rating::again,
         std::max<std::int64_t>(now - asked_ms, 0)};
     if (!learning::save_answer(answer)) platform::count_unsaved_answer();
@@ -144,7 +156,7 @@ Outcome question(Session& session, bool po_polsku) {
     }
 
     std::optional<std::uint64_t> start;
-    if (Losownie_po_kolei) {
+    if (session.settings.in_file_order) {
         const bool from_first = session.order.offset == 0;
         start = next_entry_start(*file, session.order);
         if (!start && !from_first) {
@@ -167,17 +179,16 @@ Outcome question(Session& session, bool po_polsku) {
         return Outcome::no_dictionary;
     }
 
-    read_entry_at(*file, *start, cr1, polish_text_limit + 1, cr2, english_word_limit + 1);
+    Question asked;
+    read_entry_at(*file, *start, asked.polish, sizeof asked.polish, asked.english,
+                  sizeof asked.english);
     file.reset();
 
-    copy_text(inne, sizeof inne, cr1);
-    Spacjuj(inne);
+    copy_text(asked.meaning_list, sizeof asked.meaning_list, asked.polish);
+    Spacjuj(asked.meaning_list);
     const std::int64_t asked_ms = platform::now_ms();
-    const Judged judged = ask_and_judge(po_polsku);
-    if (judged != Judged::cancelled) log_verdict(session, po_polsku, judged, asked_ms);
-    std::memset(cr1, 0, sizeof cr1);
-    std::memset(cr2, 0, sizeof cr2);
-    std::memset(inne, 0, sizeof inne);
+    const Judged judged = ask_and_judge(session, asked, po_polsku);
+    if (judged != Judged::cancelled) log_verdict(session, asked, po_polsku, judged, asked_ms);
     return judged == Judged::cancelled ? Outcome::cancelled : Outcome::judged;
 }
 
@@ -189,10 +200,10 @@ void show_limit_reached() {
     platform::clear_screen();
 }
 
-void end_session() {
-    if (DobreZle) {
-        platform::print_format("\n\n\n\n\n\n\nDobre odpowiedzi: %u\n%s%u\n", dobreOdp,
-                               "  Złe odpowiedzi: "_cp852, ZleOdp);
+void end_session(const Session& session) {
+    if (session.settings.show_counts) {
+        platform::print_format("\n\n\n\n\n\n\nDobre odpowiedzi: %u\n%s%u\n", session.good,
+                               "  Złe odpowiedzi: "_cp852, session.wrong);
         platform::wait_for_key();
     }
     platform::set_colour(Colour::normal);
@@ -201,25 +212,23 @@ void end_session() {
 
 }  // namespace
 
-void Czytaj(bool po_polsku) {
-    Session session;
+void Czytaj(const Settings& settings, bool po_polsku) {
+    Session session(settings);
     if (!podaj(session.path, false)) return;
     for (;;) {
         const Outcome outcome = question(session, po_polsku);
         if (outcome == Outcome::restart) continue;
         if (outcome == Outcome::no_dictionary) break;
         if (outcome == Outcome::cancelled) {
-            end_session();
+            end_session(session);
             break;
         }
-        if (Limit && session.asked + 1 == sesja) show_limit_reached();
+        if (settings.limit_on && session.asked + 1 == settings.answer_limit) show_limit_reached();
         ++session.asked;
-        if ((Limit && session.asked >= sesja) || read_key_before_line() == platform::key::escape) {
-            end_session();
+        if ((settings.limit_on && session.asked >= settings.answer_limit) ||
+            read_key_before_line() == platform::key::escape) {
+            end_session(session);
             break;
         }
     }
-    // The counts belong to this session alone, however it ended.
-    dobreOdp = 0;
-    ZleOdp = 0;
 }

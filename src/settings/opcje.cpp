@@ -18,30 +18,6 @@ const char* yes_no(bool on) {
     return on ? "TAK" : "NIE";
 }
 
-// Lines 1 to 7 of the screen: options 1 to 6 with their values in one column.
-void print_first_options() {
-    platform::print_format("1 - Podaj poprawną odpowiedź przy złej:       %s\n"_cp852,
-                           yes_no(!Do_show_if));
-    platform::print_format("2 - Pokazuj wyrazy słownika:                  %s\n"_cp852,
-                           Losownie_po_kolei ? "PO KOLEI" : "LOSOWO");
-    platform::print_format("3 - Pokazuj ilość dobrych i złych odpowiedzi: %s\n"_cp852,
-                           yes_no(DobreZle));
-    platform::print_format("4 - Włącz automatyczne zapisywanie ustawień:  %s\n"_cp852,
-                           yes_no(AutoZapis));
-    platform::print("5 - Twórz kopie zapasowe słowników w folderze \n"_cp852);
-    platform::print_format("    \"\\BAK\" przy zmianie jego zawartości:      %s\n"_cp852,
-                           yes_no(Kopie));
-    platform::print_format("6 - Akceptuj odmianę słów przy odpowiedziach: %s\n"_cp852,
-                           yes_no(Odmiana));
-}
-
-void print_options() {
-    print_first_options();
-    platform::print_format("7 - Limit odpowiedzi w sesji:                 %s\n\n",
-                           Limit ? slownie : "BRAK");
-    platform::print_format("CTRL + S - Zapisz ustawienia%c\n", gwiazdka ? '*' : ' ');
-}
-
 // Reads the typed digits as the number of questions; a number past the 32-bit range gives the
 // largest one. False when the text holds no digit.
 bool read_limit(const char* digits, unsigned& limit) {
@@ -55,63 +31,83 @@ bool read_limit(const char* digits, unsigned& limit) {
     return true;
 }
 
-// Key "7": switches the limit off, or on with the number of questions typed; ESC, 0 or an
-// empty line while no limit was set leave it off. Switched off, it keeps its number and text.
-void switch_limit() {
-    Limit = !Limit;
-    platform::clear_screen();
-    if (!Limit) return;
-    print_first_options();
-    platform::print("7 - Limit odpowiedzi w sesji:               >>");
-    if (edit_line(slownie, sizeof slownie, {.digits_only = true}) == LineEnd::cancelled) {
-        sesja = 0;
-    } else {
-        read_limit(slownie, sesja);  // an empty line keeps the number there was
-    }
-    if (sesja == 0) Limit = false;
+}  // namespace
+
+// Lines 1 to 7 of the screen: options 1 to 6 with their values in one column.
+void OptionsScreen::print_first_options() const {
+    platform::print_format("1 - Podaj poprawną odpowiedź przy złej:       %s\n"_cp852,
+                           yes_no(!settings_.hide_correct_answer));
+    platform::print_format("2 - Pokazuj wyrazy słownika:                  %s\n"_cp852,
+                           settings_.in_file_order ? "PO KOLEI" : "LOSOWO");
+    platform::print_format("3 - Pokazuj ilość dobrych i złych odpowiedzi: %s\n"_cp852,
+                           yes_no(settings_.show_counts));
+    platform::print_format("4 - Włącz automatyczne zapisywanie ustawień:  %s\n"_cp852,
+                           yes_no(settings_.auto_save));
+    platform::print("5 - Twórz kopie zapasowe słowników w folderze \n"_cp852);
+    platform::print_format("    \"\\BAK\" przy zmianie jego zawartości:      %s\n"_cp852,
+                           yes_no(settings_.back_up_dictionaries));
+    platform::print_format("6 - Akceptuj odmianę słów przy odpowiedziach: %s\n"_cp852,
+                           yes_no(settings_.accept_inflection));
 }
 
-// Saves the settings. The star goes when the file is written, and stays when it is not.
-bool save(bool clear_star) {
-    const bool star = gwiazdka;
-    if (clear_star) gwiazdka = false;
-    const bool saved = Zapisz_ustawienia(current_settings);
-    if (!saved) gwiazdka = star;
+void OptionsScreen::print_options() const {
+    print_first_options();
+    platform::print_format("7 - Limit odpowiedzi w sesji:                 %s\n\n",
+                           settings_.limit_on ? settings_.limit_text : "BRAK");
+    platform::print_format("CTRL + S - Zapisz ustawienia%c\n", unsaved_ ? '*' : ' ');
+}
+
+// Key "7": switches the limit off, or on with the number of questions typed; ESC, 0 or an
+// empty line while no limit was set leave it off. Switched off, it keeps its number and text.
+void OptionsScreen::switch_limit() {
+    settings_.limit_on = !settings_.limit_on;
+    platform::clear_screen();
+    if (!settings_.limit_on) return;
+    print_first_options();
+    platform::print("7 - Limit odpowiedzi w sesji:               >>");
+    if (edit_line(settings_.limit_text, sizeof settings_.limit_text, {.digits_only = true}) ==
+        LineEnd::cancelled) {
+        settings_.answer_limit = 0;
+    } else {
+        read_limit(settings_.limit_text, settings_.answer_limit);  // an empty line keeps the number
+    }
+    if (settings_.answer_limit == 0) settings_.limit_on = false;
+}
+
+// Saves the settings. The mark goes when the file is written, and stays when it is not.
+bool OptionsScreen::save(bool clear_mark) {
+    const bool mark = unsaved_;
+    if (clear_mark) unsaved_ = false;
+    const bool saved = Zapisz_ustawienia(settings_);
+    if (!saved) unsaved_ = mark;
     return saved;
 }
 
-// Keys "1" to "7" change an option and set the star; CTRL+S saves.
-const MenuKey option_keys[] = {
-    {platform::key::ctrl_s, [] { save(true); }},
-    {'1', [] { Do_show_if = !Do_show_if; }},
-    {'2',
-     [] {
-         Losownie_po_kolei = !Losownie_po_kolei;
-         dobreOdp = 0;
-         ZleOdp = 0;
-     }},
-    {'3', [] { DobreZle = !DobreZle; }},
-    {'4', [] { AutoZapis = !AutoZapis; }},
-    {'5',
-     [] {
-         platform::make_folder(backup_folder);  // whether the copies are being switched on or off
-         Kopie = !Kopie;
-     }},
-    {'6', [] { Odmiana = !Odmiana; }},
-    {'7', switch_limit},
-};
-
-}  // namespace
-
-bool Opcje() {
+bool OptionsScreen::run() {
+    // Keys "1" to "7" change an option and set the mark; CTRL+S saves.
+    const MenuKey option_keys[] = {
+        {platform::key::ctrl_s, [this] { save(true); }},
+        {'1', [this] { settings_.hide_correct_answer = !settings_.hide_correct_answer; }},
+        {'2', [this] { settings_.in_file_order = !settings_.in_file_order; }},
+        {'3', [this] { settings_.show_counts = !settings_.show_counts; }},
+        {'4', [this] { settings_.auto_save = !settings_.auto_save; }},
+        {'5',
+         [this] {
+             platform::make_folder(
+                 backup_folder);  // whether the copies are being switched on or off
+             settings_.back_up_dictionaries = !settings_.back_up_dictionaries;
+         }},
+        {'6', [this] { settings_.accept_inflection = !settings_.accept_inflection; }},
+        {'7', [this] { switch_limit(); }},
+    };
     platform::clear_screen();
     for (;;) {
         set_window_title("  Menu \x10 Opcje        [ESC] - Wstecz");
         print_options();
         const MenuKey* chosen = read_menu_key(option_keys);
-        if (!chosen) return save(AutoZapis);
+        if (!chosen) return save(settings_.auto_save);
         chosen->action();
-        if (chosen->key != platform::key::ctrl_s) gwiazdka = true;
+        if (chosen->key != platform::key::ctrl_s) unsaved_ = true;
         platform::clear_screen();
     }
 }

@@ -37,13 +37,15 @@ class FieldReader {
 std::string settings_bytes(const Settings& settings) {
     std::string bytes;
     bytes.reserve(settings_size);
-    for (const bool flag :
-         {settings.do_show_if, settings.losowo_po_kolei, settings.dobre_zle, settings.limit}) {
+    for (const bool flag : {settings.hide_correct_answer, settings.in_file_order,
+                            settings.show_counts, settings.limit_on}) {
         bytes += flag ? '\1' : '\0';
     }
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((settings.sesja >> (8 * i)) & 0xFF);
-    bytes.append(settings.slownie, stored_limit_text);
-    for (const bool flag : {settings.auto_zapis, settings.kopie, settings.odmiana}) {
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((settings.answer_limit >> (8 * i)) & 0xFF);
+    bytes.append(settings.limit_text, stored_limit_text);
+    for (const bool flag :
+         {settings.auto_save, settings.back_up_dictionaries, settings.accept_inflection}) {
         bytes += flag ? '\1' : '\0';
     }
     return bytes;
@@ -51,15 +53,15 @@ std::string settings_bytes(const Settings& settings) {
 
 void read_settings_bytes(std::string_view bytes, Settings& settings) {
     FieldReader file(bytes);
-    file.flag(settings.do_show_if);
-    file.flag(settings.losowo_po_kolei);
-    file.flag(settings.dobre_zle);
-    file.flag(settings.limit);
-    file.number(settings.sesja);
-    file.text(settings.slownie, stored_limit_text);
-    file.flag(settings.auto_zapis);
-    file.flag(settings.kopie);
-    file.flag(settings.odmiana);
+    file.flag(settings.hide_correct_answer);
+    file.flag(settings.in_file_order);
+    file.flag(settings.show_counts);
+    file.flag(settings.limit_on);
+    file.number(settings.answer_limit);
+    file.text(settings.limit_text, stored_limit_text);
+    file.flag(settings.auto_save);
+    file.flag(settings.back_up_dictionaries);
+    file.flag(settings.accept_inflection);
 }
 
 bool load_settings(Settings& settings, platform::FileError& error) {

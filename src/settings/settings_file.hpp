@@ -1,8 +1,9 @@
 // The settings file Settings.stg, read and written without a word on the screen.
 //
-// Settings.stg holds 17 bytes: Do_show_if, Losownie_po_kolei, DobreZle and Limit (one byte
-// each, 0 or 1), sesja (4 bytes, little-endian), the first 6 bytes of slownie (NUL-padded),
-// then AutoZapis, Kopie and Odmiana (one byte each).
+// Settings.stg holds 17 bytes: hide_correct_answer, in_file_order, show_counts and limit_on
+// (one byte each, 0 or 1), answer_limit (4 bytes, little-endian), the first 6 bytes of
+// limit_text (NUL-padded), then auto_save, back_up_dictionaries and accept_inflection (one
+// byte each).
 #pragma once
 
 #include <cstddef>
@@ -12,17 +13,28 @@
 #include "platform/files.hpp"
 #include "storage/file_names.hpp"
 
-// The nine settings, in file order (their meanings: settings.hpp).
+// The nine settings, in file order. The program holds one value of them for its whole run and
+// passes it to the screens that use it.
 struct Settings {
-    bool do_show_if = false;
-    bool losowo_po_kolei = false;
-    bool dobre_zle = false;
-    bool limit = false;
-    unsigned sesja = 0;
-    char slownie[32] = {};  // only its first stored_limit_text bytes are stored
-    bool auto_zapis = false;
-    bool kopie = false;
-    bool odmiana = false;
+    // After a wrong answer the quiz does not show the right one.
+    bool hide_correct_answer = false;
+    // The quiz asks the entries in file order, not at random.
+    bool in_file_order = false;
+    // A quiz session ends with the counts of good and bad answers.
+    bool show_counts = false;
+    // A quiz session ends after `answer_limit` questions.
+    bool limit_on = false;
+    unsigned answer_limit = 0;
+    // The answer limit as the user typed it (digits), shown by the options screen; only its
+    // first stored_limit_text bytes are stored.
+    char limit_text[32] = {};
+    // Leaving the options screen (which always saves) also takes away the mark of changes not
+    // saved.
+    bool auto_save = false;
+    // Adding words to a dictionary copies it to BAK first.
+    bool back_up_dictionaries = false;
+    // The quiz accepts inflected forms of a Polish meaning.
+    bool accept_inflection = false;
 };
 
 // How many bytes of the limit's text the file holds.

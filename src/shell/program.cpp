@@ -22,15 +22,8 @@ namespace {
 
 constexpr const char* main_title = "       [ESC] - Koniec";  // behind the title's head
 
-const MenuKey menu_keys[] = {
-    {'1', [] { menu_slownik(); }},
-    {'2', [] { Czytaj(false); }},
-    {'3', [] { Czytaj(true); }},
-    {'4', [] { Opcje(); }},
-};
-
-void first_run_set_up() {
-    Zapisz_ustawienia(current_settings);
+void first_run_set_up(const Settings& settings) {
+    Zapisz_ustawienia(settings);
     platform::make_folder(backup_folder);
     platform::make_folder(user_folder);
     platform::clear_screen();
@@ -38,7 +31,14 @@ void first_run_set_up() {
 
 }  // namespace
 
-void menu() {
+void menu(Settings& settings) {
+    OptionsScreen options(settings);
+    const MenuKey menu_keys[] = {
+        {'1', [&] { menu_slownik(settings); }},
+        {'2', [&] { Czytaj(settings, false); }},
+        {'3', [&] { Czytaj(settings, true); }},
+        {'4', [&] { options.run(); }},
+    };
     for (;;) {
         set_window_title(main_title);
         platform::print(
@@ -53,10 +53,11 @@ void menu() {
 int run_program() {
     set_window_title(main_title);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    if (!Wczytaj_ustawienia(current_settings)) first_run_set_up();
+    Settings settings;
+    if (!Wczytaj_ustawienia(settings)) first_run_set_up(settings);
     finish_interrupted_changes();
     platform::tidy_state_folder();
     tidy_catalogue(CatalogueTidy::at_start_up);
-    menu();
+    menu(settings);
     return 0;
 }

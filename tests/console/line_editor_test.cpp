@@ -112,7 +112,7 @@ TEST_F(LineEditorTest, DropsEveryOtherByteSilently) {
         ASSERT_TRUE(edit(c.call, every_key + ENTER));
         EXPECT_EQ(result, 5);
         EXPECT_EQ(std::string(line), c.expected);
-        EXPECT_FALSE(q);
+        EXPECT_FALSE(platform::second_byte_expected());
     }
     EXPECT_EQ(transcript(), test::utf8(kept_text + "0123456789"));
     EXPECT_EQ(bells(), 0);
@@ -143,7 +143,7 @@ TEST_F(LineEditorTest, AFullBufferBeepsAtEveryKeyButTheEditingOnes) {
     EXPECT_EQ(result, 5);
     EXPECT_EQ(text(), "Abe");
     EXPECT_EQ(row(0), "Abe");
-    EXPECT_FALSE(q);
+    EXPECT_FALSE(platform::second_byte_expected());
 
     ASSERT_TRUE(edit({.len = 4}, "abcd" + ESC));
     EXPECT_EQ(result, 0);
@@ -212,11 +212,11 @@ TEST_F(LineEditorTest, FunctionAndCursorKeysAddNothing) {
         ASSERT_TRUE(edit(english_word, "a" + key + "b" + ENTER));
         EXPECT_EQ(text(), "Ab");
         EXPECT_EQ(row(0), "Ab");
-        EXPECT_FALSE(q);
+        EXPECT_FALSE(platform::second_byte_expected());
 
         ASSERT_TRUE(edit(answer_limit, "1" + key + "2" + ENTER));
         EXPECT_EQ(text(), "12");
-        EXPECT_FALSE(q);
+        EXPECT_FALSE(platform::second_byte_expected());
     }
     EXPECT_EQ(bells(), 0);
 }
@@ -226,23 +226,23 @@ TEST_F(LineEditorTest, CapitalOIsTakenForTheCursorKeyPrefix) {
     ASSERT_TRUE(edit(english_word, typed("ÓwKx") + ENTER));
     EXPECT_EQ(text(), "Wx");
     EXPECT_EQ(row(0), "Wx");
-    EXPECT_FALSE(q);
+    EXPECT_FALSE(platform::second_byte_expected());
 
     // While a prefix is pending, a second Ó is an ordinary letter.
     ASSERT_TRUE(edit(quiz_answer, typed("ÓÓ") + ENTER));
     EXPECT_EQ(text(), "Ó");
-    EXPECT_TRUE(q);
+    EXPECT_TRUE(platform::second_byte_expected());
 }
 
 TEST_F(LineEditorTest, APendingPrefixOutlivesTheCall) {
     ASSERT_TRUE(edit(english_word, typed("Ó") + ESC));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(text(), "");
-    EXPECT_TRUE(q);
+    EXPECT_TRUE(platform::second_byte_expected());
 
     ASSERT_TRUE(edit(english_word, "Ka" + ENTER));
     EXPECT_EQ(text(), "A");
-    EXPECT_FALSE(q);
+    EXPECT_FALSE(platform::second_byte_expected());
 }
 
 TEST_F(LineEditorTest, EscapeKeepsTheTypedTextAndTheNextCallStartsBlank) {

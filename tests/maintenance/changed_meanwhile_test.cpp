@@ -49,6 +49,8 @@ class ChangedMeanwhileTest : public test::ScreenTest {
         before_key(before.size() - 1, [=] { write("Baza.dat", test::dictionary(meanwhile)); });
         ASSERT_TRUE(run([usun] { szukam(usun); }));
     }
+    Settings settings;
+
     // The keys of the next screen run; shown() looks at what it shows only.
     void start(const std::string& script) {
         keys(script);
@@ -151,7 +153,7 @@ TEST_F(ChangedMeanwhileTest, ADictionaryLockedByAnotherCopyIsReportedBusy) {
 
     // The add screen says so below the entry, and ends.
     start("cow" + ENTER + "krowa" + ENTER + " ");
-    ASSERT_TRUE(run([] { Dodaj_slowo(DictionaryTask::add_to_main); }));
+    ASSERT_TRUE(run([&] { Dodaj_slowo(DictionaryTask::add_to_main, settings); }));
     EXPECT_EQ(read("Baza.dat"), test::dictionary({cat, fish}));
     const auto* said = shown("SŁOWNIK JEST ZAJĘTY - SPRÓBUJ PONOWNIE");
     ASSERT_NE(said, nullptr);
@@ -161,7 +163,7 @@ TEST_F(ChangedMeanwhileTest, ADictionaryLockedByAnotherCopyIsReportedBusy) {
 // A user dictionary whose creation fails leaves no copy of itself in BAK, whichever step
 // failed; an older copy of that name that the failed creation never touched stays.
 TEST_F(ChangedMeanwhileTest, AFailedCreationLeavesNoBackupBehind) {
-    Kopie = true;
+    settings.back_up_dictionaries = true;
     fs::create_directory("BAK");
     fs::create_directory("Moje");
     const struct {
@@ -176,7 +178,7 @@ TEST_F(ChangedMeanwhileTest, AFailedCreationLeavesNoBackupBehind) {
         platform::set_write_fault_hook(
             [&](platform::WriteStep, std::string_view path) { return path != c.failing_path; });
         keys("Nowy" + ENTER + "cow" + ENTER + "krowa" + ENTER + " " + " " + ESC);
-        run([] { Dodaj_slowo(DictionaryTask::create_user_dictionary); });
+        run([&] { Dodaj_slowo(DictionaryTask::create_user_dictionary, settings); });
         platform::set_write_fault_hook(nullptr);
         EXPECT_FALSE(exists("Moje/Nowy.dat"));
         EXPECT_FALSE(exists("BAK/Nowy.dat.BAK"));
@@ -186,7 +188,7 @@ TEST_F(ChangedMeanwhileTest, AFailedCreationLeavesNoBackupBehind) {
     platform::set_write_fault_hook(
         [](platform::WriteStep, std::string_view path) { return path != "Moje/Nowy.dat"; });
     keys("1" + ENTER + "cow" + ENTER + "krowa" + ENTER + " " + " " + ESC);
-    run([] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); });
+    run([&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); });
     platform::set_write_fault_hook(nullptr);
     EXPECT_FALSE(exists("BAK/Nowy.dat.BAK"));
 }

@@ -44,7 +44,7 @@ class DodajSlowoTest : public test::ScreenTest {
     // Runs the task with `script`; true when it returned by itself.
     bool add(DictionaryTask task, const std::string& script) {
         keys(script);
-        return run([task] { Dodaj_slowo(task); });
+        return run([&] { Dodaj_slowo(task, settings); });
     }
 
     // Every file and folder under the working directory (folders end with '/'), UTF-8.
@@ -57,6 +57,8 @@ class DodajSlowoTest : public test::ScreenTest {
         }
         return found;
     }
+
+    Settings settings;
 };
 
 TEST_F(DodajSlowoTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
@@ -224,7 +226,7 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
         "...",
         "a.",
     };
-    Kopie = true;
+    settings.back_up_dictionaries = true;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(add(create_user_dictionary, typed(name) + ENTER + entry({"cat", "kot"}) +
@@ -244,7 +246,7 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
             : std::vector<std::string>{"a b&c|d;e>f<g", "$(touch x) `y` 'z' \"q\" * ? ~ #"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        Kopie = true;
+        settings.back_up_dictionaries = true;
         EXPECT_TRUE(add(create_user_dictionary,
                         name + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
         EXPECT_EQ(read("FileList.ini"), "Moje/" + name + ".dat\r\n");
@@ -264,7 +266,7 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
 }
 
 TEST_F(DodajSlowoTest, BackupsHoldTheDictionaryAsItWasBeforeEachEntry) {
-    Kopie = true;
+    settings.back_up_dictionaries = true;
     EXPECT_FALSE(add(add_to_main, entry({"cat", "kot"})));
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), "");
     EXPECT_EQ(screen_text(), "Podaj słowo po angielsku:");
@@ -275,7 +277,7 @@ TEST_F(DodajSlowoTest, BackupsHoldTheDictionaryAsItWasBeforeEachEntry) {
     EXPECT_EQ(read("BAK/a.dat.BAK"), "");
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 
-    Kopie = false;
+    settings.back_up_dictionaries = false;
     EXPECT_TRUE(add(add_to_important_words, entry({"cat", "kot"}) + ESC));
     EXPECT_FALSE(exists("BAK/Word_Base.dat.BAK"));
 }
@@ -357,13 +359,13 @@ TEST_F(DodajSlowoTest, AnEntryThatCannotBeWrittenLeavesTheDictionaryAsItWas) {
 
 TEST_F(DodajSlowoTest, AnUnknownTypeDoesNothing) {
     keys("x");
-    EXPECT_TRUE(run([] { Dodaj_slowo(5u); }));
+    EXPECT_TRUE(run([&] { Dodaj_slowo(5u, settings); }));
     EXPECT_EQ(keys_read(), 0u);
     EXPECT_EQ(screen_text(), "");
 }
 
 TEST_F(DodajSlowoTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStored) {
-    Kopie = true;
+    settings.back_up_dictionaries = true;
     write("Baza.dat", header + record("Kot", "Cat"));
     fs::create_directory("BAK/Baza.dat.BAK");  // the copy cannot take its place
     EXPECT_FALSE(add(add_to_main, entry({"dog", "pies"})));

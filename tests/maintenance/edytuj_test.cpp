@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "console/buffers.hpp"
 #include "platform/files.hpp"
 #include "settings/settings.hpp"
 #include "support/dictionary_fixture.hpp"
@@ -60,7 +59,6 @@ class EdytujTest : public test::ScreenTest {
 };
 
 TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
-    Kopie = true;
     const struct {
         const char* name;
         Range range;
@@ -107,7 +105,7 @@ TEST_F(EdytujTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherBy
         write("Baza.dat", three);
         EXPECT_TRUE(rewrite(c.range, "Baza.dat", false, c.script));
         EXPECT_EQ(read("Baza.dat"), c.after);
-        // The copy in BAK holds the dictionary as it was, with option Kopie off.
+        // The copy in BAK holds the dictionary as it was, whatever the settings say.
         EXPECT_EQ(read("BAK/Baza.dat.BAK"), three);
     }
 }

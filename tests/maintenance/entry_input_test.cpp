@@ -1,7 +1,5 @@
 #include "maintenance/entry_input.hpp"
 
-#include "console/buffers.hpp"
-#include "support/program_state.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -12,14 +10,16 @@ using test::typed;
 
 class EntryInputTest : public test::ScreenTest {
   protected:
-    // Types `script` into a fresh entry; the result of type_entry.
+    // Types `script` into a fresh entry; true when type_entry gave one, which is kept.
     bool enter(const std::string& script) {
-        test::reset_program_state();
         keys(script);
-        bool result = false;
-        EXPECT_TRUE(run([&] { result = type_entry(); }));
-        return result;
+        std::optional<TypedEntry> typed;
+        EXPECT_TRUE(run([&] { typed = type_entry(); }));
+        entry = typed.value_or(TypedEntry{});
+        return typed.has_value();
     }
+
+    TypedEntry entry;
 };
 
 TEST_F(EntryInputTest, FurtherMeaningsAreAskedWhileAnInputEndsWithABlank) {
@@ -41,14 +41,14 @@ TEST_F(EntryInputTest, FurtherMeaningsAreAskedWhileAnInputEndsWithABlank) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(enter(c.script));
-        EXPECT_EQ(cr2, c.english);
-        EXPECT_EQ(cr1, c.polish);
+        EXPECT_EQ(entry.english, c.english);
+        EXPECT_EQ(entry.polish, c.polish);
     }
 }
 
 TEST_F(EntryInputTest, EachMeaningIsAskedOnItsOwnLine) {
     EXPECT_TRUE(enter("house" + ENTER + "dom " + ENTER + "budynek " + ENTER + "chata" + ENTER));
-    EXPECT_STREQ(cr1, "Dom Budynek Chata");
+    EXPECT_EQ(entry.polish, "Dom Budynek Chata");
     EXPECT_EQ(screen_text(),
               "Podaj słowo po angielsku: House\n"
               "Podaj słowo po polsku:    Dom\n"
@@ -60,17 +60,17 @@ TEST_F(EntryInputTest, EachMeaningIsAskedOnItsOwnLine) {
 TEST_F(EntryInputTest, ThePolishTextNeverPassesTwoHundredFiftyFourCharacters) {
     // 254 characters ending with a blank: no room for more; the blank goes.
     EXPECT_TRUE(enter("a" + ENTER + std::string(253, 'x') + " " + ENTER));
-    EXPECT_EQ(std::string(cr1), "X" + std::string(252, 'x'));
+    EXPECT_EQ(entry.polish, "X" + std::string(252, 'x'));
     EXPECT_EQ(transcript().find("Podaj inne"), std::string::npos);
 
     // After 250 characters a further meaning takes at most 4; the fifth beeps.
     EXPECT_TRUE(enter("a" + ENTER + std::string(249, 'x') + " " + ENTER + "abcde" + ENTER));
-    EXPECT_EQ(std::string(cr1), "X" + std::string(248, 'x') + " Abcd");
+    EXPECT_EQ(entry.polish, "X" + std::string(248, 'x') + " Abcd");
     EXPECT_EQ(bells(), 1);
 
     // A further meaning that fills the text and ends with a blank ends the list too.
     EXPECT_TRUE(enter("a" + ENTER + std::string(249, 'x') + " " + ENTER + "abc " + ENTER));
-    EXPECT_EQ(std::string(cr1), "X" + std::string(248, 'x') + " Abc");
+    EXPECT_EQ(entry.polish, "X" + std::string(248, 'x') + " Abc");
 }
 
 TEST_F(EntryInputTest, EscAtAnyPromptCancels) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "console/buffers.hpp"
 #include "console/line_editor.hpp"
 #include "learning/log_files.hpp"
+#include "platform/console.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
@@ -49,8 +49,11 @@ class QuizTest : public test::ScreenTest {
     bool quiz_with_choice(bool po_polsku, const std::string& script) {
         first_ = snapshots().size();
         keys(script);
-        return run([&] { Czytaj(po_polsku); });
+        return run([&] { Czytaj(settings, po_polsku); });
     }
+
+    // The settings the sessions run with.
+    Settings settings;
 
     // What the window showed at each key of the last session, from the dictionary choice on.
     std::vector<test::Snapshot> session() const {
@@ -155,7 +158,7 @@ TEST_F(QuizTest, AsksAPolishMeaningForTheEnglishWordWithInflectionPerTheOption) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Odmiana = c.odmiana;
+        settings.accept_inflection = c.odmiana;
         EXPECT_TRUE(quiz(true, typed(c.answer) + ENTER + ESC));
         const auto shots = session();
         const auto& asked = shots[2];
@@ -178,7 +181,7 @@ TEST_F(QuizTest, AsksAPolishMeaningForTheEnglishWordWithInflectionPerTheOption) 
 }
 
 TEST_F(QuizTest, TheCorrectAnswerIsLeftOutWhenTheOptionSaysSo) {
-    Do_show_if = true;
+    settings.hide_correct_answer = true;
     write("Baza.dat", dictionary({{"Kot", "Cat"}}));
     EXPECT_TRUE(quiz(false, typed("dog") + ENTER + ESC));
     EXPECT_EQ(
@@ -189,7 +192,7 @@ TEST_F(QuizTest, TheCorrectAnswerIsLeftOutWhenTheOptionSaysSo) {
 }
 
 TEST_F(QuizTest, CountsGoodAndBadAnswersAndShowsThemUnderTheLastVerdictOnEsc) {
-    DobreZle = true;
+    settings.show_counts = true;
     write("Baza.dat", dictionary({{"Kot", "Cat"}}));
     const std::string good = typed("cat") + ENTER + " ";
     const std::string bad = typed("x") + ENTER + " ";
@@ -203,8 +206,6 @@ TEST_F(QuizTest, CountsGoodAndBadAnswersAndShowsThemUnderTheLastVerdictOnEsc) {
                   "  Złe odpowiedzi: 1");
     EXPECT_EQ(colour(), Colour::normal);
     EXPECT_EQ(title(), "Trelvik v 2.1");
-    EXPECT_EQ(dobreOdp, 0u);
-    EXPECT_EQ(ZleOdp, 0u);
 
     // A new session counts from zero.
     EXPECT_TRUE(quiz(false, typed("x") + ENTER + ESC + " "));
@@ -218,13 +219,13 @@ TEST_F(QuizTest, ACursorOrFunctionKeyAtTheWaitTypesNothingIntoTheNextAnswer) {
         EXPECT_EQ(snapshots().back().text(), "Cat = Kot\n" + good_verdict);
     }
     // Behind the score screen the main menu reads keys, not the editor: nothing stays pending.
-    DobreZle = true;
+    settings.show_counts = true;
     EXPECT_TRUE(quiz(true, typed("kot") + ENTER + ESC + test::UP));
-    EXPECT_FALSE(q);
+    EXPECT_FALSE(platform::second_byte_expected());
 }
 
 TEST_F(QuizTest, EscAtTheAnswerEndsTheSessionWithoutCountingTheQuestion) {
-    DobreZle = true;
+    settings.show_counts = true;
     write("Baza.dat", dictionary({{"Kot", "Cat"}}));
     EXPECT_TRUE(quiz(true, typed("kot") + ENTER + " " + typed("ko") + ESC + " "));
     const auto& score = snapshots().back();
@@ -234,22 +235,19 @@ TEST_F(QuizTest, EscAtTheAnswerEndsTheSessionWithoutCountingTheQuestion) {
     EXPECT_EQ(title(), "Trelvik v 2.1");
 
     // Without the option the session ends at once.
-    DobreZle = false;
+    settings.show_counts = false;
     EXPECT_TRUE(quiz(true, ESC));
     EXPECT_EQ(keys_read(), 3u);
-    EXPECT_EQ(cr1[0], '\0');
-    EXPECT_EQ(cr2[0], '\0');
-    EXPECT_EQ(inne[0], '\0');
 }
 
 TEST_F(QuizTest, TheAnswerLimitEndsTheSessionAfterItsQuestions) {
-    Losownie_po_kolei = true;
-    DobreZle = true;
-    Limit = true;
+    settings.in_file_order = true;
+    settings.show_counts = true;
+    settings.limit_on = true;
     write("Baza.dat", dictionary(three));
     const std::string answer = typed("x") + ENTER;
 
-    sesja = 1;
+    settings.answer_limit = 1;
     EXPECT_TRUE(quiz(true, answer + " " + " "));
     auto shots = session();
     ASSERT_EQ(shots.size(), 6u);
@@ -263,7 +261,7 @@ TEST_F(QuizTest, TheAnswerLimitEndsTheSessionAfterItsQuestions) {
     EXPECT_EQ(colour(), Colour::normal);
 
     // Two waits between the first three questions; after the third the limit message alone.
-    sesja = 3;
+    settings.answer_limit = 3;
     EXPECT_TRUE(quiz(true, answer + " " + answer + " " + answer + " " + " "));
     EXPECT_EQ(keys_read(), 2 + 3 * 3 + 1u);
     EXPECT_EQ(asked_words(), (std::vector<std::string>{"Cat", "Dog", "Fish"}));
@@ -273,7 +271,7 @@ TEST_F(QuizTest, TheAnswerLimitEndsTheSessionAfterItsQuestions) {
     for (std::size_t i = 0; i + 2 < shots.size(); ++i) EXPECT_FALSE(shows(shots[i], "LIMIT")) << i;
 
     // A limit of 0 (from a settings file): one question, no limit message, then the end.
-    sesja = 0;
+    settings.answer_limit = 0;
     EXPECT_TRUE(quiz(true, answer + " "));
     EXPECT_EQ(snapshots().back().text(),
               "Cat = X\n" + bad_verdict +
@@ -283,7 +281,7 @@ TEST_F(QuizTest, TheAnswerLimitEndsTheSessionAfterItsQuestions) {
 }
 
 TEST_F(QuizTest, WithoutTheLimitOnlyEscEnds) {
-    sesja = 1;
+    settings.answer_limit = 1;
     write("Baza.dat", dictionary({{"Kot", "Cat"}}));
     std::string script;
     for (int i = 0; i < 5; ++i) script += typed("cat") + ENTER + " ";
@@ -292,7 +290,7 @@ TEST_F(QuizTest, WithoutTheLimitOnlyEscEnds) {
 }
 
 TEST_F(QuizTest, FileOrderAsksFirstToLastThenEndsTheDictionaryAndStartsAgain) {
-    Losownie_po_kolei = true;
+    settings.in_file_order = true;
     write("Baza.dat", dictionary(three));
     const std::string next = ENTER + " ";
     EXPECT_TRUE(quiz(true, next + next + next + " " + ENTER + ESC));
@@ -313,9 +311,9 @@ TEST_F(QuizTest, FileOrderAsksFirstToLastThenEndsTheDictionaryAndStartsAgain) {
 }
 
 TEST_F(QuizTest, TheEndOfTheDictionaryStartsTheLimitCountAgain) {
-    Losownie_po_kolei = true;
-    Limit = true;
-    sesja = 5;
+    settings.in_file_order = true;
+    settings.limit_on = true;
+    settings.answer_limit = 5;
     write("Baza.dat", dictionary(three));
     const std::string next = ENTER + " ";
     EXPECT_FALSE(quiz(true, next + next + next + " " + next + next + next + " " + next + next));
@@ -332,7 +330,7 @@ TEST_F(QuizTest, RandomOrderOverOneEntryAlwaysAsksIt) {
 }
 
 TEST_F(QuizTest, AMissingDictionaryIsReportedAndMojeIsMade) {
-    DobreZle = true;
+    settings.show_counts = true;
     EXPECT_TRUE(quiz(false, " "));
     EXPECT_EQ(keys_read(), 3u);  // no score screen
     EXPECT_EQ(snapshots().back().text(), "\n\n" + std::string(35, ' ') + "BŁĄD nr.2");
@@ -342,7 +340,7 @@ TEST_F(QuizTest, AMissingDictionaryIsReportedAndMojeIsMade) {
 }
 
 TEST_F(QuizTest, ADictionaryWithoutEntriesIsReportedInRed) {
-    DobreZle = true;
+    settings.show_counts = true;
     const std::string empty_message =
         std::string(10, '\n') + std::string(20, ' ') + "SŁOWNIK NIE ZAWIERA ANI JEDNEGO WPISU!!!";
     const struct {
@@ -354,7 +352,7 @@ TEST_F(QuizTest, ADictionaryWithoutEntriesIsReportedInRed) {
         {"no 0x00 byte at all", std::string(40, 'x')},
     };
     for (const bool in_order : {false, true}) {
-        Losownie_po_kolei = in_order;
+        settings.in_file_order = in_order;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (in_order ? ", file order" : ", random"));
             write("Baza.dat", c.file);
@@ -414,7 +412,7 @@ TEST_F(QuizTest, DamagedDictionariesNeverOverrun) {
         {"an odd count of 0x00 bytes", header + kot + zero + kot, "Cat"},
     };
     for (const bool in_order : {true, false}) {
-        Losownie_po_kolei = in_order;
+        settings.in_file_order = in_order;
         std::srand(3);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (in_order ? ", file order" : ", random"));

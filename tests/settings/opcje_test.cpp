@@ -3,10 +3,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
-#include "support/program_state.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -40,10 +39,20 @@ class OpcjeTest : public test::ScreenTest {
     std::optional<bool> options(const std::string& script) {
         keys(script);
         bool result = false;
-        if (!run([&] { result = Opcje(); })) return std::nullopt;
+        if (!run([&] { result = screen->run(); })) return std::nullopt;
         return result;
     }
     static std::string bytes(std::initializer_list<int> values) { return test::codes(values); }
+
+    // The settings and the screen as a new run of the program has them.
+    void new_run() {
+        settings = Settings{};
+        screen.emplace(settings);
+    }
+    bool unsaved() const { return screen->unsaved(); }
+
+    Settings settings;
+    std::optional<OptionsScreen> screen{std::in_place, settings};
 };
 
 TEST_F(OpcjeTest, TheFirstVisitShowsTheDefaults) {
@@ -80,13 +89,13 @@ TEST_F(OpcjeTest, EachKeySwitchesItsOptionAndShowsTheStar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        test::reset_program_state();
+        new_run();
         EXPECT_EQ(options(c.keys), std::nullopt);
         EXPECT_EQ(screen_text(), c.screen);
         EXPECT_EQ(title(), title_text);
-        EXPECT_TRUE(gwiazdka);
+        EXPECT_TRUE(unsaved());
         EXPECT_EQ(options(CTRL_S + ESC), true);
-        EXPECT_FALSE(gwiazdka);
+        EXPECT_FALSE(unsaved());
         EXPECT_EQ(read("Settings.stg"), c.file);
     }
 }
@@ -101,27 +110,18 @@ TEST_F(OpcjeTest, UnlistedKeysDoNothing) {
     std::string drawn = first_visit + " \n";
     drawn.replace(drawn.find("folderze") + 8, 0, " ");
     EXPECT_EQ(transcript(), drawn);
-    EXPECT_FALSE(gwiazdka);
+    EXPECT_FALSE(unsaved());
     EXPECT_FALSE(exists("Settings.stg"));
-}
-
-TEST_F(OpcjeTest, TheOrderOfAnsweringResetsTheQuizCounts) {
-    dobreOdp = 7;
-    ZleOdp = 3;
-    EXPECT_EQ(options("2"), std::nullopt);
-    EXPECT_EQ(dobreOdp, 0u);
-    EXPECT_EQ(ZleOdp, 0u);
-    EXPECT_TRUE(Losownie_po_kolei);
 }
 
 TEST_F(OpcjeTest, TheBackupOptionMakesTheFolderEitherWay) {
     EXPECT_EQ(options("5"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory("BAK"));
-    EXPECT_TRUE(Kopie);
+    EXPECT_TRUE(settings.back_up_dictionaries);
     std::filesystem::remove("BAK");
     EXPECT_EQ(options("5"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory("BAK"));
-    EXPECT_FALSE(Kopie);
+    EXPECT_FALSE(settings.back_up_dictionaries);
 }
 
 TEST_F(OpcjeTest, TheLimitIsTypedAfterItsOwnPrompt) {
@@ -142,11 +142,11 @@ TEST_F(OpcjeTest, TheLimitIsTypedAfterItsOwnPrompt) {
 TEST_F(OpcjeTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
     const struct {
         const char* name;
-        unsigned sesja_before;
+        unsigned limit_before_number;
         bool limit_before;
         std::string keys;
         bool limit;
-        unsigned sesja;
+        unsigned limit_number;
         std::string shown;
     } cases[] = {
         {"a number", 0, false, "720" + ENTER, true, 20, "20"},
@@ -165,13 +165,13 @@ TEST_F(OpcjeTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::reset_program_state();
-        sesja = c.sesja_before;
-        Limit = c.limit_before;
-        if (Limit) std::strcpy(slownie, "20");
+        new_run();
+        settings.answer_limit = c.limit_before_number;
+        settings.limit_on = c.limit_before;
+        if (settings.limit_on) std::strcpy(settings.limit_text, "20");
         EXPECT_EQ(options(c.keys), std::nullopt);
-        EXPECT_EQ(Limit, c.limit);
-        EXPECT_EQ(sesja, c.sesja);
+        EXPECT_EQ(settings.limit_on, c.limit);
+        EXPECT_EQ(settings.answer_limit, c.limit_number);
         std::string option = "7 - Limit odpowiedzi w sesji:                 " + c.shown;
         option.erase(option.find_last_not_of(' ') + 1);  // rows are read without end blanks
         EXPECT_EQ(row(7), option);
@@ -181,7 +181,7 @@ TEST_F(OpcjeTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
 
 TEST_F(OpcjeTest, ASevenDigitLimitIsCountedWholeAndStoredAsSixDigits) {
     EXPECT_EQ(options("71234567" + ENTER + CTRL_S), std::nullopt);
-    EXPECT_EQ(sesja, 1234567u);
+    EXPECT_EQ(settings.answer_limit, 1234567u);
     EXPECT_EQ(read("Settings.stg"),
               bytes({0, 0, 0, 1, 0x87, 0xD6, 0x12, 0, '1', '2', '3', '4', '5', '6', 0, 0, 0}));
 }
@@ -213,12 +213,12 @@ TEST_F(OpcjeTest, ASaveThatFailsKeepsTheStarAndTheOldFile) {
     EXPECT_EQ(snapshots().back().text(),
               screen_with("NIE", "LOSOWO", "NIE", "NIE", "NIE", "NIE", "BRAK", true));
     EXPECT_EQ(snapshots()[snapshots().size() - 2].rows[10], "Plik z ustawieniami jest uszkodzony");
-    EXPECT_TRUE(Do_show_if);
+    EXPECT_TRUE(settings.hide_correct_answer);
 
-    AutoZapis = true;
+    settings.auto_save = true;
     EXPECT_EQ(options(ESC + "x"), false);
     EXPECT_EQ(keys_read(), 2u);
-    EXPECT_TRUE(gwiazdka);
+    EXPECT_TRUE(unsaved());
     EXPECT_EQ(read("Settings.stg"), std::string(17, '\0'));
 }
 

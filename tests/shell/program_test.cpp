@@ -94,7 +94,8 @@ TEST_F(ProgramTest, EveryScreenReturnsToAClearedAndRedrawnMenu) {
         ordinary_start();
         // ESC leaves the screen (or, where it returned at once, the menu); one more ESC ends.
         keys(std::string(1, key) + ESC + ESC);
-        EXPECT_TRUE(run([] { menu(); }));
+        Settings settings;
+        EXPECT_TRUE(run([&] { menu(settings); }));
         EXPECT_EQ(screen_text(), menu_text);
         EXPECT_EQ(title(), main_title);
     }

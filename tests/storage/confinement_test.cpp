@@ -64,8 +64,9 @@ class ConfinementTest : public test::ScreenTest {
         fs::create_directory("BAK");
         write("Baza.dat", outside_dictionary);
         write("Moje/ok.dat", outside_dictionary);
-        Kopie = true;
     }
+
+    const Settings settings{.back_up_dictionaries = true};
 };
 
 // A catalogue line, and what must be made in Moje for it.
@@ -111,14 +112,15 @@ TEST_F(ConfinementTest, NoScreenLeavesItsFoldersThroughACatalogueLine) {
         std::function<void()> screen;
         std::string keys;
     } screens[] = {
-        {"quiz", [] { Czytaj(false); }, "1" + ENTER + "x" + typed("cat") + ENTER + ESC + ESC},
+        {"quiz", [&] { Czytaj(settings, false); },
+         "1" + ENTER + "x" + typed("cat") + ENTER + ESC + ESC},
         {"listing", [] { lista(); }, "1" + ENTER + "x" + ESC},
-        {"add", [] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary); },
+        {"add", [&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); },
          "1" + ENTER + "x" + entry + ESC + ESC},
         {"modify", [] { szukam(false); }, "1" + ENTER + typed("cat") + ENTER + "x" + entry + ESC},
         {"delete entry", [] { szukam(true); }, "1" + ENTER + typed("cat") + ENTER + "x" + ESC},
-        {"delete dictionary", [] { Dodaj_slowo(DictionaryTask::delete_user_dictionary); },
-         "1" + ENTER + "x"},
+        {"delete dictionary",
+         [&] { Dodaj_slowo(DictionaryTask::delete_user_dictionary, settings); }, "1" + ENTER + "x"},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.what);

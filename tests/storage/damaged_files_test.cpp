@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/buffers.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue.hpp"
 #include "storage/dictionary_file.hpp"
@@ -95,9 +94,11 @@ TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
                 ASSERT_LE(entry.end, size);
                 ASSERT_LE(entry.polish.size(), 254u);
                 ASSERT_LE(entry.english.size(), 254u);
-                copy_text(cr1, sizeof cr1, entry.polish);
-                copy_text(cr2, sizeof cr2, entry.english);
-                ASSERT_LT(std::strlen(cr2), sizeof cr2);
+                char polish[polish_text_limit + 1];
+                char english[english_word_limit + 1];
+                copy_text(polish, sizeof polish, entry.polish);
+                copy_text(english, sizeof english, entry.english);
+                ASSERT_LT(std::strlen(english), sizeof english);
                 expected_start = entry.end;
             }
             if (read == EntryRead::end_of_file) {

@@ -11,7 +11,6 @@
 #include "platform/cp852.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
-#include "support/program_state.hpp"
 
 namespace test {
 namespace {
@@ -117,7 +116,6 @@ void ScreenTest::SetUp() {
     directory_ = new_temporary_folder();
     state_folder_ = new_state_folder();
     std::filesystem::current_path(directory_);
-    reset_program_state();
     scripted_keys() = ScriptedKeys{};
     platform::attach_console(&scripted_keys(), width, height, true);
 }
