@@ -9,9 +9,9 @@
 //   - a walk by length bytes yields whole entries back to back, each inside the file, with
 //     texts that fit their length bytes and hold no 0x00;
 //   - in a file with the real header whose walk reaches the end of the file, the entry starts
-//     found by counting 0x00 bytes are the walk's starts, and POZero points just in front of
-//     the last entry; the walk in blocks meets what reading one entry at a time meets, and the
-//     index of entry starts holds what counting in file order finds, in every file;
+//     found by counting 0x00 bytes are the walk's starts; the walk in blocks meets what reading one
+//     entry at a time meets, and the index of entry starts holds what counting in file order finds,
+//     in every file;
 //   - a settings file of 17 bytes or more loads its first 17 bytes, as the file format says;
 //   - catalogue lines lie in order inside the catalogue, none empty, each followed by its
 //     line end (LF or CR LF) or the end of the file;
@@ -144,8 +144,8 @@ void read_dictionary(std::string_view input) {
     write_file(dictionary_name, bytes);
     auto file = platform::File::open(dictionary_name, platform::File::Mode::read);
     expect(file.has_value(), "a dictionary that is there does not open");
-    const std::uint64_t size = fsize(*file);
-    expect(size == bytes.size(), "fsize is not the file's size");
+    const std::uint64_t size = file->size();
+    expect(size == bytes.size(), "the size is not the file's size");
 
     // The walk by length bytes.
     std::vector<std::uint64_t> walk;
@@ -180,7 +180,7 @@ void read_dictionary(std::string_view input) {
         expect(ended == result && met == walk.size(), "the walks end differently");
     }
 
-    // Counting 0x00 bytes, two ways: in file order and through the index; POZero.
+    // Counting 0x00 bytes, two ways: in file order and through the index.
     const std::uint64_t kept = 7;
     file->seek(kept);
     std::vector<std::uint64_t> starts;
@@ -194,16 +194,12 @@ void read_dictionary(std::string_view input) {
                "the index and the count in file order disagree");
     }
     for (const auto start : starts) expect(start < size, "an entry start at or past the end");
-    const std::uint64_t last_zero = POZero(*file);
-    expect(size < 2 || last_zero < size - 1, "POZero past the file");
     expect(file->position() == kept, "a zero count moved the read position");
 
     const bool well_formed = result == EntryRead::end_of_file && size >= first_entry_offset &&
                              bytes.substr(0, first_entry_offset) == dictionary_header;
     if (well_formed) {
         expect(starts == walk, "a well-formed dictionary's zero count differs from its walk");
-        if (!walk.empty())
-            expect(last_zero + 1 == walk.back(), "POZero is not before the last entry");
     }
 }
 

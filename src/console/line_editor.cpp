@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/polish_letters.hpp"
+#include "console/letters.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/keys.hpp"
@@ -71,7 +71,7 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
             continue;
         }
         char chr = static_cast<char>(key);
-        if (options.digits_only && Konwersja(&chr, LetterMode::digit_test)) continue;
+        if (options.digits_only && !is_digit(chr)) continue;
         const bool prefix_pending = platform::second_byte_expected();
         if (prefix_pending && platform::key::is_second_byte(key)) {
             platform::expect_second_byte(false);
@@ -83,30 +83,16 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
             platform::expect_second_byte(true);
             continue;
         }
-        if (Konwersja(&chr, LetterMode::filter)) continue;
+        if (!is_typeable(chr)) continue;
         if (count == 0 && !options.keep_first) {
-            Konwersja(&chr, LetterMode::to_upper);
+            chr = capital_letter(chr);
         } else if (count > 0 && options.lower_rest) {
-            Konwersja(&chr, LetterMode::to_lower);
+            chr = small_letter(chr);
         }
         str[count++] = chr;
         str[count] = '\0';  // terminated at every step, so ESC leaves a whole text behind
         platform::print(std::string_view(&chr, 1));
     }
-}
-
-unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
-                           bool digits_only, bool help_key, bool lower_rest) {
-    const bool search = prompt_mode == static_cast<unsigned short>(SearchPrompt::deleting) ||
-                        prompt_mode == static_cast<unsigned short>(SearchPrompt::modifying);
-    const LineOptions options{
-        .keep_first = keep_first,
-        .search_prompt = search ? static_cast<SearchPrompt>(prompt_mode) : SearchPrompt::none,
-        .digits_only = digits_only,
-        .help_key = help_key,
-        .lower_rest = lower_rest,
-    };
-    return static_cast<unsigned short>(edit_line(str, len, options));
 }
 
 unsigned char read_key_before_line() {

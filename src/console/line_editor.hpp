@@ -2,10 +2,10 @@
 #pragma once
 
 // The pair of search prompts that TAB switches between while a search text is typed.
-enum class SearchPrompt : unsigned short {
-    none = 0,       // TAB is an ordinary key, and is dropped
-    deleting = 1,   // "Podaj wpis do skasowania (ANG): " and "(POL): "
-    modifying = 2,  // "Podaj wpis do edycji (ANG): " and "(POL): "
+enum class SearchPrompt {
+    none,       // TAB is an ordinary key, and is dropped
+    deleting,   // "Podaj wpis do skasowania (ANG): " and "(POL): "
+    modifying,  // "Podaj wpis do edycji (ANG): " and "(POL): "
 };
 
 // The text of a search prompt: the "(POL)" one when `polish`, else the "(ANG)" one.
@@ -21,10 +21,10 @@ struct LineOptions {
 };
 
 // How a line ended.
-enum class LineEnd : unsigned short {
-    cancelled = 0,       // ESC
-    entered = 5,         // ENTER, with the "(ANG)" search prompt showing or none
-    entered_polish = 6,  // ENTER with the "(POL)" search prompt showing
+enum class LineEnd {
+    cancelled,       // ESC
+    entered,         // ENTER, with the "(ANG)" search prompt showing or none
+    entered_polish,  // ENTER with the "(POL)" search prompt showing
 };
 
 // Reads one line into `str` key by key, echoing what it keeps. The buffer holds at least
@@ -36,11 +36,6 @@ enum class LineEnd : unsigned short {
 //
 // A null buffer gives LineEnd::cancelled at once.
 LineEnd edit_line(char* str, unsigned len, const LineOptions& options);
-
-// edit_line with each option as an argument and the end as its number: 0 on ESC, 5 or 6 on
-// ENTER. `prompt_mode` is the number of a SearchPrompt; any other value acts as 0.
-unsigned short Duza_litera(char* str, unsigned len, bool keep_first, unsigned short prompt_mode,
-                           bool digits_only, bool help_key, bool lower_rest);
 
 // Waits for a key between two lines (the key that leads to the next question) and returns
 // it. The prefix of a function or cursor key stays pending for the line editor, so that the

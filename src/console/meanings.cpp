@@ -4,18 +4,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/polish_letters.hpp"
+#include "console/letters.hpp"
 
 namespace {
-
-char fold_case(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 32) : character;
-}
 
 // The first `count` characters of both texts agree, ignoring the case of A to Z.
 bool agree(std::string_view a, std::string_view b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (fold_case(a[i]) != fold_case(b[i])) return false;
+        if (capital_ascii_letter(a[i]) != capital_ascii_letter(b[i])) return false;
     }
     return true;
 }
@@ -35,11 +31,6 @@ bool item_matches(std::string_view item, std::string_view phrase, bool inflectio
     return phrase.size() >= count && agree(item, phrase, count);
 }
 
-bool begins_meaning(char byte) {
-    char text[] = {byte, '\0'};
-    return !big_space(text);
-}
-
 }  // namespace
 
 bool has_meaning(std::string_view polish, std::string_view phrase) {
@@ -53,16 +44,15 @@ bool has_meaning(std::string_view polish, std::string_view phrase) {
     // budget, 12 times `cat FILE` with 10,000 matches listed: that search in 1,000,000 entries
     // took 67 ms without this look, 44 with it.)
     if (!line_feeds && !polish.empty() && !phrase.empty() &&
-        fold_case(polish.front()) != fold_case(phrase.front()) &&
-        polish.find(fold_case(phrase.front()), 1) == std::string_view::npos) {
+        capital_ascii_letter(polish.front()) != capital_ascii_letter(phrase.front()) &&
+        polish.find(capital_ascii_letter(phrase.front()), 1) == std::string_view::npos) {
         return false;
     }
     std::size_t begin = 0;
     for (std::size_t i = 0;; ++i) {
         i = line_feeds ? polish.find_first_of(" \n", i) : polish.find(' ', i);
         if (i == std::string_view::npos) break;
-        if (polish[i] == ' ' && (i + 1 == polish.size() || !begins_meaning(polish[i + 1])))
-            continue;
+        if (polish[i] == ' ' && (i + 1 == polish.size() || !is_capital(polish[i + 1]))) continue;
         if (same_text_ignoring_case(polish.substr(begin, i - begin), phrase)) return true;
         begin = i + 1;
     }
@@ -81,7 +71,7 @@ void addChar(char* text, char character) {
 
 void Spacjuj(char* text) {
     for (char* at = text; *at != '\0'; ++at) {
-        if (*at == ' ' && !big_space(at + 1)) *at = '\n';
+        if (*at == ' ' && is_capital(at[1])) *at = '\n';
     }
     addChar(text, '\n');
 }

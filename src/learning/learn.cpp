@@ -400,9 +400,7 @@ std::optional<std::string> dictionary_path(const LearnOrder& order) {
         if (!dictionary) return std::nullopt;
         return dictionary->path;
     }
-    char chosen[choice_buffer_size] = {};
-    if (!podaj(chosen, false)) return std::nullopt;
-    return file_form(chosen);
+    return choose_dictionary();
 }
 
 // How common words are, as far as the lists of common words go: the rarer ones (level 80

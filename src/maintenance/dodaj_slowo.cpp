@@ -201,10 +201,6 @@ const char* refused_dictionary_name(const char* name) {
     return nullptr;
 }
 
-void Dodaj_slowo(unsigned type, const Settings& settings) {
-    if (type < std::size(titles)) Dodaj_slowo(static_cast<DictionaryTask>(type), settings);
-}
-
 void Dodaj_slowo(DictionaryTask task, const Settings& settings) {
     char path[path_buffer_size] = {};
     bool unregistered = false;  // a new dictionary, not in the catalogue yet

@@ -3,14 +3,13 @@
 
 #include "settings/settings_file.hpp"
 
-// The operations of the dictionary menu that add words or create or delete a dictionary. The
-// number of each is its `type` for Dodaj_slowo.
+// The operations of the dictionary menu that add words or create or delete a dictionary.
 enum class DictionaryTask : unsigned {
-    add_to_main = 0,             // add entries to the main dictionary Baza.dat
-    add_to_important_words = 1,  // ... to the dictionary of the most important words
-    create_user_dictionary = 2,  // create a user dictionary (its name is asked), add entries
-    add_to_user_dictionary = 3,  // add entries to a user dictionary chosen from the catalogue
-    delete_user_dictionary = 4,  // delete one chosen from the catalogue (its backup stays)
+    add_to_main,             // add entries to the main dictionary Baza.dat
+    add_to_important_words,  // ... to the dictionary of the most important words
+    create_user_dictionary,  // create a user dictionary (its name is asked), add entries
+    add_to_user_dictionary,  // add entries to a user dictionary chosen from the catalogue
+    delete_user_dictionary,  // delete one chosen from the catalogue (its backup stays)
 };
 
 // Carries out `task`. Entries are read one after another and each is on disk before the next
@@ -19,9 +18,6 @@ enum class DictionaryTask : unsigned {
 // first complete entry. Returns on ESC at any prompt, after a failure, or once a dictionary has
 // been deleted.
 void Dodaj_slowo(DictionaryTask task, const Settings& settings);
-
-// The task whose number is `type`; any other number does nothing.
-void Dodaj_slowo(unsigned type, const Settings& settings);
 
 // Why `name` cannot name a new user dictionary, as the message that says so; nullptr when it
 // can. Refused are "." and "..", a name holding a folder separator, and a name whose path

@@ -37,24 +37,21 @@ using Change = std::function<EntryChange(const std::string& file, const std::str
 
 // Asks for the new entry of a modification, makes the change, and shows what came of it;
 // `say_gone` when an entry that is no longer there is said to be gone.
-bool change_shown(char* path, bool usun, bool say_gone, const Change& change) {
-    // The caller's buffer holds the file form, or the command form an earlier modification
-    // left in it.
-    const std::string file = file_form(path);
+bool change_shown(std::string_view path, bool usun, bool say_gone, const Change& change) {
+    const std::string file(path);
     std::string record;
     std::optional<Backup> backup;
     if (!usun) {
         const std::optional<TypedEntry> entry = type_entry();
         if (!entry) return false;
         record = entry_record(entry->polish, entry->english);
-        rplc(path, '/', '\\');
         platform::clear_screen();
     }
     // The file is written anew around the cut, streamed: memory stays the same for any size.
     // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says; it
     // is shown once the lock is let go, so that no key is waited for while it is held.
     const EntryChange outcome = change(file, record, usun ? nullptr : &backup);
-    if (backup) show_backup(path, *backup);
+    if (backup) show_backup(command_form(path).c_str(), *backup);
     switch (outcome) {
         case EntryChange::made:
             return true;
@@ -78,7 +75,7 @@ bool change_shown(char* path, bool usun, bool say_gone, const Change& change) {
 
 }  // namespace
 
-bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
+bool edytuj(unsigned long start, unsigned long end, std::string_view path, bool usun,
             const std::optional<platform::FileStamp>& walked) {
     return change_shown(
         path, usun, false,
@@ -88,7 +85,7 @@ bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
         });
 }
 
-bool edytuj(const WalkedEntry& chosen, char* path, bool usun) {
+bool edytuj(const WalkedEntry& chosen, std::string_view path, bool usun) {
     return change_shown(
         path, usun, true,
         [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {

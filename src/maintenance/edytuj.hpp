@@ -2,14 +2,15 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 
 // Removes the entry whose byte range is `start` to `end` from the dictionary at `path`
 // (`usun`), or asks for a new entry and puts it in the old one's place. Before a
-// modification `path` is turned into its form with backslashes, in the caller's buffer, and
-// the dictionary is copied to BAK. The file is replaced as a whole and atomically: it holds
+// modification the dictionary is copied to BAK; a failed copy names the dictionary in command
+// form. The file is replaced as a whole and atomically: it holds
 // either the old content or the new; it is streamed, so memory does not grow with its size.
 // The file is read and written under its lock (storage/dictionary_writes.hpp).
 // `walked` is the stamp of the file when a walk over its entries found the range: the file
@@ -18,11 +19,11 @@
 // cannot be read, has changed since it was walked or no longer holds that entry, after a red
 // message when another copy of the program kept the dictionary busy, and after the critical
 // error screen when the new file cannot be written.
-bool edytuj(unsigned long start, unsigned long end, char* path, bool usun,
+bool edytuj(unsigned long start, unsigned long end, std::string_view path, bool usun,
             const std::optional<platform::FileStamp>& walked = std::nullopt);
 
 // The same for the entry a search chose, which is found again by its bytes when the
 // dictionary has changed since the search walked it, and changed where it stands now. When it
 // is gone, or is no longer the only entry with those bytes, nothing changes (no backup either)
 // and a red message says so until a key is pressed.
-bool edytuj(const WalkedEntry& chosen, char* path, bool usun);
+bool edytuj(const WalkedEntry& chosen, std::string_view path, bool usun);

@@ -104,11 +104,11 @@ void show_missing_file() {
 
 void lista() {
     set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
-    char path[choice_buffer_size] = {};
     platform::clear_screen();
-    if (!podaj(path, true)) return;
+    const std::optional<std::string> path = choose_dictionary();
+    if (!path) return;
 
-    std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
+    std::optional<platform::File> file = platform::File::open(*path, platform::File::Mode::read);
     if (!file) {
         show_missing_file();
         return;

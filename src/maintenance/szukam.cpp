@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/center.hpp"
+#include "console/letters.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
-#include "console/polish_letters.hpp"
 #include "console/window_title.hpp"
 #include "maintenance/edytuj.hpp"
 #include "platform/console.hpp"
@@ -97,7 +97,7 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     return number - 1;
 }
 
-void handle(const WalkedEntry& chosen, char* path, bool usun) {
+void handle(const WalkedEntry& chosen, std::string_view path, bool usun) {
     if (edytuj(chosen, path, usun)) {
         platform::clear_screen();
         platform::set_colour(platform::Colour::green);
@@ -113,8 +113,8 @@ void handle(const WalkedEntry& chosen, char* path, bool usun) {
 void szukam(bool usun) {
     set_window_title(usun ? "  Słownik \x10 Usuń wpis ze słownika"_cp852
                           : "  Słownik \x10 Edytuj wpis ze słownika"_cp852);
-    char path[choice_buffer_size] = {};
-    if (!podaj(path, false)) return;
+    const std::optional<std::string> path = choose_dictionary();
+    if (!path) return;
     set_window_title("       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
 
     const SearchPrompt prompt = usun ? SearchPrompt::deleting : SearchPrompt::modifying;
@@ -126,7 +126,8 @@ void szukam(bool usun) {
             edit_line(phrase, search_capacity, {.search_prompt = prompt, .lower_rest = true});
         if (end == LineEnd::cancelled) return;
 
-        std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
+        std::optional<platform::File> file =
+            platform::File::open(*path, platform::File::Mode::read);
         if (!file) {
             platform::print("\n\nPlik nie istnieje!!!");
             platform::wait_for_key();
@@ -137,7 +138,7 @@ void szukam(bool usun) {
         const std::vector<Match> matches = scan(*file, phrase, end == LineEnd::entered);
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
-            const bool holds_entries = fsize(*file) > first_entry_offset;
+            const bool holds_entries = file->size() > first_entry_offset;
             file.reset();
             if (holds_entries) show_red_message("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
             continue;
@@ -151,6 +152,6 @@ void szukam(bool usun) {
         }
         file.reset();
         const Match& match = matches[chosen];
-        handle({{match.polish, match.english, match.start, match.end}, walked}, path, usun);
+        handle({{match.polish, match.english, match.start, match.end}, walked}, *path, usun);
     }
 }

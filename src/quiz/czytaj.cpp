@@ -41,7 +41,7 @@ struct Session {
     explicit Session(const Settings& settings_) : settings(settings_) {}
 
     const Settings& settings;
-    char path[choice_buffer_size] = {};
+    std::string path;
     ZeroCount order;
     unsigned asked = 0;
     EntryIndex index;
@@ -150,7 +150,7 @@ Outcome question(Session& session, bool po_polsku) {
         show_missing_dictionary();
         return Outcome::no_dictionary;
     }
-    if (fsize(*file) <= empty_dictionary_size) {
+    if (file->size() <= empty_dictionary_size) {
         show_empty_dictionary();
         return Outcome::no_dictionary;
     }
@@ -214,7 +214,9 @@ void end_session(const Session& session) {
 
 void Czytaj(const Settings& settings, bool po_polsku) {
     Session session(settings);
-    if (!podaj(session.path, false)) return;
+    std::optional<std::string> path = choose_dictionary();
+    if (!path) return;
+    session.path = std::move(*path);
     for (;;) {
         const Outcome outcome = question(session, po_polsku);
         if (outcome == Outcome::restart) continue;

@@ -93,20 +93,6 @@ void show_unusable_line() {
     show_red_message("TEN WPIS NIE WSKAZUJE SŁOWNIKA W FOLDERZE MOJE!!!"_cp852);
 }
 
-bool FileList(const char* path) {
-    switch (register_dictionary(path)) {
-        case Registration::listed_already:
-            show_already_listed(path);
-            return true;
-        case Registration::failed:
-            show_registration_failure();
-            return false;
-        case Registration::registered:
-            break;
-    }
-    return false;
-}
-
 bool dodaj_case4(char* path, bool remove, Deletion& deletion) {
     std::memset(path, 0, path_buffer_size);
     const auto chosen = choose_line(remove);

@@ -24,12 +24,6 @@ void show_registration_failure();
 // The red message for a catalogue line that names no file in the folder Moje, and a key.
 void show_unusable_line();
 
-// Registers the path of a new user dictionary. True when a line of the catalogue is that path
-// already: the user is told so, after a key the caller abandons the dictionary, and nothing
-// changes. False when the path has been appended as a new line, or when the catalogue could
-// not be opened or written (after a message and a key; the dictionary then stays unlisted).
-bool FileList(const char* path);
-
 // The buffer a dictionary's path is put in: at most 255 characters and the NUL.
 inline constexpr std::size_t path_buffer_size = 256;
 

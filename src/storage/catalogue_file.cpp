@@ -114,12 +114,3 @@ void tidy_catalogue(CatalogueTidy step) {
     platform::FileError error = platform::FileError::none;
     if (catalogue && holds_no_line(*catalogue)) platform::remove_file(catalogue_file, error);
 }
-
-Registration register_dictionary(std::string_view path) {
-    const auto catalogue = read_catalogue();
-    if (!catalogue) return Registration::failed;
-    if (is_listed(*catalogue, path)) return Registration::listed_already;
-    const bool appended = append_catalogue_lines({std::string(path)});
-    tidy_catalogue(CatalogueTidy::after_registration);
-    return appended ? Registration::registered : Registration::failed;
-}

@@ -81,11 +81,3 @@ enum class CatalogueTidy : std::uint64_t {
 // The catalogue tidy: deletes the catalogue when it holds no line and its size on disk is at
 // most the threshold of `step`.
 void tidy_catalogue(CatalogueTidy step);
-
-// Registering a new user dictionary's path.
-enum class Registration {
-    registered,      // appended as a new line
-    listed_already,  // a line is that path: nothing changed
-    failed,          // the catalogue cannot be read or written: nothing changed
-};
-Registration register_dictionary(std::string_view path);

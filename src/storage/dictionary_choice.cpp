@@ -5,7 +5,7 @@
 #include "storage/dictionary_file.hpp"
 #include "storage/file_names.hpp"
 
-DictionaryChoice choose_dictionary(const char* typed, const std::vector<CatalogueLine>& lines) {
+DictionaryChoice dictionary_of_choice(const char* typed, const std::vector<CatalogueLine>& lines) {
     DictionaryChoice choice;
     if (typed[0] == 'A' || typed[0] == 'a') {
         return {DictionaryChoice::Outcome::chosen, main_dictionary};

@@ -20,4 +20,4 @@ struct DictionaryChoice {
 // A text beginning with A or B (either case) chooses Baza.dat or Word_Base.dat; otherwise the
 // text is read as "%i" reads it (a sign, then decimal digits, "0x" and hexadecimal digits, or
 // 0 and octal digits) and names the catalogue line of that number, counted from 1.
-DictionaryChoice choose_dictionary(const char* typed, const std::vector<CatalogueLine>& lines);
+DictionaryChoice dictionary_of_choice(const char* typed, const std::vector<CatalogueLine>& lines);

@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/polish_letters.hpp"
 #include "platform/cp852.hpp"
 
 namespace {
-
-// Bytes taken from the file at a time by the scans over 0x00 bytes: as many as the file
-// buffers, so that the backward scan costs one read per chunk.
-constexpr std::size_t scan_chunk = 64 * 1024;
 
 // Bytes a walk reads at a time: more than the file's own buffer, so that they go straight
 // into the walk's block.
 constexpr std::size_t walk_block_size = 256 * 1024;
 
 }  // namespace
-
-bool is_capital_letter(char letter) {
-    char text[] = {letter, '\0'};
-    return !big_space(text);
-}
 
 std::string_view entry_fault_words(EntryStatus status) {
     switch (status) {
@@ -39,47 +29,10 @@ std::string_view entry_fault_words(EntryStatus status) {
     return {};
 }
 
-std::uint64_t fsize(const platform::File& file) {
-    return file.size();
-}
-
-std::uint64_t POZero(platform::File& file) {
-    const std::uint64_t size = fsize(file);
-    if (size < 2) return 0;
-    // The backward scan covers offsets size - 2 down to 0, one chunk at a time.
-    std::uint64_t chunk_end = size - 1;
-    int zeros = 0;
-    std::vector<char> bytes(scan_chunk);
-    while (chunk_end > 0) {
-        const std::uint64_t chunk_start = chunk_end > scan_chunk ? chunk_end - scan_chunk : 0;
-        const auto wanted = static_cast<std::size_t>(chunk_end - chunk_start);
-        if (file.read_at(chunk_start, bytes.data(), wanted) != wanted) return 0;  // it shrank
-        const std::string_view chunk(bytes.data(), wanted);
-        for (std::size_t at = chunk.size(); at > 0;) {
-            at = chunk.rfind('\0', at - 1);
-            if (at == std::string_view::npos) break;
-            if (++zeros == 2) return chunk_start + at;
-        }
-        chunk_end = chunk_start;
-    }
-    return 0;
-}
-
-unsigned rplc(char* text, char from, char to) {
-    unsigned replaced = 0;
-    for (; *text != '\0'; ++text) {
-        if (*text == from) {
-            *text = to;
-            ++replaced;
-        }
-    }
-    return replaced;
-}
-
 bool append_entry(platform::File& file, std::string_view polish, std::string_view english) {
     const EntryTexts entry{polish, english};
     if (!storable(entry)) return false;
-    return file.append(dictionary_bytes({entry}, fsize(file)));
+    return file.append(dictionary_bytes({entry}, file.size()));
 }
 
 EntryRead read_entry(platform::File& file, Wpis& entry) {
@@ -133,7 +86,7 @@ std::optional<EntryRange> find_entry_again(platform::File& file, const WalkedEnt
 }
 
 std::optional<std::uint64_t> next_entry_start(platform::File& file, ZeroCount& count) {
-    const std::uint64_t size = fsize(file);
+    const std::uint64_t size = file.size();
     char bytes[4096];
     while (count.offset < size) {
         const auto wanted =

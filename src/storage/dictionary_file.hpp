@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/letters.hpp"
 #include "platform/files.hpp"
 #include "storage/record.hpp"
 
@@ -25,17 +26,12 @@ enum class EntryStatus {
     polish_not_capital,   // it does not begin with a capital letter
 };
 
-// True when `letter` is a capital letter, "A" to "Z" or a Polish one.
-bool is_capital_letter(char letter);
-
 // Defined here, as is the walk's step below, so that the listing's loop over every entry of
 // a dictionary makes no call for either. (Listing budget, 8 times `cat FILE`: a listing of
 // 1,000,000 entries took 41 ms of processor time with both as calls, 37 ms without.)
 inline EntryStatus entry_status(std::string_view polish, std::string_view english) {
     const auto starts_with_capital = [](std::string_view text) {
-        // Most texts begin with "A" to "Z", which need no look at the Polish capitals.
-        return !text.empty() &&
-               ((text.front() >= 'A' && text.front() <= 'Z') || is_capital_letter(text.front()));
+        return !text.empty() && is_capital(text.front());
     };
     if (english.size() > english_word_limit) return EntryStatus::english_too_long;
     if (!starts_with_capital(english)) return EntryStatus::english_not_capital;
@@ -47,18 +43,6 @@ inline EntryStatus entry_status(std::string_view polish, std::string_view englis
 // The listing's words for a fault (code page 852), which the dictionary check gives too;
 // nothing for ok.
 std::string_view entry_fault_words(EntryStatus status);
-
-// The size of the file in bytes; its read position stays where it was.
-std::uint64_t fsize(const platform::File& file);
-
-// The offset of the 0x00 byte in front of the last entry: the second 0x00 met when the file
-// is read backwards from its second-to-last byte (18 for a dictionary of one entry). A file
-// with fewer than two 0x00 bytes there gives 0. The read position stays where it was.
-std::uint64_t POZero(platform::File& file);
-
-// Replaces every `from` in `text` by `to`; returns how many were replaced. Turns a user
-// dictionary's path into the form with backslashes: rplc(path, '/', '\\').
-unsigned rplc(char* text, char from, char to);
 
 // Appends one entry to a dictionary opened for appending, with the header in front of it
 // when the file holds fewer than 19 bytes (a file just created). Header and record go to disk

@@ -41,7 +41,7 @@ void EntryIndex::finish(std::uint64_t end) {
 
 void EntryIndex::build(platform::File& file) {
     clear();
-    const std::uint64_t size = fsize(file);
+    const std::uint64_t size = file.size();
     std::vector<char> block(block_size);
     for (std::uint64_t offset = 0; offset < size;) {
         std::size_t got = file.read_at(offset, block.data(), block.size());

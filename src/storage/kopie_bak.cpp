@@ -27,8 +27,3 @@ bool show_backup(const char* path, Backup outcome) {
     tidy_catalogue(CatalogueTidy::after_backup);
     return true;
 }
-
-bool KopieBAK(const char* path, bool) {
-    platform::FileError error = platform::FileError::none;
-    return show_backup(path, back_up_dictionary(file_form(path), error));
-}

@@ -2,11 +2,9 @@
 //
 // Inside the program a path has one form, with '/' as the folder separator: "Baza.dat",
 // "Moje/Zwierzęta.dat", "BAK/Zwierzęta.dat.BAK", as the catalogue keeps it and as the files
-// are opened. The form with '\\' (the command form) exists only at the edges that show or
-// take it: a report that names a file as a command interpreter would (a failed copy or
-// deletion), KopieBAK, which is given it, and edytuj, which leaves it in its caller's buffer.
-// Each edge converts once; nothing converts back and forth. The on-disk name of a path is
-// platform::native_path's business.
+// are opened. The form with '\\' (the command form) exists only in the reports that name a
+// file as a command interpreter would (a failed copy or deletion), which convert it once.
+// The on-disk name of a path is platform::native_path's business.
 #pragma once
 
 #include <string>

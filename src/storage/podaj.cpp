@@ -24,7 +24,7 @@ void show_no_such_index() {
     platform::set_colour(platform::Colour::normal);
 }
 
-bool podaj(char* path, bool) {
+std::optional<std::string> choose_dictionary() {
     platform::clear_screen();
     const std::string catalogue = read_catalogue().value_or("");
     const auto lines = catalogue_lines(catalogue);
@@ -33,18 +33,19 @@ bool podaj(char* path, bool) {
     platform::print("\nChcę skorzystać ze słownika nr >> "_cp852);
 
     char typed[choice_capacity] = {};
-    if (edit_line(typed, sizeof typed, {.help_key = true}) == LineEnd::cancelled) return false;
-    const DictionaryChoice choice = choose_dictionary(typed, lines);
+    if (edit_line(typed, sizeof typed, {.help_key = true}) == LineEnd::cancelled) {
+        return std::nullopt;
+    }
+    DictionaryChoice choice = dictionary_of_choice(typed, lines);
     switch (choice.outcome) {
         case DictionaryChoice::Outcome::no_such_index:
             show_no_such_index();
-            return false;
+            return std::nullopt;
         case DictionaryChoice::Outcome::unusable_line:
             show_unusable_line();
-            return false;
+            return std::nullopt;
         case DictionaryChoice::Outcome::chosen:
             break;
     }
-    copy_text(path, choice_buffer_size, choice.path);
-    return true;
+    return std::move(choice.path);
 }

@@ -19,7 +19,7 @@ using test::typed;
 struct Call {
     unsigned len = 32;
     bool keep_first = false;
-    unsigned short prompt_mode = 0;
+    SearchPrompt search_prompt = SearchPrompt::none;
     bool digits_only = false;
     bool help_key = false;
     bool lower_rest = false;
@@ -37,8 +37,12 @@ class LineEditorTest : public test::ScreenTest {
     bool edit(const Call& call, std::string script) {
         keys(std::move(script));
         return run([&] {
-            result = Duza_litera(line, call.len, call.keep_first, call.prompt_mode,
-                                 call.digits_only, call.help_key, call.lower_rest);
+            result = edit_line(line, call.len,
+                               {.keep_first = call.keep_first,
+                                .search_prompt = call.search_prompt,
+                                .digits_only = call.digits_only,
+                                .help_key = call.help_key,
+                                .lower_rest = call.lower_rest});
         });
     }
 
@@ -46,7 +50,7 @@ class LineEditorTest : public test::ScreenTest {
     std::string text() const { return test::utf8(line); }
 
     char line[1000] = {};
-    unsigned short result = 99;
+    LineEnd result = LineEnd::cancelled;
 };
 
 TEST_F(LineEditorTest, KeepsAndConvertsTheTypedTextAsTheCallerAsks) {
@@ -72,7 +76,7 @@ TEST_F(LineEditorTest, KeepsAndConvertsTheTypedTextAsTheCallerAsks) {
         SCOPED_TRACE(c.name);
         platform::clear_screen();
         ASSERT_TRUE(edit(c.call, c.keys + ENTER));
-        EXPECT_EQ(result, 5);
+        EXPECT_EQ(result, LineEnd::entered);
         EXPECT_EQ(text(), c.expected);
         EXPECT_EQ(row(0), c.expected);
     }
@@ -110,7 +114,7 @@ TEST_F(LineEditorTest, DropsEveryOtherByteSilently) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(edit(c.call, every_key + ENTER));
-        EXPECT_EQ(result, 5);
+        EXPECT_EQ(result, LineEnd::entered);
         EXPECT_EQ(std::string(line), c.expected);
         EXPECT_FALSE(platform::second_byte_expected());
     }
@@ -140,18 +144,19 @@ TEST_F(LineEditorTest, AFullBufferBeepsAtEveryKeyButTheEditingOnes) {
     // A letter, an ordinary TAB, F1 and Up (two bytes each): six beeps.
     ASSERT_TRUE(edit({.len = 4}, "abcd" + TAB + test::F1 + test::UP + BACKSPACE + "e" + ENTER));
     EXPECT_EQ(bells(), 6);
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(result, LineEnd::entered);
     EXPECT_EQ(text(), "Abe");
     EXPECT_EQ(row(0), "Abe");
     EXPECT_FALSE(platform::second_byte_expected());
 
     ASSERT_TRUE(edit({.len = 4}, "abcd" + ESC));
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LineEnd::cancelled);
     EXPECT_EQ(text(), "Abc");
 }
 
 TEST_F(LineEditorTest, AFullBufferStillSwitchesThePromptAndShowsHelp) {
-    EXPECT_FALSE(edit({.len = 2, .prompt_mode = 1, .help_key = true}, "ab" + TAB + BACKTICK));
+    EXPECT_FALSE(edit({.len = 2, .search_prompt = SearchPrompt::deleting, .help_key = true},
+                      "ab" + TAB + BACKTICK));
     EXPECT_EQ(snapshots()[3].text(), "Podaj wpis do skasowania (POL): A");
     EXPECT_EQ(row(2), "1. Kliknij prawym przyciskiem myszy na pasku tytułowym i");
     EXPECT_EQ(bells(), 1);
@@ -159,46 +164,44 @@ TEST_F(LineEditorTest, AFullBufferStillSwitchesThePromptAndShowsHelp) {
 
 TEST_F(LineEditorTest, TabSwitchesTheSearchPromptBetweenTheLanguages) {
     const struct {
-        unsigned short mode;
+        SearchPrompt mode;
         std::string english, polish;
     } cases[] = {
-        {1, "Podaj wpis do skasowania (ANG): ", "Podaj wpis do skasowania (POL): "},
-        {2, "Podaj wpis do edycji (ANG): ", "Podaj wpis do edycji (POL): "},
+        {SearchPrompt::deleting,
+         "Podaj wpis do skasowania (ANG): ", "Podaj wpis do skasowania (POL): "},
+        {SearchPrompt::modifying, "Podaj wpis do edycji (ANG): ", "Podaj wpis do edycji (POL): "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        const Call call{.len = 1000, .prompt_mode = c.mode, .lower_rest = true};
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        const Call call{.len = 1000, .search_prompt = c.mode, .lower_rest = true};
 
         platform::clear_screen();
         platform::print(c.english);
         ASSERT_TRUE(edit(call, "aB" + TAB + "c" + ENTER));
-        EXPECT_EQ(result, 6);
+        EXPECT_EQ(result, LineEnd::entered_polish);
         EXPECT_EQ(text(), "Abc");
         EXPECT_EQ(screen_text(), c.polish + "Abc");
 
         platform::clear_screen();
         platform::print(c.english);
         ASSERT_TRUE(edit(call, "a" + TAB + TAB + "b" + ENTER));
-        EXPECT_EQ(result, 5);
+        EXPECT_EQ(result, LineEnd::entered);
         EXPECT_EQ(text(), "Ab");
         EXPECT_EQ(screen_text(), c.english + "Ab");
 
         // Each call starts with the English prompt.
         ASSERT_TRUE(edit(call, ENTER));
-        EXPECT_EQ(result, 5);
+        EXPECT_EQ(result, LineEnd::entered);
     }
 }
 
-TEST_F(LineEditorTest, TabIsAnOrdinaryRejectedKeyInTheOtherModes) {
-    for (const unsigned short mode : {0, 3}) {
-        SCOPED_TRACE(mode);
-        platform::clear_screen();
-        platform::print("Wpisz: ");
-        ASSERT_TRUE(edit({.prompt_mode = mode}, "a" + TAB + "b" + ENTER));
-        EXPECT_EQ(result, 5);
-        EXPECT_EQ(text(), "Ab");
-        EXPECT_EQ(screen_text(), "Wpisz: Ab");
-    }
+TEST_F(LineEditorTest, TabIsAnOrdinaryRejectedKeyWithoutASearchPrompt) {
+    platform::clear_screen();
+    platform::print("Wpisz: ");
+    ASSERT_TRUE(edit({}, "a" + TAB + "b" + ENTER));
+    EXPECT_EQ(result, LineEnd::entered);
+    EXPECT_EQ(text(), "Ab");
+    EXPECT_EQ(screen_text(), "Wpisz: Ab");
     EXPECT_EQ(bells(), 0);
 }
 
@@ -236,7 +239,7 @@ TEST_F(LineEditorTest, CapitalOIsTakenForTheCursorKeyPrefix) {
 
 TEST_F(LineEditorTest, APendingPrefixOutlivesTheCall) {
     ASSERT_TRUE(edit(english_word, typed("Ó") + ESC));
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LineEnd::cancelled);
     EXPECT_EQ(text(), "");
     EXPECT_TRUE(platform::second_byte_expected());
 
@@ -249,22 +252,22 @@ TEST_F(LineEditorTest, EscapeKeepsTheTypedTextAndTheNextCallStartsBlank) {
     // Bytes left past the old text's end never join the typed text.
     std::memcpy(line, "x\0zzzz", 7);
     ASSERT_TRUE(edit(english_word, "abc" + ESC));
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LineEnd::cancelled);
     EXPECT_EQ(text(), "Abc");
 
     ASSERT_TRUE(edit(english_word, "abcd" + BACKSPACE + ESC));
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LineEnd::cancelled);
     EXPECT_EQ(text(), "Abc");
 
     ASSERT_TRUE(edit(english_word, "d" + ENTER));
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(result, LineEnd::entered);
     EXPECT_EQ(std::string(line, 3), std::string("D\0\0", 3));
 }
 
 TEST_F(LineEditorTest, EnterOnAnEmptyLineConfirmsAnEmptyText) {
     std::strcpy(line, "stary tekst");
     ASSERT_TRUE(edit(english_word, BACKSPACE + ENTER));
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(result, LineEnd::entered);
     EXPECT_EQ(std::string(line, 12), std::string(12, '\0'));
     // BACKSPACE at the start of the line prints nothing.
     EXPECT_EQ(transcript(), "");
@@ -287,9 +290,9 @@ TEST_F(LineEditorTest, BacktickShowsTheHelpAndTypingGoesOnBelowIt) {
 
 TEST_F(LineEditorTest, NoBufferReturnsAtOnce) {
     keys("a" + ENTER);
-    unsigned short got = 99;
-    ASSERT_TRUE(run([&] { got = Duza_litera(nullptr, 32, false, 0, false, false, false); }));
-    EXPECT_EQ(got, 0);
+    LineEnd got = LineEnd::entered;
+    ASSERT_TRUE(run([&] { got = edit_line(nullptr, 32, {}); }));
+    EXPECT_EQ(got, LineEnd::cancelled);
     EXPECT_EQ(keys_read(), 0u);
 }
 

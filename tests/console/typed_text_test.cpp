@@ -15,7 +15,7 @@ class TypedText : public test::ScreenTest {
     std::string typed_in_editor(const std::string& utf8) {
         keys(test::typed(utf8) + test::ENTER);
         char buffer[255] = {};
-        EXPECT_TRUE(run([&] { Duza_litera(buffer, sizeof buffer, false, 0, false, false, true); }));
+        EXPECT_TRUE(run([&] { edit_line(buffer, sizeof buffer, {.lower_rest = true}); }));
         return buffer;
     }
 };

@@ -357,13 +357,6 @@ TEST_F(DodajSlowoTest, AnEntryThatCannotBeWrittenLeavesTheDictionaryAsItWas) {
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
-TEST_F(DodajSlowoTest, AnUnknownTypeDoesNothing) {
-    keys("x");
-    EXPECT_TRUE(run([&] { Dodaj_slowo(5u, settings); }));
-    EXPECT_EQ(keys_read(), 0u);
-    EXPECT_EQ(screen_text(), "");
-}
-
 TEST_F(DodajSlowoTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStored) {
     settings.back_up_dictionaries = true;
     write("Baza.dat", header + record("Kot", "Cat"));

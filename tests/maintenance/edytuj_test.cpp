@@ -45,17 +45,12 @@ class EdytujTest : public test::ScreenTest {
     // Runs edytuj on `file` with `script`; its result (false also when the keys ran out).
     bool rewrite(Range range, const std::string& file, bool usun, const std::string& script = "",
                  const std::optional<platform::FileStamp>& walked = std::nullopt) {
-        path.assign(1000, '\0');
-        path.replace(0, file.size(), file);
         keys(script);
         bool result = false;
         const bool returned =
-            run([&] { result = edytuj(range.start, range.end, path.data(), usun, walked); });
+            run([&] { result = edytuj(range.start, range.end, file, usun, walked); });
         return returned && result;
     }
-    std::string path_after() const { return path.c_str(); }
-
-    std::string path;
 };
 
 TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
@@ -73,7 +68,6 @@ TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
         write("Baza.dat", three);
         EXPECT_TRUE(rewrite(c.range, "Baza.dat", true));
         EXPECT_EQ(read("Baza.dat"), c.after);
-        EXPECT_EQ(path_after(), "Baza.dat");
     }
     // The only entry: the header stays, ready for the next added entry.
     write("Baza.dat", header + cat);
@@ -175,16 +169,19 @@ TEST_F(EdytujTest, AFailedBackupIsReportedAndTheEntryModifiedAllTheSame) {
     }
 }
 
-TEST_F(EdytujTest, AModifiedUserDictionaryKeepsItsPathInCommandForm) {
+TEST_F(EdytujTest, AUserDictionaryIsNamedInCommandForm) {
     fs::create_directory("Moje");
     const std::string on_disk = "Moje/Zwierzęta.dat";  // names on disk are UTF-8
     write(on_disk, three);
-    EXPECT_TRUE(rewrite(last, test::cp852("Moje/Zwierzęta.dat"), false, new_entry("ox", "wół")));
-    EXPECT_EQ(path_after(), test::cp852("Moje\\Zwierzęta.dat"));
+    fs::create_directories("BAK/Zwierzęta.dat.BAK");  // the copy cannot take its place
+    EXPECT_TRUE(
+        rewrite(last, test::cp852("Moje/Zwierzęta.dat"), false, new_entry("ox", "wół") + "x"));
+    EXPECT_NE(transcript().find("Nie można skopiować pliku Moje\\Zwierzęta.dat"),
+              std::string::npos);
     EXPECT_EQ(read(on_disk), header + cat + dog + test::record({"Wół", "Ox"}));
-    EXPECT_EQ(read("BAK/Zwierzęta.dat.BAK"), three);
+    fs::remove("BAK/Zwierzęta.dat.BAK");
     // The command form opens the same file.
-    EXPECT_TRUE(rewrite(first, path_after(), true));
+    EXPECT_TRUE(rewrite(first, test::cp852("Moje\\Zwierzęta.dat"), true));
     EXPECT_EQ(read(on_disk), header + dog + test::record({"Wół", "Ox"}));
     EXPECT_EQ(std::distance(fs::directory_iterator("Moje"), fs::directory_iterator()), 1);
 }

@@ -73,49 +73,42 @@ class CatalogueTest : public test::ScreenTest {
         return result;
     }
 
-    std::optional<bool> registered(const char* new_path, std::string script = "") {
-        keys(std::move(script));
-        bool result = false;
-        if (!run([&] { result = FileList(new_path); })) return std::nullopt;
-        return result;
-    }
-
     char path[300] = {};
 };
 
-TEST_F(CatalogueTest, RegistrationAppendsOneLineWithCrLf) {
-    EXPECT_EQ(registered("Moje/a.dat"), false);
+TEST_F(CatalogueTest, AppendingAddsOneLineWithCrLf) {
+    EXPECT_TRUE(append_catalogue_lines({"Moje/a.dat"}));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
     EXPECT_EQ(read("FileList.ini").size(), 12u);
-    EXPECT_EQ(registered("Moje/Żaba.dat"_cp852), false);
+    EXPECT_TRUE(append_catalogue_lines({"Moje/Żaba.dat"_cp852}));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/Żaba.dat\r\n"_cp852);
-    EXPECT_EQ(screen_text(), "");
-    EXPECT_EQ(keys_read(), 0u);
 }
 
-TEST_F(CatalogueTest, RegisteringAListedPathIsRefusedAfterAMessage) {
-    write("FileList.ini", three_lines);
-    EXPECT_EQ(registered("Moje/b.dat", "x"), true);
+TEST_F(CatalogueTest, AListedPathIsSaidToBeThereAlready) {
+    keys("x");
+    EXPECT_TRUE(run([] { show_already_listed("Moje/b.dat"); }));
     EXPECT_EQ(keys_read(), 1u);
     const auto& waiting = snapshots().back();
     EXPECT_EQ(waiting.rows[4], std::string(19, ' ') + "Plik o nazwie \"b.dat\" już istnieje!!!");
     EXPECT_EQ(waiting.bells, 1);
-    EXPECT_EQ(read("FileList.ini"), three_lines);
 }
 
-TEST_F(CatalogueTest, RegistrationComparesWholeLines) {
-    write("FileList.ini", "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\n");
-    EXPECT_EQ(registered("Moje/a.dat"), false);
-    EXPECT_EQ(registered("Moje/b.dat"), false);
-    EXPECT_EQ(registered("Moje/a.dat.da"), false);
-    EXPECT_EQ(
-        read("FileList.ini"),
-        "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\nMoje/a.dat\r\nMoje/b.dat\r\nMoje/a.dat.da\r\n");
-    EXPECT_EQ(registered("Moje/a.dat.dat", "x"), true);
-    EXPECT_EQ(registered("moje/a.dat", ""), false);  // the comparison keeps case
+TEST(CatalogueLines, AListedPathIsAWholeLine) {
+    const std::string catalogue = "Moje/a.dat.dat\r\nMoje/xMoje/b.dat\r\nMoje/n.dat\n";
+    const struct {
+        const char* path;
+        bool listed;
+    } cases[] = {
+        {"Moje/a.dat.dat", true}, {"Moje/n.dat", true},     {"Moje/a.dat", false},
+        {"Moje/b.dat", false},    {"Moje/a.dat.da", false}, {"moje/a.dat.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(is_listed(catalogue, c.path), c.listed);
+    }
 }
 
-TEST_F(CatalogueTest, RegistrationEndsAForeignLastLineFirst) {
+TEST_F(CatalogueTest, AppendingEndsAForeignLastLineFirst) {
     const struct {
         std::string before;
         std::string after;
@@ -128,48 +121,40 @@ TEST_F(CatalogueTest, RegistrationEndsAForeignLastLineFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(test::utf8(c.before));
         write("FileList.ini", c.before);
-        EXPECT_EQ(registered("Moje/n.dat"), false);
+        EXPECT_TRUE(append_catalogue_lines({"Moje/n.dat"}));
         EXPECT_EQ(read("FileList.ini"), c.after);
-        // A foreign listing of the same path, LF and all, is found.
-        EXPECT_EQ(registered("Moje/n.dat", "x"), true);
     }
-    write("FileList.ini", "Moje/n.dat\n");
-    EXPECT_EQ(registered("Moje/n.dat", "x"), true);
-    EXPECT_EQ(read("FileList.ini"), "Moje/n.dat\n");
 }
 
 TEST_F(CatalogueTest, ALongCatalogueLosesNoLine) {
     const std::string catalogue = numbered_catalogue(400);  // far past 1000 bytes
     write("FileList.ini", catalogue);
-    EXPECT_EQ(registered("Moje/d400.dat", "x"), true);
-    EXPECT_EQ(registered("Moje/new.dat"), false);
+    EXPECT_TRUE(is_listed(*read_catalogue(), "Moje/d400.dat"));
+    EXPECT_TRUE(append_catalogue_lines({"Moje/new.dat"}));
     EXPECT_EQ(read("FileList.ini"), catalogue + "Moje/new.dat\r\n");
 }
 
 TEST_F(CatalogueTest, TheNameInTheMessageIsCutTo127Characters) {
     const std::string name(200, 'n');
-    const std::string long_path = "Moje/" + name;
-    write("FileList.ini", long_path + "\r\n");
-    EXPECT_EQ(registered(long_path.c_str(), "x"), true);
+    keys("x");
+    EXPECT_TRUE(run([&] { show_already_listed(("Moje/" + name).c_str()); }));
     EXPECT_NE(transcript().find("\"" + name.substr(0, 127) + "\" już"), std::string::npos);
 }
 
-TEST_F(CatalogueTest, ACatalogueThatCannotBeOpenedOrWrittenIsReported) {
-    const std::string message = std::string(35, ' ') + "BŁĄD nr.1";
+TEST_F(CatalogueTest, ACatalogueThatCannotBeOpenedOrWrittenChangesNothing) {
     std::filesystem::create_directory("FileList.ini");
-    EXPECT_EQ(registered("Moje/a.dat", "x"), false);
-    EXPECT_EQ(snapshots().back().rows[0], message);
+    EXPECT_EQ(read_catalogue(), std::nullopt);
+    keys("x");
+    EXPECT_TRUE(run([] { show_registration_failure(); }));
+    EXPECT_EQ(snapshots().back().rows[0], std::string(35, ' ') + "BŁĄD nr.1");
     EXPECT_TRUE(std::filesystem::is_directory("Moje"));
     std::filesystem::remove("FileList.ini");
 
     platform::set_write_fault_hook([](platform::WriteStep, std::string_view) { return false; });
-    platform::clear_screen();
-    EXPECT_EQ(registered("Moje/a.dat", "x"), false);
-    EXPECT_EQ(snapshots().back().rows[0], message);
-    EXPECT_FALSE(exists("FileList.ini"));  // the empty catalogue it made is tidied away
-
+    EXPECT_FALSE(append_catalogue_lines({"Moje/a.dat"}));
+    EXPECT_FALSE(exists("FileList.ini"));
     write("FileList.ini", three_lines);
-    EXPECT_EQ(registered("Moje/d.dat", "x"), false);
+    EXPECT_FALSE(append_catalogue_lines({"Moje/d.dat"}));
     EXPECT_EQ(read("FileList.ini"), three_lines);
 }
 

@@ -125,12 +125,6 @@ TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
             }
         }
 
-        // The backward scan.
-        const std::uint64_t last = POZero(*file);
-        if (last != 0) {
-            ASSERT_LT(last, size - 1);
-            ASSERT_EQ(content[last], '\0');
-        }
         EXPECT_EQ(file->position(), 7u);
     }
 }
@@ -207,13 +201,11 @@ TEST_F(DamagedFilesTest, CatalogueReadersTakeAnyBytes) {
             EXPECT_EQ(read("FileList.ini"), catalogue);
         }
 
-        // The dictionary choice and a registration on the same bytes.
+        // The dictionary choice and an appended line on the same bytes.
         write("FileList.ini", catalogue);
         keys(std::to_string(number(0, 5)) + test::ENTER + "x");
-        std::string choice(choice_buffer_size, '\0');
-        run([&] { podaj(choice.data(), false); });
-        keys("x");
-        run([&] { FileList("Moje/a.dat"); });
+        run([] { choose_dictionary(); });
+        append_catalogue_lines({"Moje/a.dat"});
         const std::string after = read("FileList.ini");
         EXPECT_EQ(after.substr(0, catalogue.size()), catalogue);
         platform::clear_screen();

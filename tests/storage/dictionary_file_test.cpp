@@ -99,48 +99,13 @@ TEST_F(DictionaryFileTest, CountingZeroBytesFindsTheSameEntryStarts) {
     EXPECT_EQ(file.position(), 33u);
 }
 
-TEST_F(DictionaryFileTest, POZeroFindsTheZeroInFrontOfTheLastEntryAndKeepsThePosition) {
-    write("two.dat", two_entries);
-    write("one.dat", header + kot_cat);
-    auto two = open("two.dat", platform::File::Mode::read);
-    two.seek(33);
-    EXPECT_EQ(POZero(two), 28u);
-    EXPECT_EQ(two.position(), 33u);
-    auto one = open("one.dat", platform::File::Mode::read);
-    EXPECT_EQ(POZero(one), 18u);
-    EXPECT_EQ(one.position(), 0u);
-}
-
-TEST_F(DictionaryFileTest, POZeroStopsAtTheStartOfAFileWithTooFewZeroBytes) {
-    for (const std::string& bytes : {""s, "\0"s, "abc"s, "a\0b"s, header, header + "\x04Kot"s}) {
-        SCOPED_TRACE(bytes.size());
-        write("x.dat", bytes);
-        auto file = open("x.dat", platform::File::Mode::read);
-        EXPECT_EQ(POZero(file), 0u);
-    }
-}
-
-TEST_F(DictionaryFileTest, POZeroWorksAcrossManyReadChunks) {
+TEST_F(DictionaryFileTest, EntryStartsAreCountedAcrossManyReads) {
     std::string bytes = header;
     for (int i = 0; i < 30000; ++i) bytes += kot_cat;
     bytes += pies_dog;
     write("big.dat", bytes);
     auto file = open("big.dat", platform::File::Mode::read);
-    EXPECT_EQ(POZero(file), bytes.size() - pies_dog.size() - 1);
-
-    // A single entry behind a long run without any 0x00 byte.
-    write("long.dat", header + std::string(200000, 'x') + kot_cat);
-    auto lonely = open("long.dat", platform::File::Mode::read);
-    EXPECT_EQ(POZero(lonely), 18u);
     EXPECT_EQ(entry_starts(file).size(), 30001u);
-}
-
-TEST_F(DictionaryFileTest, FsizeKeepsThePosition) {
-    write("Baza.dat", two_entries);
-    auto file = open("Baza.dat", platform::File::Mode::read);
-    file.seek(21);
-    EXPECT_EQ(fsize(file), 40u);
-    EXPECT_EQ(file.position(), 21u);
 }
 
 TEST_F(DictionaryFileTest, AFileOfTheHeaderAloneGetsNoSecondHeader) {
@@ -256,17 +221,6 @@ TEST_F(DictionaryFileTest, ZeroCountingSkipsAZeroAtTheVeryEnd) {
     auto b = open("b.dat", platform::File::Mode::read);
     EXPECT_TRUE(entry_starts(a).empty());
     EXPECT_EQ(entry_starts(b), (std::vector<std::uint64_t>{23}));
-}
-
-TEST(Rplc, TurnsTheFolderSlashIntoABackslash) {
-    char user[] = "Moje/Zwierzeta.dat";
-    char builtin[] = "Baza.dat";
-    EXPECT_EQ(rplc(user, '/', '\\'), 1u);
-    EXPECT_STREQ(user, "Moje\\Zwierzeta.dat");
-    EXPECT_EQ(rplc(builtin, '/', '\\'), 0u);
-    EXPECT_STREQ(builtin, "Baza.dat");
-    char many[] = "a/b/c";
-    EXPECT_EQ(rplc(many, '/', '\\'), 2u);
 }
 
 }  // namespace

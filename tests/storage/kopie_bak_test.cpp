@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp852.hpp"
+#include "storage/paths.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -28,7 +29,12 @@ class KopieBakTest : public test::ScreenTest {
     std::optional<bool> backup(const std::string& path, std::string script = "") {
         keys(std::move(script));
         bool result = false;
-        if (!run([&] { result = KopieBAK(path.c_str(), false); })) return std::nullopt;
+        // A copy as the screens make one, and show it.
+        const auto copy = [&] {
+            platform::FileError error = platform::FileError::none;
+            result = show_backup(path.c_str(), back_up_dictionary(file_form(path), error));
+        };
+        if (!run(copy)) return std::nullopt;
         return result;
     }
 };

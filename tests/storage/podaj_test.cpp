@@ -21,12 +21,12 @@ class PodajTest : public test::ScreenTest {
     // Runs podaj with `script`; the result, or nothing when the keys ran out.
     std::optional<bool> choose(std::string script) {
         keys(std::move(script));
-        path.assign(choice_buffer_size, '\0');
-        bool result = false;
-        if (!run([&] { result = podaj(path.data(), false); })) return std::nullopt;
-        return result;
+        std::optional<std::string> chosen;
+        if (!run([&] { chosen = choose_dictionary(); })) return std::nullopt;
+        path = chosen.value_or("");
+        return chosen.has_value();
     }
-    std::string chosen() const { return path.c_str(); }
+    std::string chosen() const { return path; }
 
     std::string path;
 };
