@@ -40,7 +40,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/add_words.hpp"
+#include "maintenance/delete_dictionary.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "platform/console.hpp"
@@ -139,7 +140,7 @@ const std::vector<Operation>& operations() {
         {"delete", Anchor::copy, true, [] { szukam(true); },
          [] { return Script().type("A").key(ENTER).type("lanternfish").timed(ENTER).key(ESC); }},
         {"add_with_backup", Anchor::copy, false,
-         [] { Dodaj_slowo(DictionaryTask::add_to_main, {.back_up_dictionaries = true}); },
+         [] { add_words(WordsTarget::main, {.back_up_dictionaries = true}); },
          [] { return Script().type("otter").key(ENTER).type("wydra").timed(ENTER).key(ESC); }},
     };
     return all;

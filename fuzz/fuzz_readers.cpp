@@ -50,7 +50,7 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "settings/settings.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_screens.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 

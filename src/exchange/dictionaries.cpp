@@ -1,6 +1,5 @@
 #include "exchange/dictionaries.hpp"
 
-#include "maintenance/dodaj_slowo.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue_file.hpp"
@@ -8,12 +7,6 @@
 
 namespace exchange {
 namespace {
-
-// The name the choice screen shows for a catalogue line: the text behind its first '/'.
-std::string_view shown_name(std::string_view line) {
-    const auto slash = line.find('/');
-    return slash == std::string_view::npos ? line : line.substr(slash + 1);
-}
 
 // The catalogue's lines; none when there is no catalogue or it cannot be read.
 std::vector<std::string> listed_paths() {
@@ -66,9 +59,9 @@ std::variant<Dictionary, std::string> new_user_dictionary(std::string_view name)
     if (!text) return std::string("nazwa słownika ma znak spoza strony kodowej 852");
     if (text->empty()) return std::string("nazwa słownika jest pusta");
     if (text->find('\0') != std::string::npos) return std::string("nazwa słownika ma bajt 0");
-    // The menu's own rule and its messages; the NUL byte above is the one character they
-    // cannot see in a C string.
-    if (const char* refusal = refused_dictionary_name(text->c_str())) return shown(refusal);
+    // The menu's own rule and its messages.
+    const NameRefusal refusal = dictionary_name_refusal(*text);
+    if (refusal != NameRefusal::none) return shown(name_refusal_message(refusal));
     return Dictionary{user_dictionary_path(*text), false};
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "console/answers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
@@ -158,9 +159,9 @@ struct Session {
 // Whether `typed` is what the quiz accepts for the card.
 bool accepted(const Session& session, const StudyCard& card, const CardTexts& texts,
               const char* typed) {
-    if (card.direction == Direction::english) return same_text_ignoring_case(typed, texts.english);
+    if (card.direction == Direction::english) return accepts_english(typed, texts.english);
     return std::any_of(texts.lists.begin(), texts.lists.end(), [&](const std::string& list) {
-        return Szukaj(list.c_str(), typed, session.inflection);
+        return accepts_meaning(list, typed, session.inflection);
     });
 }
 
@@ -175,8 +176,8 @@ bool accepted_elsewhere(const Session& session, const StudyCard& card, const cha
     while (walk.next(entry) == EntryRead::entry) {
         if (card_word(entry.english) == word) continue;
         if (card.direction == Direction::english) {
-            if (same_text_ignoring_case(typed, entry.english)) return true;
-        } else if (Szukaj(meaning_list(entry.polish).c_str(), typed, session.inflection)) {
+            if (accepts_english(typed, entry.english)) return true;
+        } else if (accepts_meaning(meaning_list(entry.polish), typed, session.inflection)) {
             return true;
         }
     }

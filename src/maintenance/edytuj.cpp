@@ -10,10 +10,10 @@
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "storage/backup_reports.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/dictionary_writes.hpp"
 #include "storage/file_names.hpp"
-#include "storage/kopie_bak.hpp"
 #include "storage/paths.hpp"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
-#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/add_words.hpp"
+#include "maintenance/delete_dictionary.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "platform/console.hpp"
@@ -12,13 +13,13 @@
 void menu_slownik(const Settings& settings) {
     const MenuKey menu_keys[] = {
         {platform::key::tab, [] { lista(); }},
-        {'1', [&] { Dodaj_slowo(DictionaryTask::add_to_main, settings); }},
-        {'2', [&] { Dodaj_slowo(DictionaryTask::add_to_important_words, settings); }},
-        {'3', [&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); }},
-        {'4', [&] { Dodaj_slowo(DictionaryTask::create_user_dictionary, settings); }},
+        {'1', [&] { add_words(WordsTarget::main, settings); }},
+        {'2', [&] { add_words(WordsTarget::important_words, settings); }},
+        {'3', [&] { add_words(WordsTarget::user_dictionary, settings); }},
+        {'4', [&] { add_words(WordsTarget::new_user_dictionary, settings); }},
         {'8', [] { szukam(false); }},
         {'9', [] { szukam(true); }},
-        {'0', [&] { Dodaj_slowo(DictionaryTask::delete_user_dictionary, settings); }},
+        {'0', [&] { delete_user_dictionary(); }},
     };
     set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);
     platform::clear_screen();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/answers.hpp"
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
@@ -54,7 +55,7 @@ struct Session {
 struct Question {
     char polish[polish_text_limit + 1] = {};
     char english[english_word_limit + 1] = {};
-    char meaning_list[polish_text_limit + 2] = {};  // one meaning a line, each line ended
+    std::string meanings;  // the meaning list: one meaning a line, each line ended
     char answer[english_word_limit + 1] = {};
 };
 
@@ -92,16 +93,16 @@ Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
     } else {
         set_window_title("  Menu \x10 Podaj po angielsku");
         platform::print("\n    Znaczenia\n================ \n");
-        platform::print(question.meaning_list);
+        platform::print(question.meanings);
         platform::print("\nPoprawna odpowiedź >> "_cp852);
     }
     if (edit_line(question.answer, sizeof question.answer, {}) == LineEnd::cancelled) {
         return Judged::cancelled;
     }
 
-    const bool good = po_polsku ? Szukaj(question.meaning_list, question.answer,
-                                         session.settings.accept_inflection)
-                                : same_text_ignoring_case(question.answer, question.english);
+    const bool good = po_polsku ? accepts_meaning(question.meanings, question.answer,
+                                                  session.settings.accept_inflection)
+                                : accepts_english(question.answer, question.english);
     platform::print("\n");
     if (good) {
         ++session.good;
@@ -114,7 +115,7 @@ Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
     if (!session.settings.hide_correct_answer) {
         if (po_polsku) {
             platform::print("   Odpowiedzi\n================ \n");
-            platform::print(question.meaning_list);
+            platform::print(question.meanings);
         } else {
             platform::print_format("%s%s\n", "Poprawna odpowiedź: "_cp852, question.english);
         }
@@ -184,8 +185,7 @@ Outcome question(Session& session, bool po_polsku) {
                   sizeof asked.english);
     file.reset();
 
-    copy_text(asked.meaning_list, sizeof asked.meaning_list, asked.polish);
-    Spacjuj(asked.meaning_list);
+    asked.meanings = meaning_list(asked.polish);
     const std::int64_t asked_ms = platform::now_ms();
     const Judged judged = ask_and_judge(session, asked, po_polsku);
     if (judged != Judged::cancelled) log_verdict(session, asked, po_polsku, judged, asked_ms);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cp852.hpp"
 #include "platform/files.hpp"
 
 namespace {
@@ -20,6 +21,11 @@ std::string_view line_end_missing(std::string_view catalogue) {
 }
 
 }  // namespace
+
+std::string_view shown_name(std::string_view line) {
+    const std::size_t slash = line.find('/');
+    return slash == std::string_view::npos ? line : line.substr(slash + 1);
+}
 
 std::vector<CatalogueLine> catalogue_lines(std::string_view catalogue) {
     std::vector<CatalogueLine> lines;
@@ -54,6 +60,22 @@ NameRefusal dictionary_name_refusal(std::string_view name) {
         return NameRefusal::too_long;
     }
     return NameRefusal::none;
+}
+
+std::string_view name_refusal_message(NameRefusal refusal) {
+    switch (refusal) {
+        case NameRefusal::separator:
+            return "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!"_cp852;
+        case NameRefusal::dots:
+            return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
+        case NameRefusal::too_long:
+            return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
+        case NameRefusal::not_allowed:
+            return "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!"_cp852;
+        case NameRefusal::none:
+            break;
+    }
+    return {};
 }
 
 std::string user_dictionary_path(std::string_view name) {

@@ -28,6 +28,10 @@ struct CatalogueLine {
     std::size_t end = 0;    // offset just past its line end
 };
 
+// The name a catalogue line goes by on the choice screens and the command line: the text
+// behind its first '/' (the folder), or the whole line when it has none.
+std::string_view shown_name(std::string_view line);
+
 // The lines of the catalogue's bytes, in file order. A line ends with LF (a CR in front of it
 // belongs to the line end) or with the end of the file; blank lines are left out.
 std::vector<CatalogueLine> catalogue_lines(std::string_view catalogue);
@@ -44,6 +48,9 @@ enum class NameRefusal {
     not_allowed,  // the system takes no file of that name (on Windows: "CON", "a|b", ...)
 };
 NameRefusal dictionary_name_refusal(std::string_view name);
+
+// What the screens say of a refused name (code page 852); nothing for NameRefusal::none.
+std::string_view name_refusal_message(NameRefusal refusal);
 
 // The path of the user dictionary called `name`: "Moje/" + name + ".dat".
 std::string user_dictionary_path(std::string_view name);

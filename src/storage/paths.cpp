@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp852.hpp"
+#include "storage/catalogue_file.hpp"
 #include "storage/dictionary_file.hpp"
 
 std::string file_form(std::string_view path) {
@@ -32,7 +33,7 @@ std::string backup_path(std::string_view path) {
 std::string dictionary_name(std::string_view path) {
     if (path == main_dictionary) return "A";
     if (path == important_words_dictionary) return "B";
-    std::string_view name = path.substr(path.find('/') + 1);
+    std::string_view name = shown_name(path);
     if (name.ends_with(dictionary_extension)) name.remove_suffix(dictionary_extension.size());
     return platform::utf8_from_cp852(name);
 }

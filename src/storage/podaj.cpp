@@ -5,7 +5,7 @@
 #include "console/line_editor.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_screens.hpp"
 #include "storage/dictionary_choice.hpp"
 #include "storage/dictionary_file.hpp"
 

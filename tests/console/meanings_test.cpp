@@ -1,8 +1,9 @@
 #include "console/meanings.hpp"
 
+#include "console/answers.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -12,14 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string meaning_list(const std::string& polish) {
-    char buffer[256] = {};
-    std::strcpy(buffer, polish.c_str());
-    Spacjuj(buffer);
-    return buffer;
-}
-
-TEST(Spacjuj, SplitsAtEveryBlankInFrontOfACapital) {
+TEST(MeaningList, SplitsAtEveryBlankInFrontOfACapital) {
     const struct {
         std::string polish;
         std::string list;
@@ -41,55 +35,8 @@ TEST(Spacjuj, SplitsAtEveryBlankInFrontOfACapital) {
     }
 }
 
-TEST(Spacjuj, AListOfTheLongestTextFillsTheQuizBuffer) {
-    char buffer[256] = {};
-    std::memset(buffer, 'a', 254);
-    Spacjuj(buffer);
-    EXPECT_EQ(std::strlen(buffer), 255u);
-    EXPECT_EQ(buffer[254], '\n');
-}
-
-TEST(AddChar, AppendsAndTerminates) {
-    char text[8] = "ab\0xyz";
-    addChar(text, 'c');
-    EXPECT_STREQ(text, "abc");
-    char empty[2] = {'q', 'q'};
-    empty[0] = '\0';
-    addChar(empty, 'x');
-    EXPECT_STREQ(empty, "x");
-}
-
-TEST(Szukaj, MatchesWholeItemsWithoutInflection) {
-    const struct {
-        const char* list;
-        const char* phrase;
-        bool found;
-    } cases[] = {
-        {"Dom\nBudynek\n", "Dom", true},
-        {"Dom\nBudynek\n", "budynek", true},
-        {"Dom\nBudynek\n", "Do", false},
-        {"Dom\nBudynek\n", "Domy", false},
-        {"Dom rodzinny\n", "Dom", false},
-        {"Dom rodzinny\n", "dom RODZINNY", true},
-        // A meaning that ends with a blank keeps it.
-        {"Kot \nPies\n", "Kot", false},
-        {"Kot \nPies\n", "Kot ", true},
-        // Polish letters are compared as they are, never folded.
-        {"Łoś\n"_cp852, "łoś"_cp852, false},
-        {"Łoś\n"_cp852, "ŁOŚ"_cp852, false},
-        {"Łoś\n"_cp852, "Łoś"_cp852, true},
-        // Empty items, empty lists, text behind the last line feed.
-        {"\n", "", true},
-        {"\n", "a", false},
-        {"Kot\n", "", false},
-        {"", "", false},
-        {"Kot", "Kot", false},
-        {"Kot\nPies", "Pies", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.list) + "|" + c.phrase);
-        EXPECT_EQ(Szukaj(c.list, c.phrase, false), c.found);
-    }
+TEST(MeaningList, EndsAtAZeroByte) {
+    EXPECT_EQ(meaning_list("Kot\0Pies"s), "Kot\n");
 }
 
 TEST(HasMeaning, FindsAWholeMeaningAnywhereInTheText) {
@@ -132,7 +79,7 @@ TEST(HasMeaning, FindsAWholeMeaningAnywhereInTheText) {
     }
 }
 
-TEST(HasMeaning, AgreesWithSzukajOnTheMeaningList) {
+TEST(HasMeaning, AgreesWithTheQuizOnTheMeaningList) {
     // Bytes that make and break meanings, in both cases, and a Polish pair.
     const std::string alphabet = " \nkKaA"s + "łŁ"_cp852;
     std::mt19937 random(20261215);
@@ -159,88 +106,8 @@ TEST(HasMeaning, AgreesWithSzukajOnTheMeaningList) {
         }
         SCOPED_TRACE(polish + "|" + phrase);
         ASSERT_EQ(has_meaning(polish, phrase),
-                  Szukaj(meaning_list(polish).c_str(), phrase.c_str(), false));
+                  accepts_meaning(meaning_list(polish), phrase, false));
     }
-}
-
-TEST(Szukaj, WithInflectionComparesAShortenedPrefixOfTheItem) {
-    const struct {
-        const char* item;
-        const char* phrase;
-        bool found;
-    } cases[] = {
-        // L up to 3: the whole item, the phrase may go on.
-        {"Kot", "Kotem", true},
-        {"Kot", "Ko", false},
-        {"Ab", "ab", true},
-        // An empty item matches every phrase; an empty phrase only an empty item.
-        {"", "Cokolwiek", true},
-        {"Kot", "", false},
-        // 4 and 5 letters: 3 compared; 6 letters: 4.
-        {"Pies", "Psa", false},
-        {"Pies", "Pie", true},
-        {"Domek", "Domy", true},
-        {"Domek", "Do", false},
-        {"Kwiaty", "Kwiatami", true},
-        {"Kwiaty", "Kwia", true},
-        {"Kwiaty", "Kwi", false},
-        {"Kwiaty", "Kwit", false},
-        // 7 letters and more: L - 3.
-        {"Budynek", "Budynki", true},
-        {"Budynek", "Budy", true},
-        {"Budynek", "Bud", false},
-        {"Mieszkanie", "mieszkaniem", true},
-        {"Mieszkanie", "Mieszka", true},
-        {"Mieszkanie", "Mieszk", false},
-        // Case folds for A to Z only.
-        {"żaba"_cp852, "Żabą"_cp852, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "|" + c.phrase);
-        const std::string list = std::string(c.item) + "\n";
-        EXPECT_EQ(Szukaj(list.c_str(), c.phrase, true), c.found);
-    }
-    EXPECT_TRUE(Szukaj("Kot\nBudynek\n", "budynkiem", true));
-    EXPECT_FALSE(Szukaj("", "", true));
-}
-
-TEST(Szukaj, ItemsLongerThanAnyBufferAreComparedWhole) {
-    const std::string item(600, 'a');
-    const std::string list = "Kot\n" + item + "\n";
-    EXPECT_TRUE(Szukaj(list.c_str(), item.c_str(), false));
-    EXPECT_FALSE(Szukaj(list.c_str(), (item + "b").c_str(), false));
-}
-
-TEST(InneZnaczenie2, SplitsAtTheFirstSeparator) {
-    char source[32] = "Moje/a/b.dat";
-    char destination[32] = "old";
-    Inne_znaczenie2(true, '/', source, destination, sizeof destination);
-    EXPECT_STREQ(source, "Moje");
-    EXPECT_STREQ(destination, "a/b.dat");
-
-    char kept[32] = "Moje\\a.dat";
-    Inne_znaczenie2(false, '\\', kept, destination, sizeof destination);
-    EXPECT_STREQ(kept, "Moje");
-    EXPECT_STREQ(destination, "\\a.dat");
-}
-
-TEST(InneZnaczenie2, WithoutASeparatorTheDestinationIsEmptyAndTheSourceWhole) {
-    char source[16] = "Baza.dat";
-    char destination[16] = "old";
-    Inne_znaczenie2(true, '\\', source, destination, sizeof destination);
-    EXPECT_STREQ(source, "Baza.dat");
-    EXPECT_STREQ(destination, "");
-}
-
-TEST(InneZnaczenie2, ALongTailIsCutToTheDestination) {
-    char source[32] = "Moje/abcdefghij";
-    char destination[8];
-    std::memset(destination, 'x', sizeof destination);
-    Inne_znaczenie2(true, '/', source, destination, 5);
-    EXPECT_STREQ(destination, "abcd");
-    EXPECT_EQ(destination[5], 'x');
-    Inne_znaczenie2(true, '/', source, destination, 0);  // no room: nothing written
-    EXPECT_STREQ(destination, "abcd");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/add_words.hpp"
+#include "maintenance/delete_dictionary.hpp"
 #include "maintenance/szukam.hpp"
 #include "platform/lock.hpp"
 #include "settings/settings.hpp"
@@ -153,7 +154,7 @@ TEST_F(ChangedMeanwhileTest, ADictionaryLockedByAnotherCopyIsReportedBusy) {
 
     // The add screen says so below the entry, and ends.
     start("cow" + ENTER + "krowa" + ENTER + " ");
-    ASSERT_TRUE(run([&] { Dodaj_slowo(DictionaryTask::add_to_main, settings); }));
+    ASSERT_TRUE(run([&] { add_words(WordsTarget::main, settings); }));
     EXPECT_EQ(read("Baza.dat"), test::dictionary({cat, fish}));
     const auto* said = shown("SŁOWNIK JEST ZAJĘTY - SPRÓBUJ PONOWNIE");
     ASSERT_NE(said, nullptr);
@@ -178,7 +179,7 @@ TEST_F(ChangedMeanwhileTest, AFailedCreationLeavesNoBackupBehind) {
         platform::set_write_fault_hook(
             [&](platform::WriteStep, std::string_view path) { return path != c.failing_path; });
         keys("Nowy" + ENTER + "cow" + ENTER + "krowa" + ENTER + " " + " " + ESC);
-        run([&] { Dodaj_slowo(DictionaryTask::create_user_dictionary, settings); });
+        run([&] { add_words(WordsTarget::new_user_dictionary, settings); });
         platform::set_write_fault_hook(nullptr);
         EXPECT_FALSE(exists("Moje/Nowy.dat"));
         EXPECT_FALSE(exists("BAK/Nowy.dat.BAK"));
@@ -188,7 +189,7 @@ TEST_F(ChangedMeanwhileTest, AFailedCreationLeavesNoBackupBehind) {
     platform::set_write_fault_hook(
         [](platform::WriteStep, std::string_view path) { return path != "Moje/Nowy.dat"; });
     keys("1" + ENTER + "cow" + ENTER + "krowa" + ENTER + " " + " " + ESC);
-    run([&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); });
+    run([&] { add_words(WordsTarget::user_dictionary, settings); });
     platform::set_write_fault_hook(nullptr);
     EXPECT_FALSE(exists("BAK/Nowy.dat.BAK"));
 }

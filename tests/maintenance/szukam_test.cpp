@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/answers.hpp"
 #include "console/meanings.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
@@ -305,10 +306,8 @@ TEST_F(SzukamTest, APolishSearchAgreesWithTheMeaningList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.polish) + " / " + c.phrase);
         const std::string polish = test::cp852(c.polish);
-        std::string list = polish + std::string(2, '\0');
-        Spacjuj(list.data());
         const std::string phrase = test::cp852(c.phrase);
-        const bool listed = Szukaj(list.c_str(), phrase.c_str(), false);
+        const bool listed = accepts_meaning(meaning_list(polish), phrase, false);
         const std::string file = test::dictionary({{c.polish, "Word"}});
         write("Baza.dat", file);
         // Deleting the one match is how the screen shows it found it.

@@ -1,4 +1,6 @@
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_screens.hpp"
+
+#include "maintenance/delete_dictionary.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -64,16 +66,27 @@ TEST(CatalogueLines, EachLineKnowsItsBytesWithItsLineEnd) {
 
 class CatalogueTest : public test::ScreenTest {
   protected:
-    // Runs dodaj_case4 with `script`; the result, or nothing when the keys ran out.
-    std::optional<bool> choose(bool remove, std::string script) {
+    // Chooses a dictionary to add to with `script`: whether one was chosen (its path in
+    // `path`), or nothing when the keys ran out.
+    std::optional<bool> choose_to_add(std::string script) {
         keys(std::move(script));
-        std::memset(path, 'x', sizeof path);
-        bool result = false;
-        if (!run([&] { result = dodaj_case4(path, remove); })) return std::nullopt;
-        return result;
+        std::optional<std::string> chosen;
+        if (!run([&] { chosen = choose_dictionary_to_add_to(); })) return std::nullopt;
+        path = chosen.value_or("");
+        return chosen.has_value();
+    }
+    // Deletes a dictionary chosen with `script` (and a key for the report that follows):
+    // whether the deletion went as far as its report, or nothing when the keys ran out.
+    std::optional<bool> remove(std::string script) {
+        keys(std::move(script) + "x");
+        if (!run([] { delete_user_dictionary(); })) return std::nullopt;
+        return transcript().find("Błędy:") != std::string::npos;
+    }
+    std::optional<bool> choose(bool removal, std::string script) {
+        return removal ? remove(std::move(script)) : choose_to_add(std::move(script));
     }
 
-    char path[300] = {};
+    std::string path;
 };
 
 TEST_F(CatalogueTest, AppendingAddsOneLineWithCrLf) {
@@ -190,13 +203,13 @@ TEST_F(CatalogueTest, WithoutACatalogueTheChoiceSaysSoAndMakesTheFolder) {
     EXPECT_EQ(snapshots().back().rows[0], std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory("Moje"));
-    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+    EXPECT_EQ(path, "");
 }
 
 TEST_F(CatalogueTest, TheChoiceListsTheLinesAndGivesTheChosenPath) {
     write("FileList.ini", three_lines);
     EXPECT_EQ(choose(false, typed("2") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/b.dat");
+    EXPECT_EQ(path, "Moje/b.dat");
     EXPECT_EQ(snapshots().front().text(),
               " 1 - a.dat\n 2 - b.dat\n 3 - c.dat\n\nDodaj do słownika nr >>");
     EXPECT_EQ(row(4), "Dodaj do słownika nr >> 2");
@@ -206,7 +219,7 @@ TEST_F(CatalogueTest, TheChoiceListsTheLinesAndGivesTheChosenPath) {
 TEST_F(CatalogueTest, NumbersFrom10OnHaveNoBlankInFront) {
     write("FileList.ini", numbered_catalogue(12));
     EXPECT_EQ(choose(false, typed("12") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/d12.dat");
+    EXPECT_EQ(path, "Moje/d12.dat");
     const auto& list = snapshots().front();
     EXPECT_EQ(list.rows[8], " 9 - d9.dat");
     EXPECT_EQ(list.rows[9], "10 - d10.dat");
@@ -228,11 +241,11 @@ TEST_F(CatalogueTest, ForeignLinesAreListedButNeverUsed) {
     EXPECT_NE(screen_text().find("TEN WPIS NIE WSKAZUJE SŁOWNIKA W FOLDERZE MOJE!!!"),
               std::string::npos);
     EXPECT_EQ(colour(), platform::Colour::normal);
-    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+    EXPECT_EQ(path, "");
 
     EXPECT_EQ(choose(false, typed("3") + ENTER + "x"), false);
     EXPECT_EQ(choose(false, typed("4") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/z.dat");
+    EXPECT_EQ(path, "Moje/z.dat");
     EXPECT_EQ(read("FileList.ini"), catalogue);
 }
 
@@ -257,7 +270,7 @@ TEST_F(CatalogueTest, ANumberThatNamesNoLineChangesNothing) {
             EXPECT_EQ(row(5), std::string(27, ' ') + "TAKI INDEX NIE ISTNIEJE!!!");
             EXPECT_EQ(keys_read(), c.keys.size() + 2);
             EXPECT_EQ(read("FileList.ini"), three_lines);
-            EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
+            EXPECT_EQ(path, "");
         }
     }
 }
@@ -266,13 +279,11 @@ TEST_F(CatalogueTest, EscLeavesTheChoice) {
     write("FileList.ini", three_lines);
     EXPECT_EQ(choose(true, typed("2") + ESC), false);
     EXPECT_EQ(read("FileList.ini"), three_lines);
-    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
 }
 
 TEST_F(CatalogueTest, RemovalTakesOutTheChosenLineAndKeepsTheRest) {
     write("FileList.ini", three_lines);
     EXPECT_EQ(choose(true, typed("2") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/b.dat");
     EXPECT_EQ(row(4), "Usuń słownik nr >> 2");
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/c.dat\r\n");
 }
@@ -280,7 +291,6 @@ TEST_F(CatalogueTest, RemovalTakesOutTheChosenLineAndKeepsTheRest) {
 TEST_F(CatalogueTest, RemovingTheOnlyLineDeletesTheCatalogue) {
     write("FileList.ini", "Moje/a.dat\r\n");
     EXPECT_EQ(choose(true, typed("1") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/a.dat");
     EXPECT_FALSE(exists("FileList.ini"));
 }
 
@@ -306,7 +316,6 @@ TEST_F(CatalogueTest, RemovalWorksInALongCatalogue) {
     const std::string catalogue = numbered_catalogue(300);
     write("FileList.ini", catalogue);
     EXPECT_EQ(choose(true, typed("250") + ENTER), true);
-    EXPECT_STREQ(path, "Moje/d250.dat");
     std::string expected = catalogue;
     const std::string line = "Moje/d250.dat\r\n";
     expected.erase(expected.find(line), line.size());
@@ -320,7 +329,6 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeWrittenBackStaysAsItWas) {
     });
     EXPECT_EQ(choose(true, typed("2") + ENTER + "x"), false);
     EXPECT_EQ(read("FileList.ini"), three_lines);
-    EXPECT_EQ(std::string(path, 256), std::string(256, '\0'));
     // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t" is 35 bytes, centred behind the typed number.
     EXPECT_EQ(snapshots().back().rows[4],
               "Usuń słownik nr >> 2" + std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");

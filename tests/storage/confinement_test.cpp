@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/add_words.hpp"
+#include "maintenance/delete_dictionary.hpp"
 #include "maintenance/lista.hpp"
 #include "maintenance/szukam.hpp"
 #include "quiz/czytaj.hpp"
@@ -115,12 +116,11 @@ TEST_F(ConfinementTest, NoScreenLeavesItsFoldersThroughACatalogueLine) {
         {"quiz", [&] { Czytaj(settings, false); },
          "1" + ENTER + "x" + typed("cat") + ENTER + ESC + ESC},
         {"listing", [] { lista(); }, "1" + ENTER + "x" + ESC},
-        {"add", [&] { Dodaj_slowo(DictionaryTask::add_to_user_dictionary, settings); },
+        {"add", [&] { add_words(WordsTarget::user_dictionary, settings); },
          "1" + ENTER + "x" + entry + ESC + ESC},
         {"modify", [] { szukam(false); }, "1" + ENTER + typed("cat") + ENTER + "x" + entry + ESC},
         {"delete entry", [] { szukam(true); }, "1" + ENTER + typed("cat") + ENTER + "x" + ESC},
-        {"delete dictionary",
-         [&] { Dodaj_slowo(DictionaryTask::delete_user_dictionary, settings); }, "1" + ENTER + "x"},
+        {"delete dictionary", [&] { delete_user_dictionary(); }, "1" + ENTER + "x"},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.what);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/delete_dictionary.hpp"
 #include "platform/files.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/catalogue_screens.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/podaj.hpp"
 #include "support/screen_test.hpp"
@@ -176,17 +177,25 @@ TEST_F(DamagedFilesTest, CatalogueReadersTakeAnyBytes) {
         const int chosen = number(0, static_cast<int>(lines.size()) + 1);
         const bool remove = number(0, 1) == 1;
         keys(std::to_string(chosen) + test::ENTER + "x");
-        char path[256];
-        bool result = false;
-        ASSERT_TRUE(run([&] { result = dodaj_case4(path, remove); }));
+        std::optional<std::string> path;
+        const std::size_t printed_before = transcript().size();
+        ASSERT_TRUE(run([&] {
+            if (remove) {
+                delete_user_dictionary();
+            } else {
+                path = choose_dictionary_to_add_to();
+            }
+        }));
+        const bool result = remove
+                                ? transcript().find("Błędy:", printed_before) != std::string::npos
+                                : path.has_value();
         const CatalogueLine* line = numbered_line(lines, chosen);
         // A line that names no file in Moje can be removed but never used.
         EXPECT_EQ(result, line != nullptr && (remove || usable_dictionary_path(line->text)));
         if (result) {
-            EXPECT_EQ(std::string(path),
-                      std::string(line->text.substr(
-                          0, std::min<std::size_t>(line->text.find('\0'), sizeof path - 1))));
-            if (remove) {
+            if (!remove) {
+                EXPECT_EQ(*path, line->text);
+            } else {
                 const std::string left =
                     catalogue.substr(0, line->start) + catalogue.substr(line->end);
                 if (exists("FileList.ini")) {

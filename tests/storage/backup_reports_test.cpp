@@ -1,4 +1,4 @@
-#include "storage/kopie_bak.hpp"
+#include "storage/backup_reports.hpp"
 
 #include <sys/stat.h>
 

@@ -1,12 +1,12 @@
-#include "maintenance/dodaj_slowo.hpp"
+#include "maintenance/add_words.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "maintenance/delete_dictionary.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using test::ENTER;
 using test::ESC;
 using test::typed;
-using enum DictionaryTask;
+using enum WordsTarget;
 
 const std::string header("\0TRELVIK_BASE_FILE\0", 19);
 
@@ -33,7 +33,7 @@ std::string entry(std::initializer_list<std::string> inputs) {
     return script;
 }
 
-class DodajSlowoTest : public test::ScreenTest {
+class AddWordsTest : public test::ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -42,9 +42,14 @@ class DodajSlowoTest : public test::ScreenTest {
     }
 
     // Runs the task with `script`; true when it returned by itself.
-    bool add(DictionaryTask task, const std::string& script) {
+    bool add(WordsTarget target, const std::string& script) {
         keys(script);
-        return run([&] { Dodaj_slowo(task, settings); });
+        return run([&] { add_words(target, settings); });
+    }
+    // Runs the deletion of a user dictionary with `script`; true when it returned by itself.
+    bool delete_listed(const std::string& script) {
+        keys(script);
+        return run([] { delete_user_dictionary(); });
     }
 
     // Every file and folder under the working directory (folders end with '/'), UTF-8.
@@ -61,21 +66,21 @@ class DodajSlowoTest : public test::ScreenTest {
     Settings settings;
 };
 
-TEST_F(DodajSlowoTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
+TEST_F(AddWordsTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
     const struct {
-        DictionaryTask task;
+        WordsTarget target;
         std::string file;
         std::string title;
     } cases[] = {
-        {add_to_main, "Baza.dat", "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego"},
-        {add_to_important_words, "Word_Base.dat",
+        {main, "Baza.dat", "Trelvik v 2.1  Słownik ► Dodaj do słownika głównego"},
+        {important_words, "Word_Base.dat",
          "Trelvik v 2.1  Słownik ► Dodaj do słownika z wyrazami najważniejszymi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_TRUE(add(c.task, entry({"cat", "kot"}) +
-                                    entry({"house", "dom ", "budynek ", "chata"}) + entry({"dog"}) +
-                                    ESC));
+        EXPECT_TRUE(add(c.target, entry({"cat", "kot"}) +
+                                      entry({"house", "dom ", "budynek ", "chata"}) +
+                                      entry({"dog"}) + ESC));
         EXPECT_EQ(title(), c.title);
         // The entry being typed when ESC came is dropped.
         EXPECT_EQ(read(c.file),
@@ -84,13 +89,13 @@ TEST_F(DodajSlowoTest, EntriesGoToTheEndOfTheBuiltInDictionaries) {
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/", "Baza.dat", "Word_Base.dat"}));
 }
 
-TEST_F(DodajSlowoTest, EachStoredEntryIsFollowedByTheNextEnglishPromptOnAClearedScreen) {
-    EXPECT_FALSE(add(add_to_main, entry({"cat", "kot"})));
+TEST_F(AddWordsTest, EachStoredEntryIsFollowedByTheNextEnglishPromptOnAClearedScreen) {
+    EXPECT_FALSE(add(main, entry({"cat", "kot"})));
     EXPECT_EQ(screen_text(), "Podaj słowo po angielsku:");
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
-TEST_F(DodajSlowoTest, StoresTheTextsAsTypedWithinTheirLimits) {
+TEST_F(AddWordsTest, StoresTheTextsAsTypedWithinTheirLimits) {
     const struct {
         const char* name;
         std::string script;
@@ -113,29 +118,27 @@ TEST_F(DodajSlowoTest, StoresTheTextsAsTypedWithinTheirLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove("Baza.dat");
-        EXPECT_TRUE(add(add_to_main, c.script + ESC));
+        EXPECT_TRUE(add(main, c.script + ESC));
         EXPECT_EQ(read("Baza.dat"), header + c.stored);
     }
     EXPECT_EQ(static_cast<unsigned char>(read("Baza.dat")[19]), 255u);
 }
 
-TEST_F(DodajSlowoTest, ADictionaryWithoutEntriesGetsNoSecondHeader) {
+TEST_F(AddWordsTest, ADictionaryWithoutEntriesGetsNoSecondHeader) {
     write("Baza.dat", header);
-    EXPECT_TRUE(add(add_to_main, entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(main, entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
-TEST_F(DodajSlowoTest, ANewDictionaryExistsOnlyOnceItsFirstEntryIsComplete) {
-    EXPECT_TRUE(add(create_user_dictionary, typed("Zwierzęta domowe") + ENTER + ESC));
+TEST_F(AddWordsTest, ANewDictionaryExistsOnlyOnceItsFirstEntryIsComplete) {
+    EXPECT_TRUE(add(new_user_dictionary, typed("Zwierzęta domowe") + ENTER + ESC));
+    EXPECT_TRUE(add(new_user_dictionary, typed("Zwierzęta domowe") + ENTER + entry({"cat"}) + ESC));
     EXPECT_TRUE(
-        add(create_user_dictionary, typed("Zwierzęta domowe") + ENTER + entry({"cat"}) + ESC));
-    EXPECT_TRUE(add(create_user_dictionary,
-                    typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot "}) + ESC));
+        add(new_user_dictionary, typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot "}) + ESC));
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
 
-    EXPECT_TRUE(add(
-        create_user_dictionary,
-        typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(new_user_dictionary, typed("Zwierzęta domowe") + ENTER + entry({"cat", "kot"}) +
+                                             entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Stwórz nowy słownik");
     EXPECT_EQ(read("FileList.ini"), test::cp852("Moje/Zwierzęta domowe.dat\r\n"));
     EXPECT_EQ(read("Moje/Zwierzęta domowe.dat"),
@@ -144,19 +147,19 @@ TEST_F(DodajSlowoTest, ANewDictionaryExistsOnlyOnceItsFirstEntryIsComplete) {
                                                    "Moje/Zwierzęta domowe.dat"}));
 }
 
-TEST_F(DodajSlowoTest, TheNameIsTypedAsItIsAndAnEmptyOneCreatesNothing) {
-    EXPECT_FALSE(add(create_user_dictionary, typed("mOJE Słowa")));
+TEST_F(AddWordsTest, TheNameIsTypedAsItIsAndAnEmptyOneCreatesNothing) {
+    EXPECT_FALSE(add(new_user_dictionary, typed("mOJE Słowa")));
     EXPECT_EQ(screen_text(), "Podaj nazwę słownika: mOJE Słowa");
 
-    EXPECT_TRUE(add(create_user_dictionary, ENTER));
+    EXPECT_TRUE(add(new_user_dictionary, ENTER));
     EXPECT_EQ(keys_read(), 1u);
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
 }
 
-TEST_F(DodajSlowoTest, ANameAlreadyListedIsRefusedAndItsDictionaryLeftAlone) {
+TEST_F(AddWordsTest, ANameAlreadyListedIsRefusedAndItsDictionaryLeftAlone) {
     write("FileList.ini", "Moje/a.dat\r\n");
     write("Moje/a.dat", header + record("Kot", "Cat"));
-    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + "x"));
+    EXPECT_TRUE(add(new_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + "x"));
     EXPECT_EQ(row(5), "                   Plik o nazwie \"a.dat\" już istnieje!!!");
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
@@ -165,12 +168,12 @@ TEST_F(DodajSlowoTest, ANameAlreadyListedIsRefusedAndItsDictionaryLeftAlone) {
     // A listed "a.dat" (path Moje/a.dat.dat) is another dictionary than "a".
     write("FileList.ini", "Moje/a.dat.dat\r\n");
     fs::remove("Moje/a.dat");
-    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(new_user_dictionary, "a" + ENTER + entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat.dat\r\nMoje/a.dat\r\n");
     EXPECT_EQ(read("Moje/a.dat"), header + record("Pies", "Dog"));
 }
 
-TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated) {
+TEST_F(AddWordsTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated) {
     // Each message centred on its row.
     const std::string separators =
         std::string(13, ' ') + "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!";
@@ -205,8 +208,7 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t before = snapshots().size();
-        EXPECT_TRUE(
-            add(create_user_dictionary, typed(c.name) + ENTER + "x" + entry({"cat", "kot"})));
+        EXPECT_TRUE(add(new_user_dictionary, typed(c.name) + ENTER + "x" + entry({"cat", "kot"})));
         EXPECT_EQ(keys_read(), typed(c.name).size() + 2);  // the name, ENTER and one key
         const auto& message = snapshots()[before + keys_read() - 1];
         EXPECT_EQ(message.text(), std::string(10, '\n') + c.message);
@@ -216,7 +218,7 @@ TEST_F(DodajSlowoTest, NamesThatCannotNameAFileAreRefusedBeforeAnythingIsCreated
     }
 }
 
-TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
+TEST_F(AddWordsTest, TheLongestNamesAreCreatedAndBackedUp) {
     std::string polish_123;
     for (int i = 0; i < 123; ++i) polish_123 += "ż";
     const std::string names[] = {
@@ -229,8 +231,8 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
     settings.back_up_dictionaries = true;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(add(create_user_dictionary, typed(name) + ENTER + entry({"cat", "kot"}) +
-                                                    entry({"dog", "pies"}) + ESC));
+        EXPECT_TRUE(add(new_user_dictionary, typed(name) + ENTER + entry({"cat", "kot"}) +
+                                                 entry({"dog", "pies"}) + ESC));
         EXPECT_EQ(read("Moje/" + name + ".dat"),
                   header + record("Kot", "Cat") + record("Pies", "Dog"));
         EXPECT_EQ(read("BAK/" + name + ".dat.BAK"), header + record("Kot", "Cat"));
@@ -238,7 +240,7 @@ TEST_F(DodajSlowoTest, TheLongestNamesAreCreatedAndBackedUp) {
     EXPECT_EQ(everything().size(), 3 + 2 * std::size(names));
 }
 
-TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
+TEST_F(AddWordsTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
     // Windows takes none of the characters <>|"*? in a file name (they are refused).
     const std::vector<std::string> names =
         test::windows
@@ -247,7 +249,7 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         settings.back_up_dictionaries = true;
-        EXPECT_TRUE(add(create_user_dictionary,
+        EXPECT_TRUE(add(new_user_dictionary,
                         name + ENTER + entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
         EXPECT_EQ(read("FileList.ini"), "Moje/" + name + ".dat\r\n");
         EXPECT_EQ(read("Moje/" + name + ".dat"),
@@ -257,7 +259,7 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
                   (std::set<std::string>{"BAK/", "Moje/", "FileList.ini", "Moje/" + name + ".dat",
                                          "BAK/" + name + ".dat.BAK"}));
 
-        EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
+        EXPECT_TRUE(delete_listed("1" + ENTER + "x"));
         EXPECT_EQ(row(3), "Błędy:");
         EXPECT_EQ(everything(),
                   (std::set<std::string>{"BAK/", "Moje/", "BAK/" + name + ".dat.BAK"}));
@@ -265,28 +267,28 @@ TEST_F(DodajSlowoTest, ShellCharactersInANameAreOnlyPartOfTheFileName) {
     }
 }
 
-TEST_F(DodajSlowoTest, BackupsHoldTheDictionaryAsItWasBeforeEachEntry) {
+TEST_F(AddWordsTest, BackupsHoldTheDictionaryAsItWasBeforeEachEntry) {
     settings.back_up_dictionaries = true;
-    EXPECT_FALSE(add(add_to_main, entry({"cat", "kot"})));
+    EXPECT_FALSE(add(main, entry({"cat", "kot"})));
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), "");
     EXPECT_EQ(screen_text(), "Podaj słowo po angielsku:");
-    EXPECT_TRUE(add(add_to_main, entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
+    EXPECT_TRUE(add(main, entry({"cat", "kot"}) + entry({"dog", "pies"}) + ESC));
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), header + record("Kot", "Cat") + record("Kot", "Cat"));
 
-    EXPECT_FALSE(add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"})));
+    EXPECT_FALSE(add(new_user_dictionary, "a" + ENTER + entry({"cat", "kot"})));
     EXPECT_EQ(read("BAK/a.dat.BAK"), "");
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 
     settings.back_up_dictionaries = false;
-    EXPECT_TRUE(add(add_to_important_words, entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(important_words, entry({"cat", "kot"}) + ESC));
     EXPECT_FALSE(exists("BAK/Word_Base.dat.BAK"));
 }
 
-TEST_F(DodajSlowoTest, EntriesGoToTheUserDictionaryChosenFromTheCatalogue) {
+TEST_F(AddWordsTest, EntriesGoToTheUserDictionaryChosenFromTheCatalogue) {
     write("FileList.ini", test::cp852("Moje/a.dat\r\nMoje/Ptaki.dat\r\n"));
     write("Moje/a.dat", header + record("Kot", "Cat"));
     write("Moje/Ptaki.dat", header);
-    EXPECT_TRUE(add(add_to_user_dictionary, "2" + ENTER + entry({"owl", "sowa"}) + ESC));
+    EXPECT_TRUE(add(user_dictionary, "2" + ENTER + entry({"owl", "sowa"}) + ESC));
     EXPECT_EQ(snapshots().front().text(), " 1 - a.dat\n 2 - Ptaki.dat\n\nDodaj do słownika nr >>");
     EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Dodaj do istniejącego słownika");
     EXPECT_EQ(read("Moje/Ptaki.dat"), header + record("Sowa", "Owl"));
@@ -294,94 +296,51 @@ TEST_F(DodajSlowoTest, EntriesGoToTheUserDictionaryChosenFromTheCatalogue) {
     EXPECT_EQ(read("FileList.ini"), test::cp852("Moje/a.dat\r\nMoje/Ptaki.dat\r\n"));
 
     // A number that names no dictionary, and ESC, go back to the menu.
-    EXPECT_TRUE(add(add_to_user_dictionary, "3" + ENTER + "x"));
-    EXPECT_TRUE(add(add_to_user_dictionary, ESC));
+    EXPECT_TRUE(add(user_dictionary, "3" + ENTER + "x"));
+    EXPECT_TRUE(add(user_dictionary, ESC));
     fs::remove("FileList.ini");
-    EXPECT_TRUE(add(add_to_user_dictionary, "x"));
+    EXPECT_TRUE(add(user_dictionary, "x"));
     // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA\n" is 34 bytes.
     EXPECT_EQ(row(0), std::string(23, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
 }
 
-TEST_F(DodajSlowoTest, DeletingADictionaryTakesItsFileAndItsCatalogueLine) {
-    write("FileList.ini", "Moje/a.dat\r\nMoje/b.dat\r\nMoje/c.dat\r\n");
-    for (const char* name : {"a", "b", "c"}) {
-        write(std::string("Moje/") + name + ".dat", header);
-        write(std::string("BAK/") + name + ".dat.BAK", header);
-    }
-    EXPECT_TRUE(add(delete_user_dictionary, "2" + ENTER + "x"));
-    EXPECT_EQ(snapshots().back().text(),
-              " 1 - a.dat\n 2 - b.dat\n 3 - c.dat\n\nUsuń słownik nr >> 2\nBłędy:");
-    EXPECT_EQ(title(), "Trelvik v 2.1  Słownik ► Usuń słownik");
-    EXPECT_EQ(keys_read(), 3u);
-    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/c.dat\r\n");
-    EXPECT_FALSE(exists("Moje/b.dat"));
-    EXPECT_TRUE(exists("Moje/a.dat") && exists("Moje/c.dat") && exists("BAK/b.dat.BAK"));
-
-    // A dictionary whose file is gone loses its line all the same, and the report says why.
-    fs::remove("Moje/c.dat");
-    EXPECT_TRUE(add(delete_user_dictionary, "2" + ENTER + "x"));
-    EXPECT_EQ(row(4), "Błędy:  Nie można odnaleźć pliku Moje\\c.dat");
-    EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
-
-    // The last one takes the catalogue with it; ESC deletes nothing.
-    EXPECT_TRUE(add(delete_user_dictionary, "1" + ESC));
-    EXPECT_TRUE(exists("Moje/a.dat"));
-    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
-    EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/", "BAK/a.dat.BAK",
-                                                   "BAK/b.dat.BAK", "BAK/c.dat.BAK"}));
-}
-
-TEST_F(DodajSlowoTest, ADictionaryThatCannotBeOpenedEndsTheScreenAfterAMessage) {
+TEST_F(AddWordsTest, ADictionaryThatCannotBeOpenedEndsTheScreenAfterAMessage) {
     fs::remove("Moje");
     EXPECT_TRUE(
-        add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + "x" + entry({"dog"})));
+        add(new_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + "x" + entry({"dog"})));
     // "NIE STWORZYŁ \bEŚ ŻADNEGO SŁOWNIKA \t" is 35 bytes.
     EXPECT_EQ(row(3), std::string(22, ' ') + "NIE STWORZYŁEŚ ŻADNEGO SŁOWNIKA");
     EXPECT_EQ(keys_read(), 2 + 8 + 1u);
     EXPECT_TRUE(fs::is_directory("Moje"));
     // Nothing of the dictionary is left half made; creating it now works.
     EXPECT_EQ(everything(), (std::set<std::string>{"BAK/", "Moje/"}));
-    EXPECT_TRUE(add(create_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + ESC));
+    EXPECT_TRUE(add(new_user_dictionary, "a" + ENTER + entry({"cat", "kot"}) + ESC));
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
     EXPECT_EQ(read("Moje/a.dat"), header + record("Kot", "Cat"));
 }
 
-TEST_F(DodajSlowoTest, AnEntryThatCannotBeWrittenLeavesTheDictionaryAsItWas) {
+TEST_F(AddWordsTest, AnEntryThatCannotBeWrittenLeavesTheDictionaryAsItWas) {
     write("Baza.dat", header + record("Kot", "Cat"));
     platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
         return step != platform::WriteStep::append;
     });
-    EXPECT_TRUE(add(add_to_main, entry({"dog", "pies"}) + "x" + entry({"owl"})));
+    EXPECT_TRUE(add(main, entry({"dog", "pies"}) + "x" + entry({"owl"})));
     EXPECT_EQ(row(3), std::string(22, ' ') + "ZAPISANIE WPISU NIE BYŁO MOŻLIWE!!!");
     EXPECT_EQ(keys_read(), 10u);
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));
 }
 
-TEST_F(DodajSlowoTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStored) {
+TEST_F(AddWordsTest, AFailedBackupStaysOnTheScreenUntilAKeyThenTheEntryIsStored) {
     settings.back_up_dictionaries = true;
     write("Baza.dat", header + record("Kot", "Cat"));
     fs::create_directory("BAK/Baza.dat.BAK");  // the copy cannot take its place
-    EXPECT_FALSE(add(add_to_main, entry({"dog", "pies"})));
+    EXPECT_FALSE(add(main, entry({"dog", "pies"})));
     EXPECT_NE(screen_text().find("Nie można skopiować pliku Baza.dat"), std::string::npos);
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat"));  // not before the key
 
-    EXPECT_TRUE(add(add_to_main, entry({"dog", "pies"}) + "x" + ESC));
+    EXPECT_TRUE(add(main, entry({"dog", "pies"}) + "x" + ESC));
     EXPECT_EQ(read("Baza.dat"), header + record("Kot", "Cat") + record("Pies", "Dog"));
     EXPECT_TRUE(fs::is_directory("BAK/Baza.dat.BAK"));
-}
-
-TEST_F(DodajSlowoTest, DeletingALineThatNamesNoDictionaryFileDeletesNothing) {
-    fs::create_directory("Moje/folder.dat");
-    write("Baza.dat", header);
-    write("FileList.ini", "Moje/../Baza.dat\r\nMoje/folder.dat\r\n");
-    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
-    EXPECT_EQ(row(4),
-              "Błędy:  Wpis usunięty z listy, żaden plik nie został usunięty: Moje\\..\\Baza.dat");
-    EXPECT_EQ(read("FileList.ini"), "Moje/folder.dat\r\n");
-    EXPECT_TRUE(add(delete_user_dictionary, "1" + ENTER + "x"));
-    EXPECT_EQ(row(3), "Błędy:  Nie można usunąć pliku Moje\\folder.dat");
-    EXPECT_EQ(everything(),
-              (std::set<std::string>{"BAK/", "Moje/", "Moje/folder.dat/", "Baza.dat"}));
 }
 
 }  // namespace

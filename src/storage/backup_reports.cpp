@@ -1,4 +1,4 @@
-#include "storage/kopie_bak.hpp"
+#include "storage/backup_reports.hpp"
 
 #include "console/center.hpp"
 #include "platform/console.hpp"

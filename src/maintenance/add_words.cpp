@@ -1,8 +1,10 @@
-#include "maintenance/dodaj_slowo.hpp"
+// "Dodaj do słownika głównego", "Dodaj do słownika z wyrazami najważniejszymi", "Dodaj do
+// istniejącego słownika" and "Stwórz nowy słownik": keys 1 to 4 of the dictionary menu.
+#include "maintenance/add_words.hpp"
 
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/center.hpp"
 #include "console/line_editor.hpp"
@@ -11,12 +13,11 @@
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "settings/settings_file.hpp"
-#include "storage/catalogue.hpp"
+#include "storage/backup_reports.hpp"
+#include "storage/catalogue_screens.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/dictionary_writes.hpp"
 #include "storage/file_names.hpp"
-#include "storage/kopie_bak.hpp"
 #include "storage/paths.hpp"
 #include "storage/user_dictionaries.hpp"
 
@@ -25,14 +26,20 @@ namespace {
 // A new dictionary's name: at most 250 characters and the NUL.
 constexpr unsigned name_capacity = 251;
 
-// Behind the title's head, by task.
-const char* const titles[] = {
-    "  Słownik \x10 Dodaj do słownika głównego"_cp852,
-    "  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852,
-    "  Słownik \x10 Stwórz nowy słownik"_cp852,
-    "  Słownik \x10 Dodaj do istniejącego słownika"_cp852,
-    "  Słownik \x10 Usuń słownik"_cp852,
-};
+// Behind the title's head, by target.
+const char* title(WordsTarget target) {
+    switch (target) {
+        case WordsTarget::main:
+            return "  Słownik \x10 Dodaj do słownika głównego"_cp852;
+        case WordsTarget::important_words:
+            return "  Słownik \x10 Dodaj do słownika z wyrazami najważniejszymi"_cp852;
+        case WordsTarget::new_user_dictionary:
+            return "  Słownik \x10 Stwórz nowy słownik"_cp852;
+        case WordsTarget::user_dictionary:
+            break;
+    }
+    return "  Słownik \x10 Dodaj do istniejącego słownika"_cp852;
+}
 
 // A failure while an entry is stored: the message centred below the prompts, and a key.
 void report_write_failure(const char* message) {
@@ -48,45 +55,36 @@ void report_missing_dictionary() {
     platform::make_folder(user_folder);
 }
 
-// Reads a new dictionary's name and puts its path into `path`. False, with nothing created,
-// on ESC, on an empty name, and after the message for a name that cannot be used.
-bool read_new_dictionary_path(char* path) {
+// Reads a new dictionary's name: its path. Nothing, with nothing created, on ESC, on an empty
+// name, and after the message for a name that cannot be used.
+std::optional<std::string> read_new_dictionary_path() {
     platform::print("Podaj nazwę słownika: "_cp852);
     char name[name_capacity] = {};
-    if (edit_line(name, name_capacity, {.keep_first = true}) == LineEnd::cancelled) return false;
-    if (name[0] == '\0') return false;
-    if (const char* refusal = refused_dictionary_name(name)) {
-        show_red_message(refusal);
-        return false;
+    if (edit_line(name, name_capacity, {.keep_first = true}) == LineEnd::cancelled) {
+        return std::nullopt;
     }
-    copy_text(path, path_buffer_size, user_dictionary_path(name));
-    return true;
+    if (name[0] == '\0') return std::nullopt;
+    const NameRefusal refusal = dictionary_name_refusal(name);
+    if (refusal != NameRefusal::none) {
+        show_red_message(std::string(name_refusal_message(refusal)).c_str());
+        return std::nullopt;
+    }
+    return user_dictionary_path(name);
 }
 
-// Deletes the user dictionary chosen from the catalogue, whose line goes with it. Whatever
-// went wrong is reported behind "Błędy:"; nothing follows the label after a deletion.
-void delete_chosen_dictionary(char* path) {
-    Deletion deletion;
-    if (!dodaj_case4(path, true, deletion)) return;
-    // Reported as the command interpreter's del would name the file.
-    const std::string shown = command_form(path);
-    platform::print("\nBłędy:  "_cp852);
-    switch (deletion.outcome) {
-        case Deletion::Outcome::deleted:
-        case Deletion::Outcome::catalogue_failed:
-            break;
-        case Deletion::Outcome::file_missing:
-        case Deletion::Outcome::file_kept:
-        case Deletion::Outcome::not_a_file:
-            platform::report_failed_deletion(shown, deletion.error);
-            break;
-        case Deletion::Outcome::unusable_line:
-            platform::print_format("%s%s\n",
-                                   "Wpis usunięty z listy, żaden plik nie został usunięty: "_cp852,
-                                   shown.c_str());
+// The dictionary the entries go to.
+std::optional<std::string> target_path(WordsTarget target) {
+    switch (target) {
+        case WordsTarget::main:
+            return std::string(main_dictionary);
+        case WordsTarget::important_words:
+            return std::string(important_words_dictionary);
+        case WordsTarget::new_user_dictionary:
+            return read_new_dictionary_path();
+        case WordsTarget::user_dictionary:
             break;
     }
-    platform::wait_for_key();
+    return choose_dictionary_to_add_to();
 }
 
 // The first content of a dictionary made with `entry`.
@@ -96,7 +94,7 @@ std::string first_content(const TypedEntry& entry) {
 
 // With backups on, the copy of a new dictionary as it is before its first entry: empty. True
 // when the copy was made.
-bool back_up_new(const char* path, bool back_up) {
+bool back_up_new(std::string_view path, bool back_up) {
     if (!back_up) return false;
     platform::FileError error = platform::FileError::none;
     const Backup outcome = back_up_new_dictionary(path, error);
@@ -105,7 +103,7 @@ bool back_up_new(const char* path, bool back_up) {
 }
 
 // A new dictionary that could not be made leaves no copy of it behind in BAK.
-void forget_new_backup(const char* path, bool backed_up) {
+void forget_new_backup(std::string_view path, bool backed_up) {
     if (!backed_up) return;
     platform::FileError error = platform::FileError::none;
     platform::remove_file(backup_path(path), error);
@@ -113,7 +111,7 @@ void forget_new_backup(const char* path, bool backed_up) {
 
 // Makes the new dictionary at `path` holding `entry`, and lists it. False when it was not made
 // and the screen must end.
-bool create_new_dictionary(const char* path, const TypedEntry& entry, bool back_up) {
+bool create_new_dictionary(std::string_view path, const TypedEntry& entry, bool back_up) {
     switch (check_new_dictionary(path)) {
         case NewDictionary::taken:
             show_already_listed(path);
@@ -145,7 +143,7 @@ bool create_new_dictionary(const char* path, const TypedEntry& entry, bool back_
 
 // Stores `entry` at the end of the dictionary at `path`, creating a new dictionary with it.
 // False when the entry was not stored and the screen must end.
-bool store_entry(const char* path, const TypedEntry& entry, bool& unregistered, bool back_up) {
+bool store_entry(std::string_view path, const TypedEntry& entry, bool& unregistered, bool back_up) {
     if (unregistered) {
         unregistered = false;
         return create_new_dictionary(path, entry, back_up);
@@ -185,48 +183,13 @@ bool store_entry(const char* path, const TypedEntry& entry, bool& unregistered, 
 
 }  // namespace
 
-const char* refused_dictionary_name(const char* name) {
-    switch (dictionary_name_refusal(name)) {
-        case NameRefusal::separator:
-            return "NAZWA SŁOWNIKA NIE MOŻE ZAWIERAĆ ZNAKÓW \"/\" ANI \"\\\"!!!"_cp852;
-        case NameRefusal::dots:
-            return "NAZWA SŁOWNIKA NIE MOŻE BYĆ \".\" ANI \"..\"!!!"_cp852;
-        case NameRefusal::too_long:
-            return "NAZWA SŁOWNIKA JEST ZA DŁUGA!!!"_cp852;
-        case NameRefusal::not_allowed:
-            return "TAKA NAZWA SŁOWNIKA NIE JEST DOZWOLONA!!!"_cp852;
-        case NameRefusal::none:
-            break;
-    }
-    return nullptr;
-}
-
-void Dodaj_slowo(DictionaryTask task, const Settings& settings) {
-    char path[path_buffer_size] = {};
-    bool unregistered = false;  // a new dictionary, not in the catalogue yet
+void add_words(WordsTarget target, const Settings& settings) {
     platform::clear_screen();
-    set_window_title(titles[static_cast<unsigned>(task)]);
-
-    switch (task) {
-        case DictionaryTask::add_to_main:
-            copy_text(path, sizeof path, main_dictionary);
-            break;
-        case DictionaryTask::add_to_important_words:
-            copy_text(path, sizeof path, important_words_dictionary);
-            break;
-        case DictionaryTask::create_user_dictionary:
-            if (!read_new_dictionary_path(path)) return;
-            unregistered = true;
-            break;
-        case DictionaryTask::add_to_user_dictionary:
-            if (!dodaj_case4(path, false)) return;
-            break;
-        case DictionaryTask::delete_user_dictionary:
-            delete_chosen_dictionary(path);
-            return;
-    }
-
+    set_window_title(title(target));
+    const std::optional<std::string> path = target_path(target);
+    if (!path) return;
+    bool unregistered = target == WordsTarget::new_user_dictionary;  // not in the catalogue yet
     while (const std::optional<TypedEntry> entry = type_entry()) {
-        if (!store_entry(path, *entry, unregistered, settings.back_up_dictionaries)) return;
+        if (!store_entry(*path, *entry, unregistered, settings.back_up_dictionaries)) return;
     }
 }
