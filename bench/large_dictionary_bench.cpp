@@ -41,13 +41,12 @@
 
 #include "bench_support.hpp"
 #include "maintenance/add_words.hpp"
-#include "maintenance/delete_dictionary.hpp"
-#include "maintenance/lista.hpp"
-#include "maintenance/szukam.hpp"
+#include "maintenance/entry_listing.hpp"
+#include "maintenance/entry_search.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "quiz/czytaj.hpp"
-#include "settings/settings.hpp"
+#include "quiz/quiz.hpp"
+#include "settings/settings_file.hpp"
 #include "storage/backups.hpp"
 #include "storage/dictionary_file.hpp"
 
@@ -108,23 +107,26 @@ constexpr int later_questions = 20;
 
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
-        {"listing", Anchor::read, false, [] { lista(); },
+        {"listing", Anchor::read, false, [] { list_entries(); },
          [] { return Script().type("A").timed(ENTER).key(ESC); }},
-        {"search_english_few", Anchor::scan_few, false, [] { szukam(false); },
+        {"search_english_few", Anchor::scan_few, false, [] { search_entries(EntryAction::modify); },
          [] { return Script().type("A").key(ENTER).type("quillbrook").timed(ENTER).key(ESC); }},
-        {"search_polish_many", Anchor::scan_many, false, [] { szukam(false); },
+        {"search_polish_many", Anchor::scan_many, false,
+         [] { search_entries(EntryAction::modify); },
          [] { return Script().type("A").key(ENTER).type("zamek").key(TAB).timed(ENTER).key(ESC); }},
         // With the settings a first run has, the quiz picks its entries at random.
-        {"quiz_first_question", Anchor::read, false, [] { Czytaj(Settings{}, false); },
+        {"quiz_first_question", Anchor::read, false,
+         [] { run_quiz(Settings{}, AnswerLanguage::english); },
          [] { return Script().type("A").timed(ENTER).key(ESC); }},
-        {"quiz_later_question", Anchor::read, false, [] { Czytaj(Settings{}, false); },
+        {"quiz_later_question", Anchor::read, false,
+         [] { run_quiz(Settings{}, AnswerLanguage::english); },
          [] {
              Script script;
              script.type("A").key(ENTER);
              for (int i = 0; i < later_questions; ++i) script.key(ENTER).timed(' ');
              return script.key(ESC);
          }},
-        {"modify", Anchor::copy, true, [] { szukam(false); },
+        {"modify", Anchor::copy, true, [] { search_entries(EntryAction::modify); },
          [] {
              return Script()
                  .type("A")
@@ -137,7 +139,7 @@ const std::vector<Operation>& operations() {
                  .timed(ENTER)
                  .key(ESC);
          }},
-        {"delete", Anchor::copy, true, [] { szukam(true); },
+        {"delete", Anchor::copy, true, [] { search_entries(EntryAction::remove); },
          [] { return Script().type("A").key(ENTER).type("lanternfish").timed(ENTER).key(ESC); }},
         {"add_with_backup", Anchor::copy, false,
          [] { add_words(WordsTarget::main, {.back_up_dictionaries = true}); },

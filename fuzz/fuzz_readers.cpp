@@ -49,7 +49,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_messages.hpp"
 #include "storage/catalogue_screens.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
@@ -79,7 +79,7 @@ void write_file(const char* path, std::string_view bytes) {
 void read_settings(std::string_view bytes) {
     write_file("Settings.stg", bytes);
     Settings settings;
-    expect(Wczytaj_ustawienia(settings), "a settings file that is there does not load");
+    expect(load_settings_or_report(settings), "a settings file that is there does not load");
     expect(settings.limit_text[6] == '\0', "the limit's text grew past its 6 stored bytes");
     if (bytes.size() < 17) return;
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
@@ -151,7 +151,7 @@ void read_dictionary(std::string_view input) {
     std::vector<std::uint64_t> walk;
     std::uint64_t expected_start = first_entry_offset;
     file->seek(first_entry_offset);
-    Wpis entry;
+    DictionaryEntry entry;
     EntryRead result;
     while ((result = read_entry(*file, entry)) == EntryRead::entry) {
         expect(entry.start == expected_start, "entries are not back to back");
@@ -262,7 +262,8 @@ void check_card(const learning::StudyCard& card, std::int64_t last_ms, int revie
     expect(std::isfinite(state.stability) && state.stability >= 0.001 && state.stability <= 36500.0,
            "a stability outside 0.001 to 36500 days");
     expect(state.due_ms >= state.last_review_ms, "a card due before its last review");
-    const double recall = learning::retrievability(state, state.due_ms, learning::Settings{});
+    const double recall =
+        learning::retrievability(state, state.due_ms, learning::SchedulerSettings{});
     expect(std::isfinite(recall) && recall >= 0.0 && recall <= 1.0,
            "a chance of recall outside 0 to 1");
 }
@@ -342,7 +343,7 @@ void read_logs(std::string_view input) {
     };
     const learning::DictionaryCards made = learning::dictionary_cards(
         history, next_entry, {learning::Direction::polish, learning::Direction::english},
-        std::nullopt, learning::Settings{}, platform::utc_offset_ms);
+        std::nullopt, learning::SchedulerSettings{}, platform::utc_offset_ms);
     expect(made.answers_to_missing_words == 0 && made.answers_replayed == history.answers.size(),
            "an answer did not reach its card");
     expect(made.answered == history.words.size() && made.answered < made.cards.size(),

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/command_text.hpp"
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
 #include "exchange/common_words.hpp"
@@ -34,7 +35,7 @@ bool fail(std::ostream& err, const std::string& message) {
 struct RowLayout {
     Format format;
     bool byte_order_mark = false;
-    LineEnd end = LineEnd::lf;
+    LineBreak end = LineBreak::lf;
 };
 
 RowLayout row_layout(FileFormat format) {
@@ -44,7 +45,7 @@ RowLayout row_layout(FileFormat format) {
         case FileFormat::ssv:
             return {Format::ssv};
         case FileFormat::excel:
-            return {Format::ssv, true, LineEnd::crlf};
+            return {Format::ssv, true, LineBreak::crlf};
         case FileFormat::tsv:
         case FileFormat::dictd:
             break;
@@ -58,18 +59,18 @@ std::string entries(std::size_t count) {
 }
 
 std::string damage_message(const std::string& path, const Contents& contents) {
-    return shown(path) + " jest uszkodzony od bajtu " + std::to_string(*contents.damage) + ": " +
-           contents.damage_reason;
+    return platform::utf8_from_cp852(path) + " jest uszkodzony od bajtu " +
+           std::to_string(*contents.damage) + ": " + contents.damage_reason;
 }
 
 bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& err) {
     const std::string& file = order.file;
     const auto dictionary = find_dictionary(order.dictionary);
-    if (!dictionary) return fail(err, "nie ma słownika „" + shown_word(order.dictionary) + "”");
+    if (!dictionary) return fail(err, missing_dictionary_message(order.dictionary));
 
     const Contents contents = read_dictionary(dictionary->path);
     if (!contents.exists && !dictionary->built_in()) {
-        return fail(err, "plik " + shown(dictionary->path) + " nie istnieje");
+        return fail(err, "plik " + platform::utf8_from_cp852(dictionary->path) + " nie istnieje");
     }
     const RowLayout layout = row_layout(order.format);
     std::string text(layout.byte_order_mark ? byte_order_mark : "");
@@ -81,11 +82,11 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
     } else {
         const auto path = code_page_text(file);
         if (!path) {
-            return fail(err,
-                        "nazwa pliku " + shown_word(file) + " ma znak spoza strony kodowej 852");
+            return fail(
+                err, "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
         }
         if (!platform::replace_file(*path, text))
-            return fail(err, "nie można zapisać pliku " + shown_word(file));
+            return fail(err, "nie można zapisać pliku " + printable_word(file));
         out << "Wyeksportowano " << entries(contents.entries.size()) << "\n";
     }
     if (contents.damage) {
@@ -139,7 +140,7 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
     }
     const auto text = file == "-" ? platform::read_standard_input() : platform::read_file(path);
     if (!text) {
-        fail(err, "nie można odczytać pliku " + shown_word(file));
+        fail(err, "nie można odczytać pliku " + printable_word(file));
         return std::nullopt;
     }
     const Format format = order.format ? row_layout(*order.format).format : find_format(*text);
@@ -161,13 +162,15 @@ bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
         platform::make_folder(backup_folder);
         platform::FileError error = platform::FileError::none;
         if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
-            fail(err, "nie można zrobić kopii zapasowej " + shown(dictionary.path) +
+            fail(err, "nie można zrobić kopii zapasowej " +
+                          platform::utf8_from_cp852(dictionary.path) +
                           " w BAK; nic nie zaimportowano");
             return false;
         }
     }
     if (!platform::replace_file(dictionary.path, bytes)) {
-        fail(err, "nie można zapisać pliku " + shown(dictionary.path) + "; nic nie zaimportowano");
+        fail(err, "nie można zapisać pliku " + platform::utf8_from_cp852(dictionary.path) +
+                      "; nic nie zaimportowano");
         return false;
     }
     return true;
@@ -182,11 +185,12 @@ bool create_user_dictionary(const Dictionary& dictionary, const std::string& byt
         case Creation::created:
             return true;
         case Creation::taken:
-            fail(err, "plik " + shown(dictionary.path) + " już istnieje; nic nie zaimportowano");
+            fail(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
+                          " już istnieje; nic nie zaimportowano");
             return false;
         case Creation::file_failed:
-            fail(err,
-                 "nie można utworzyć pliku " + shown(dictionary.path) + "; nic nie zaimportowano");
+            fail(err, "nie można utworzyć pliku " + platform::utf8_from_cp852(dictionary.path) +
+                          "; nic nie zaimportowano");
             return false;
         case Creation::catalogue_failed:
             fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
@@ -212,7 +216,7 @@ std::optional<Dictionary> unlisted_target(const Dictionary& dictionary, const st
     }
     finish_interrupted_changes();
     if (auto found = find_dictionary(name)) return found;
-    fail(err, "plik " + shown(dictionary.path) +
+    fail(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
                   " już istnieje, a nie jest słownikiem z listy; nic nie zaimportowano");
     return std::nullopt;
 }
@@ -222,7 +226,8 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     const std::string& name = order.dictionary;
     const auto path = file == "-" ? std::optional<std::string>("-") : code_page_text(file);
     if (!path) {
-        return fail(err, "nazwa pliku " + shown_word(file) + " ma znak spoza strony kodowej 852");
+        return fail(err,
+                    "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
     }
 
     std::optional<Dictionary> dictionary = find_dictionary(name);
@@ -262,10 +267,11 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
                 break;
             case platform::LockOutcome::busy:
                 return fail(err,
-                            "plik " + shown(dictionary->path) +
+                            "plik " + platform::utf8_from_cp852(dictionary->path) +
                                 " jest zajęty przez inną kopię programu; nic nie zaimportowano");
             case platform::LockOutcome::failed:
-                return fail(err, "nie można zablokować pliku " + shown(dictionary->path) +
+                return fail(err, "nie można zablokować pliku " +
+                                     platform::utf8_from_cp852(dictionary->path) +
                                      "; nic nie zaimportowano");
         }
     }
@@ -302,7 +308,7 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
 
 // Checks one dictionary; true when it is sound.
 bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
-    const std::string name = shown(dictionary.path);
+    const std::string name = platform::utf8_from_cp852(dictionary.path);
     if (!dictionary.built_in() && !usable_dictionary_path(dictionary.path)) {
         out << name << ": ten wiersz FileList.ini nie wskazuje słownika w folderze Moje\n";
         return false;
@@ -315,7 +321,7 @@ bool check_dictionary(const Dictionary& dictionary, std::ostream& out) {
     }
     bool sound = true;
     for (std::size_t i = 0; i < contents.entries.size(); ++i) {
-        const Wpis& entry = contents.entries[i];
+        const DictionaryEntry& entry = contents.entries[i];
         // What the listing would say against the entry.
         const std::string_view fault = entry_fault_words(entry_status(entry.polish, entry.english));
         if (!fault.empty()) {
@@ -340,7 +346,7 @@ bool check_command(const CheckOrder& order, std::ostream& out, std::ostream& err
     } else if (auto found = find_dictionary(*order.dictionary)) {
         dictionaries.push_back(std::move(*found));
     } else {
-        return fail(err, "nie ma słownika „" + shown_word(*order.dictionary) + "”");
+        return fail(err, missing_dictionary_message(*order.dictionary));
     }
     bool sound = true;
     for (const auto& dictionary : dictionaries) sound = check_dictionary(dictionary, out) && sound;

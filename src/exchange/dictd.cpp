@@ -56,11 +56,6 @@ std::vector<std::string_view> fields_of(std::string_view line) {
     }
 }
 
-// A code page 852 path as UTF-8, for a message.
-std::string shown(const std::string& path) {
-    return platform::utf8_from_cp852(path);
-}
-
 bool is_ascii_lower(char c) {
     return c >= 'a' && c <= 'z';
 }
@@ -199,15 +194,17 @@ std::optional<std::string> definitions_beside(const std::string& stem, std::stri
     const std::string packed_path = stem + ".dict.dz";
     const auto packed = platform::read_file(packed_path);
     if (!packed) {
-        fault = "obok indeksu nie ma pliku " + shown(stem + ".dict") + " ani " + shown(packed_path);
+        fault = "obok indeksu nie ma pliku " + platform::utf8_from_cp852(stem + ".dict") + " ani " +
+                platform::utf8_from_cp852(packed_path);
         return std::nullopt;
     }
 #ifdef TRELVIK_HAVE_ZLIB
     if (auto content = gunzipped(*packed)) return content;
-    fault = "plik " + shown(packed_path) + " nie jest poprawnym plikiem dictzip";
+    fault =
+        "plik " + platform::utf8_from_cp852(packed_path) + " nie jest poprawnym plikiem dictzip";
 #else
     fault = "ten Trelvik nie umie czytać plików .dict.dz (zbudowano go bez zlib); rozpakuj " +
-            shown(packed_path) + " poleceniem gunzip i powtórz import";
+            platform::utf8_from_cp852(packed_path) + " poleceniem gunzip i powtórz import";
 #endif
     return std::nullopt;
 }
@@ -232,7 +229,9 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         return Result(std::in_place_index<1>, "plik słownika dictd musi mieć rozszerzenie .index");
     }
     const auto index = platform::read_file(path);
-    if (!index) return Result(std::in_place_index<1>, "nie można odczytać pliku " + shown(path));
+    if (!index)
+        return Result(std::in_place_index<1>,
+                      "nie można odczytać pliku " + platform::utf8_from_cp852(path));
     std::string fault;
     const auto definitions =
         definitions_beside(path.substr(0, path.size() - index_extension.size()), fault);
@@ -249,7 +248,8 @@ std::variant<std::vector<DictdDefinition>, std::string> read_dictd(std::string_v
         const auto length = fields.size() >= 3 ? dictd_number(trimmed(fields[2])) : std::nullopt;
         if (!offset || !length || *offset > text.size() || *length > text.size() - *offset) {
             return Result(std::in_place_index<1>, "wiersz " + std::to_string(number) + " indeksu " +
-                                                      shown(path) + " jest uszkodzony");
+                                                      platform::utf8_from_cp852(path) +
+                                                      " jest uszkodzony");
         }
         const std::string_view key = fields[0];
         if (key.starts_with("00database") || key.starts_with("00-database")) continue;

@@ -25,19 +25,6 @@ std::optional<std::string> code_page_text(std::string_view utf8) {
     return text;
 }
 
-std::string shown(std::string_view cp852) {
-    return platform::utf8_from_cp852(cp852);
-}
-
-std::string shown_word(std::string_view utf8) {
-    std::string text(utf8);
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return text;
-}
-
 std::optional<Dictionary> find_dictionary(std::string_view name) {
     if (name == "A") return Dictionary{main_dictionary};
     if (name == "B") return Dictionary{important_words_dictionary};
@@ -61,7 +48,8 @@ std::variant<Dictionary, std::string> new_user_dictionary(std::string_view name)
     if (text->find('\0') != std::string::npos) return std::string("nazwa słownika ma bajt 0");
     // The menu's own rule and its messages.
     const NameRefusal refusal = dictionary_name_refusal(*text);
-    if (refusal != NameRefusal::none) return shown(name_refusal_message(refusal));
+    if (refusal != NameRefusal::none)
+        return platform::utf8_from_cp852(name_refusal_message(refusal));
     return Dictionary{user_dictionary_path(*text), false};
 }
 

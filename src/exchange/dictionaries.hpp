@@ -41,9 +41,9 @@ std::vector<Dictionary> known_dictionaries();
 struct Contents {
     bool exists = false;
     std::string bytes;
-    std::vector<Wpis> entries;            // the well-formed entries in front of any damage
-    std::optional<std::uint64_t> damage;  // where the damage starts
-    std::string damage_reason;            // Polish, UTF-8
+    std::vector<DictionaryEntry> entries;  // the well-formed entries in front of any damage
+    std::optional<std::uint64_t> damage;   // where the damage starts
+    std::string damage_reason;             // Polish, UTF-8
 };
 
 // Reads a dictionary the way the listing walks it. An empty file is a dictionary without
@@ -53,12 +53,5 @@ Contents read_dictionary(std::string_view path);
 // A UTF-8 text (a path, a name from the command line) in code page 852, or nothing when it is
 // not valid UTF-8 or has a character the code page lacks.
 std::optional<std::string> code_page_text(std::string_view utf8);
-
-// A code page 852 text (a path, a name) as UTF-8 for a message.
-std::string shown(std::string_view cp852);
-
-// A word from the command line (UTF-8) as a message shows it: every control byte becomes '?',
-// so that nothing typed reaches the terminal as a command.
-std::string shown_word(std::string_view utf8);
 
 }  // namespace exchange

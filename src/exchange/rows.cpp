@@ -207,7 +207,7 @@ std::vector<Row> parse_rows(std::string_view text, Format format) {
     return rows;
 }
 
-std::string format_row(const std::vector<std::string>& cells, Format format, LineEnd end) {
+std::string format_row(const std::vector<std::string>& cells, Format format, LineBreak end) {
     const auto separator = separator_of(format);
     const bool quoting = format != Format::tsv;
     std::string line;
@@ -225,7 +225,7 @@ std::string format_row(const std::vector<std::string>& cells, Format format, Lin
             line += cell;
         }
     }
-    line += end == LineEnd::crlf ? "\r\n" : "\n";
+    line += end == LineBreak::crlf ? "\r\n" : "\n";
     return line;
 }
 

@@ -47,13 +47,13 @@ std::string separator_description(Format format);
 // and line ends; a row whose quoting is broken comes with a fault and no cells.
 std::vector<Row> parse_rows(std::string_view text, Format format);
 
-enum class LineEnd { lf, crlf };
+enum class LineBreak { lf, crlf };
 
 // One row as a line, `end` at its end. CSV and SSV quote a cell as spreadsheets do (one that
 // holds the separator, a quote, a line end or a blank at either end), and also one that holds
 // a TAB, or a first cell that holds a comma or a semicolon, so that find_format() finds the
 // separator again; TSV writes the cells as they are.
 std::string format_row(const std::vector<std::string>& cells, Format format,
-                       LineEnd end = LineEnd::lf);
+                       LineBreak end = LineBreak::lf);
 
 }  // namespace exchange

@@ -337,9 +337,9 @@ Histories histories_of(const LogSource& logs) {
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,
-                                 std::optional<std::size_t> new_cards, const Settings& settings,
-                                 const UtcOffset& utc_offset, const AnswerVisit& visit,
-                                 const NewCardRank& rank) {
+                                 std::optional<std::size_t> new_cards,
+                                 const SchedulerSettings& settings, const UtcOffset& utc_offset,
+                                 const AnswerVisit& visit, const NewCardRank& rank) {
     constexpr int none = -1;
     using Slots = std::array<int, direction_count>;
     // The history's words, each with its cards by direction, and the study card each became.

@@ -110,8 +110,8 @@ using NewCardRank = std::function<int(std::string_view english)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,
                                  const std::vector<Direction>& directions,
-                                 std::optional<std::size_t> new_cards, const Settings& settings,
-                                 const UtcOffset& utc_offset, const AnswerVisit& visit = {},
-                                 const NewCardRank& rank = {});
+                                 std::optional<std::size_t> new_cards,
+                                 const SchedulerSettings& settings, const UtcOffset& utc_offset,
+                                 const AnswerVisit& visit = {}, const NewCardRank& rank = {});
 
 }  // namespace learning

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/command_text.hpp"
 #include "learning/cards.hpp"
 #include "learning/command_support.hpp"
 #include "learning/log_files.hpp"
@@ -38,12 +39,12 @@ std::string tsv_line(const Line& line) {
 bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
     const auto dictionaries = named_dictionaries(order.dictionary);
     if (!dictionaries) {
-        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
         return false;
     }
 
     Histories histories = histories_of(read_logs);
-    const Settings settings;
+    const SchedulerSettings settings;
     std::vector<Line> lines;
     for (const auto& dictionary : *dictionaries) {
         const std::string name = dictionary_name(dictionary.path);

@@ -5,7 +5,7 @@
 namespace learning {
 
 Deck::Deck(const std::vector<Card>& cards, const std::vector<std::size_t>& fresh_order,
-           std::size_t new_allowed, std::int64_t start_ms, const Settings& settings)
+           std::size_t new_allowed, std::int64_t start_ms, const SchedulerSettings& settings)
     : fresh_(fresh_order), fresh_allowed_(new_allowed) {
     std::vector<std::pair<double, std::size_t>> due;
     for (std::size_t card = 0; card < cards.size(); ++card) {

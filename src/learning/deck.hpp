@@ -27,7 +27,7 @@ class Deck {
     // new cards in the order they are to be met, `new_allowed` how many of them may still be
     // asked today.
     Deck(const std::vector<Card>& cards, const std::vector<std::size_t>& fresh_order,
-         std::size_t new_allowed, std::int64_t start_ms, const Settings& settings);
+         std::size_t new_allowed, std::int64_t start_ms, const SchedulerSettings& settings);
 
     // The card to ask at `now_ms`, or nothing when the session is over. The card is taken:
     // it comes again only after answered() puts it back.

@@ -22,7 +22,7 @@ constexpr double max_difficulty = 10.0;
 constexpr std::int64_t max_elapsed_days = 10'000'000;
 
 // The maximum interval used: at least a day.
-int maximum_interval_used(const Settings& settings) {
+int maximum_interval_used(const SchedulerSettings& settings) {
     return std::max(settings.maximum_interval, 1);
 }
 
@@ -201,7 +201,7 @@ double forgetting_curve(double elapsed_days, double stability, const Weights& w)
     return std::pow(1.0 + curve_factor(w) * elapsed_days / stability, decay(w));
 }
 
-int next_interval(double stability, const Settings& settings) {
+int next_interval(double stability, const SchedulerSettings& settings) {
     const Weights& w = settings.w;
     const double r = retention_used(settings.desired_retention);
     const double days = stability / curve_factor(w) * (std::pow(r, 1.0 / decay(w)) - 1.0);
@@ -257,7 +257,7 @@ namespace {
 
 // The card after one more review; its interval and due date too when `fuzz_seed` is given,
 // else they stay those of `card`.
-Card reviewed(const Card& card, const Review& review, const Settings& settings,
+Card reviewed(const Card& card, const Review& review, const SchedulerSettings& settings,
               const std::uint64_t* fuzz_seed) {
     const Weights& w = settings.w;
     const bool fresh = card.state == CardState::fresh;
@@ -347,16 +347,18 @@ Card reviewed(const Card& card, const Review& review, const Settings& settings,
 
 }  // namespace
 
-Card review_card(const Card& card, const Review& review, const Settings& settings,
+Card review_card(const Card& card, const Review& review, const SchedulerSettings& settings,
                  std::uint64_t fuzz_seed) {
     return reviewed(card, review, settings, &fuzz_seed);
 }
 
-Card review_card_unscheduled(const Card& card, const Review& review, const Settings& settings) {
+Card review_card_unscheduled(const Card& card, const Review& review,
+                             const SchedulerSettings& settings) {
     return reviewed(card, review, settings, nullptr);
 }
 
-Card replay(std::span<const Review> reviews, const Settings& settings, std::uint64_t fuzz_seed) {
+Card replay(std::span<const Review> reviews, const SchedulerSettings& settings,
+            std::uint64_t fuzz_seed) {
     Card card;
     if (reviews.empty()) return card;
     for (const Review& review : reviews.first(reviews.size() - 1)) {
@@ -365,7 +367,7 @@ Card replay(std::span<const Review> reviews, const Settings& settings, std::uint
     return review_card(card, reviews.back(), settings, fuzz_seed);
 }
 
-double retrievability(const Card& card, std::int64_t time_ms, const Settings& settings) {
+double retrievability(const Card& card, std::int64_t time_ms, const SchedulerSettings& settings) {
     if (card.state == CardState::fresh) return 0.0;
     // Whole spans of 24 hours since the last review, as the reference counts them here.
     std::int64_t elapsed = 0;

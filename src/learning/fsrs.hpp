@@ -58,7 +58,7 @@ inline constexpr double max_retention = 0.97;
 // Whether a desired retention may be set: 0.70 to 0.97, both included.
 bool valid_retention(double retention);
 
-struct Settings {
+struct SchedulerSettings {
     Weights w = default_weights;
     double desired_retention = 0.90;         // kept in [0.70, 0.97] when used
     std::vector<int> learning_steps{1, 10};  // minutes
@@ -107,28 +107,30 @@ std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms);
 // at the maximum interval takes them a day or two past it, as in the reference. Without
 // steps, a card is scheduled in days at once.
 // Stability and difficulty change on every review, in steps too, by the days elapsed.
-Card review_card(const Card& card, const Review& review, const Settings& settings,
+Card review_card(const Card& card, const Review& review, const SchedulerSettings& settings,
                  std::uint64_t fuzz_seed);
 
 // The same, but for the interval and the due date, which stay those of `card`: what a
 // replay needs of every review of a card but its last, since nothing a later review gives
 // depends on them (the Hard, Good and Easy intervals of a review cost most of it).
-Card review_card_unscheduled(const Card& card, const Review& review, const Settings& settings);
+Card review_card_unscheduled(const Card& card, const Review& review,
+                             const SchedulerSettings& settings);
 
 // The card after all its reviews, folded in the order given (the caller sorts them by time).
-Card replay(std::span<const Review> reviews, const Settings& settings, std::uint64_t fuzz_seed);
+Card replay(std::span<const Review> reviews, const SchedulerSettings& settings,
+            std::uint64_t fuzz_seed);
 
 // The chance that the card is recalled at time_ms, counting the whole 24 hours since its last
 // review (as the reference does here): 0 for a card never reviewed, 1 within a day of its last
 // review.
-double retrievability(const Card& card, std::int64_t time_ms, const Settings& settings);
+double retrievability(const Card& card, std::int64_t time_ms, const SchedulerSettings& settings);
 
 // The forgetting curve R(t, S) of weights w (its decay is w20).
 double forgetting_curve(double elapsed_days, double stability, const Weights& w);
 
 // The interval in days after which the chance of recall falls to the desired retention,
 // rounded, and at least 1 and at most settings.maximum_interval.
-int next_interval(double stability, const Settings& settings);
+int next_interval(double stability, const SchedulerSettings& settings);
 
 // The days a fuzzed interval is drawn from: an interval of 3 days and more spreads by 15% of
 // its part from 2.5 to 7 days, 10% of its part from 7 to 20 days, 5% of the rest, and one day,

@@ -13,6 +13,7 @@
 
 #include "console/answers.hpp"
 #include "console/center.hpp"
+#include "console/command_text.hpp"
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
@@ -31,9 +32,9 @@
 #include "platform/keys.hpp"
 #include "platform/terminal.hpp"
 #include "settings/settings_file.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/paths.hpp"
-#include "storage/podaj.hpp"
 
 namespace learning {
 namespace {
@@ -63,7 +64,7 @@ CardTexts read_texts(std::string_view path, const StudyCard& card) {
     for (const std::uint64_t start : card.entries) {
         if (!file) break;
         file->seek(start);
-        Wpis entry;
+        DictionaryEntry entry;
         if (read_entry(*file, entry) != EntryRead::entry) continue;
         for (std::string& meaning : meanings_of(entry.polish)) {
             if (std::find(texts.meanings.begin(), texts.meanings.end(), meaning) ==
@@ -141,7 +142,7 @@ struct Session {
     std::string path;  // the dictionary, file form
     std::string name;  // as the logs name it
     bool inflection = false;
-    Settings settings;
+    SchedulerSettings settings;
     DictionaryCards made;
     std::int64_t today = 0;
     std::uint64_t today_reviews = 0;  // answers today to cards in review
@@ -464,7 +465,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     const std::optional<std::string> path = dictionary_path(order);
     if (!path) return false;
     Session session(order, clock, *path);
-    ::Settings stored;
+    Settings stored;
     platform::FileError ignored = platform::FileError::none;
     if (load_settings(stored, ignored)) session.inflection = stored.accept_inflection;
 
@@ -515,7 +516,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
 
 bool learn(const LearnOrder& order, std::ostream& err) {
     if (order.dictionary && !exchange::find_dictionary(*order.dictionary)) {
-        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
         return false;
     }
     if (order.order == NewCardOrder::common &&

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_text.hpp"
 #include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
 #include "learning/command_support.hpp"
@@ -40,14 +41,14 @@ bool show_stats(const StatsOrder& order, std::int64_t now_ms,
                 std::ostream& out, std::ostream& err) {
     const auto dictionaries = named_dictionaries(order.dictionary);
     if (!dictionaries) {
-        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
         return false;
     }
     const auto day_of = [&](std::int64_t time_ms) {
         return learner_day(time_ms, utc_offset_ms(time_ms));
     };
     Histories histories = histories_of(read_logs);
-    const Settings settings;
+    const SchedulerSettings settings;
 
     StatsInput input;
     input.today = day_of(now_ms);

@@ -1,3 +1,6 @@
+// "Podaj słowo po angielsku", "Podaj słowo po polsku", "Podaj inne znaczenia": the prompts of
+// a new entry on the add screens (keys 1 to 4 of the dictionary menu) and the modification
+// (key 8).
 #include "maintenance/entry_input.hpp"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "console/command_text.hpp"
 #include "console/meanings.hpp"
 #include "exchange/common_words.hpp"
 #include "exchange/dictionaries.hpp"
@@ -11,18 +12,13 @@
 
 namespace {
 
-// A word in quotes as a message shows it: nothing typed can reach the terminal as a command.
-std::string shown(std::string_view word) {
-    return "„" + exchange::shown_word(word) + "”";
-}
-
 std::string unknown_option(std::string_view word) {
-    return "nieznana opcja " + shown(word);
+    return "nieznana opcja " + quoted_word(word);
 }
 
 // An option given without its value, `what` the value it wants ("nazwy katalogu", "liczby").
 std::string missing_value(std::string_view option, std::string_view what) {
-    return "opcja " + shown(option) + " wymaga " + std::string(what);
+    return "opcja " + quoted_word(option) + " wymaga " + std::string(what);
 }
 
 CommandLine failure(std::string message) {
@@ -184,7 +180,7 @@ std::variant<std::optional<FileFormat>, std::string> given_format(const CommandW
     for (const auto& known : format_names) {
         if (known.name == *words.format) return known.format;
     }
-    return "nieznany format " + exchange::shown_word(*words.format);
+    return "nieznany format " + printable_word(*words.format);
 }
 
 Parsed export_order(const CommandWords& words) {
@@ -227,7 +223,7 @@ Parsed import_order(const CommandWords& words) {
         if (level == std::end(exchange::common_levels)) {
             return "--common to poziom list częstych słów: 10, 20, 35, 40, 50, 55, 60, 70, 80 "
                    "albo 95, nie " +
-                   exchange::shown_word(*words.common);
+                   printable_word(*words.common);
         }
         common_level = *level;
     }
@@ -263,7 +259,7 @@ Parsed learn_order(const CommandWords& words) {
         if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
             count > 100000) {
             return "--new potrzebuje liczby nowych kart od 0 do 100000, nie " +
-                   exchange::shown_word(text);
+                   printable_word(text);
         }
         order.new_cards = count;
     }
@@ -274,7 +270,7 @@ Parsed learn_order(const CommandWords& words) {
         } else if (*words.direction == "pl") {
             order.directions = {Direction::polish};
         } else if (*words.direction != "both") {
-            return "--direction to en, pl albo both, nie " + exchange::shown_word(*words.direction);
+            return "--direction to en, pl albo both, nie " + printable_word(*words.direction);
         }
     }
     if (words.order) {
@@ -286,7 +282,7 @@ Parsed learn_order(const CommandWords& words) {
         } else if (*words.order == "random") {
             order.order = NewCardOrder::random;
         } else {
-            return "--order to common, file albo random, nie " + exchange::shown_word(*words.order);
+            return "--order to common, file albo random, nie " + printable_word(*words.order);
         }
     }
     return order;
@@ -311,7 +307,7 @@ Parsed stats_order(const CommandWords& words) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
         if (text.empty() || error != std::errc{} || end != text.data() + text.size() || days < 1 ||
             days > 365) {
-            return "--days potrzebuje liczby dni od 1 do 365, nie " + exchange::shown_word(text);
+            return "--days potrzebuje liczby dni od 1 do 365, nie " + printable_word(text);
         }
         order.days = days;
     }
@@ -382,11 +378,12 @@ int report_usage_error(std::ostream& err, std::string_view message) {
 }
 
 std::string unknown_command_message(std::string_view name) {
-    return "nieznane polecenie " + shown(name);
+    return "nieznane polecenie " + quoted_word(name);
 }
 
 std::string bad_directory_message(std::string_view directory) {
-    return "nie można pracować w katalogu " + shown(directory) + ": nie istnieje lub brak dostępu";
+    return "nie można pracować w katalogu " + quoted_word(directory) +
+           ": nie istnieje lub brak dostępu";
 }
 
 std::string usage_text() {

@@ -1,3 +1,5 @@
+// The main menu ("Wpisy słownikowe", "Podaj po angielsku", "Podaj po polsku", "Opcje"), the
+// first screen of the program.
 #include "shell/program.hpp"
 
 #include <cstdlib>
@@ -6,14 +8,14 @@
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
-#include "maintenance/menu_slownik.hpp"
+#include "maintenance/dictionary_menu.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
-#include "quiz/czytaj.hpp"
-#include "settings/opcje.hpp"
-#include "settings/settings.hpp"
+#include "quiz/quiz.hpp"
+#include "settings/options_screen.hpp"
+#include "settings/settings_messages.hpp"
 #include "storage/catalogue_file.hpp"
 #include "storage/file_names.hpp"
 #include "storage/user_dictionaries.hpp"
@@ -23,7 +25,7 @@ namespace {
 constexpr const char* main_title = "       [ESC] - Koniec";  // behind the title's head
 
 void first_run_set_up(const Settings& settings) {
-    Zapisz_ustawienia(settings);
+    save_settings_or_report(settings);
     platform::make_folder(backup_folder);
     platform::make_folder(user_folder);
     platform::clear_screen();
@@ -31,12 +33,12 @@ void first_run_set_up(const Settings& settings) {
 
 }  // namespace
 
-void menu(Settings& settings) {
+void main_menu(Settings& settings) {
     OptionsScreen options(settings);
     const MenuKey menu_keys[] = {
-        {'1', [&] { menu_slownik(settings); }},
-        {'2', [&] { Czytaj(settings, false); }},
-        {'3', [&] { Czytaj(settings, true); }},
+        {'1', [&] { dictionary_menu(settings); }},
+        {'2', [&] { run_quiz(settings, AnswerLanguage::english); }},
+        {'3', [&] { run_quiz(settings, AnswerLanguage::polish); }},
         {'4', [&] { options.run(); }},
     };
     for (;;) {
@@ -54,10 +56,10 @@ int run_program() {
     set_window_title(main_title);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     Settings settings;
-    if (!Wczytaj_ustawienia(settings)) first_run_set_up(settings);
+    if (!load_settings_or_report(settings)) first_run_set_up(settings);
     finish_interrupted_changes();
     platform::tidy_state_folder();
     tidy_catalogue(CatalogueTidy::at_start_up);
-    menu(settings);
+    main_menu(settings);
     return 0;
 }

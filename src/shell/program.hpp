@@ -10,4 +10,4 @@ int run_program();
 
 // The main menu: each listed key runs its screen and redraws the menu; ESC returns. The
 // screens use and change `settings`.
-void menu(Settings& settings);
+void main_menu(Settings& settings);

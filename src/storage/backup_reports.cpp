@@ -1,3 +1,5 @@
+// "Nie można skopiować pliku": the reports of backup copies, on the add screens (keys 1 to 4
+// of the dictionary menu) and the modification (key 8).
 #include "storage/backup_reports.hpp"
 
 #include "console/center.hpp"

@@ -1,3 +1,5 @@
+// "Dodaj do słownika nr" and "Usuń słownik nr": the choice of a user dictionary (keys 3 and 0
+// of the dictionary menu), and the messages about the catalogue FileList.ini.
 #include "storage/catalogue_screens.hpp"
 
 #include <algorithm>

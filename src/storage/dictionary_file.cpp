@@ -35,7 +35,7 @@ bool append_entry(platform::File& file, std::string_view polish, std::string_vie
     return file.append(dictionary_bytes({entry}, file.size()));
 }
 
-EntryRead read_entry(platform::File& file, Wpis& entry) {
+EntryRead read_entry(platform::File& file, DictionaryEntry& entry) {
     entry.start = file.position();
     char bytes[longest_record];
     const std::size_t got = file.read_at(entry.start, bytes, sizeof bytes);
@@ -63,11 +63,11 @@ void EntryWalk::refill() {
 }
 
 std::optional<EntryRange> find_entry_again(platform::File& file, const WalkedEntry& chosen) {
-    const Wpis& wanted = chosen.entry;
+    const DictionaryEntry& wanted = chosen.entry;
     if (wanted.end <= wanted.start) return std::nullopt;  // no entry was read
     if (file.stamp() == chosen.walked && wanted.start >= first_entry_offset) {
         file.seek(wanted.start);
-        Wpis there;
+        DictionaryEntry there;
         if (read_entry(file, there) == EntryRead::entry && there.end == wanted.end &&
             there.polish == wanted.polish && there.english == wanted.english) {
             return EntryRange{wanted.start, wanted.end};

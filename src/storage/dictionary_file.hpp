@@ -51,7 +51,7 @@ std::string_view entry_fault_words(EntryStatus status);
 bool append_entry(platform::File& file, std::string_view polish, std::string_view english);
 
 // One entry as read from a file: its texts without terminators, and its byte range.
-struct Wpis {
+struct DictionaryEntry {
     std::string polish;
     std::string english;
     std::uint64_t start = 0;
@@ -61,7 +61,7 @@ struct Wpis {
 // An entry as a walk over its dictionary met it, and the stamp the file had when the walk
 // began.
 struct WalkedEntry {
-    Wpis entry;
+    DictionaryEntry entry;
     platform::FileStamp walked;
 };
 
@@ -80,7 +80,7 @@ enum class EntryRead {
 // Reads the entry whose record starts at the file's read position and moves past it. An
 // English word longer than 31 characters (its length byte allows 254) is given as it stands;
 // the quiz, which keeps it in a 32-byte buffer, reads entries with read_entry_at instead.
-EntryRead read_entry(platform::File& file, Wpis& entry);
+EntryRead read_entry(platform::File& file, DictionaryEntry& entry);
 
 // Walks the entries from the first one, reading the file in large blocks; each entry's texts
 // are views into the walk's block, valid until the next step.

@@ -22,7 +22,7 @@ bool holds_entry(platform::File& file, EntryRange range,
     if (walked) {
         if (file.stamp() != *walked || range.start < first_entry_offset) return false;
         file.seek(range.start);
-        Wpis entry;
+        DictionaryEntry entry;
         return read_entry(file, entry) == EntryRead::entry && entry.end == range.end;
     }
     EntryWalk walk(file);

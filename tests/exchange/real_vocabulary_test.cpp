@@ -49,7 +49,7 @@ class RealVocabulary : public test::ScreenTest {
     }
 
     // The meanings of the entry whose English word is `english` (code page 852).
-    static std::vector<std::string> meanings_of(const std::vector<Wpis>& entries,
+    static std::vector<std::string> meanings_of(const std::vector<DictionaryEntry>& entries,
                                                 const std::string& english) {
         for (const auto& entry : entries) {
             if (entry.english == english) return ::meanings_of(entry.polish);
@@ -58,12 +58,12 @@ class RealVocabulary : public test::ScreenTest {
     }
 };
 
-std::vector<Wpis> entries_of(const std::string& path) {
-    std::vector<Wpis> entries;
+std::vector<DictionaryEntry> entries_of(const std::string& path) {
+    std::vector<DictionaryEntry> entries;
     auto file = platform::File::open(path, platform::File::Mode::read);
     if (!file) return entries;
     file->seek(first_entry_offset);
-    Wpis entry;
+    DictionaryEntry entry;
     while (read_entry(*file, entry) == EntryRead::entry) entries.push_back(entry);
     return entries;
 }
@@ -138,7 +138,7 @@ TEST_F(RealVocabulary, TheMostCommonWordsFillTheDictionaryOfTheMostImportantWord
     }
     std::string summary;
     ASSERT_EQ(command("import", {freedict_index, "B", "--common", "20"}, &summary), 0);
-    const std::vector<Wpis> entries = entries_of("Word_Base.dat");
+    const std::vector<DictionaryEntry> entries = entries_of("Word_Base.dat");
     std::cout << "import --common 20: " << summary;
     EXPECT_GT(entries.size(), 4000u);
     EXPECT_LT(entries.size(), 8000u);
@@ -153,11 +153,11 @@ TEST_F(RealVocabulary, TheMostCommonWordsFillTheDictionaryOfTheMostImportantWord
     std::size_t next = 0;
     const auto walk = [&]() -> std::optional<learning::EntryWord> {
         if (next == entries.size()) return std::nullopt;
-        const Wpis& entry = entries[next++];
+        const DictionaryEntry& entry = entries[next++];
         return learning::EntryWord{entry.start, entry.english};
     };
     const auto made = learning::dictionary_cards(
-        learning::History{}, walk, {learning::Direction::polish}, 20, learning::Settings{},
+        learning::History{}, walk, {learning::Direction::polish}, 20, learning::SchedulerSettings{},
         [](std::int64_t) { return std::int64_t{0}; }, {},
         [&](std::string_view english) { return common->level(english).value_or(1000); });
     std::string first;

@@ -180,7 +180,7 @@ TEST(FormatRow, AFirstCellBeginningWithAByteOrderMarkKeepsIt) {
 
 TEST(FormatRow, SsvWithCrlfAsASpreadsheetWritesIt) {
     EXPECT_EQ(exchange::format_row({"Dog", "Pies, suka", "two\nlines"}, Format::ssv,
-                                   exchange::LineEnd::crlf),
+                                   exchange::LineBreak::crlf),
               "Dog;Pies, suka;\"two\nlines\"\r\n");
 }
 

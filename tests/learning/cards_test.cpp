@@ -75,7 +75,7 @@ TEST(Cards, EntriesWithOneWordAreOneCardAndAnswersAreReplayedInTimeOrder) {
     EXPECT_EQ(history.other_dictionaries, 1u);
 
     Entries entries({"Dog", "Cat", "cat"});
-    learning::Settings settings;
+    learning::SchedulerSettings settings;
     const auto made = learning::dictionary_cards(history, entries.walk(), {Direction::english},
                                                  std::nullopt, settings, utc);
     ASSERT_EQ(made.answered, 1u);
@@ -109,7 +109,7 @@ TEST(Cards, NewCardsComeInFileOrderInEachDirectionUpToTheirNumber) {
     Entries entries({"Cat", "Dog", "Cow", "Dog", "Pig"});
     const auto made =
         learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
-                                   4, learning::Settings{}, utc);
+                                   4, learning::SchedulerSettings{}, utc);
     std::vector<std::string> cards;
     for (const auto& card : made.cards) {
         cards.push_back(card.english + "/" + std::string(learning::direction_name(card.direction)) +
@@ -139,7 +139,7 @@ TEST(Cards, ThousandsOfWordsEachFindTheirCards) {
     Entries entries(dictionary);
     const auto made =
         learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
-                                   0, learning::Settings{}, utc);
+                                   0, learning::SchedulerSettings{}, utc);
     ASSERT_EQ(made.answered, 2u * (words - words / 10));
     EXPECT_EQ(made.answers_replayed, 2u * (words - words / 10));
     EXPECT_EQ(made.answers_to_missing_words, 2u * (words / 10));
@@ -169,7 +169,7 @@ TEST(Cards, NewCardsComeByTheRankOfTheirWordsThenInFileOrder) {
         return found == ranks.end() ? 100 : found->second;
     };
     const auto made = learning::dictionary_cards(history, entries.walk(), {Direction::polish}, 4,
-                                                 learning::Settings{}, utc, {}, rank);
+                                                 learning::SchedulerSettings{}, utc, {}, rank);
     std::vector<std::string> order;
     for (const auto& card : made.cards) {
         order.push_back(card.english + "/" + std::to_string(card.entries.size()));

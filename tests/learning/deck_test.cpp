@@ -40,7 +40,7 @@ struct DeckTest : testing::Test {
         reviewed(CardState::learning, start + 5 * minute_ms, 1, 0),    // 5: a step in 5 minutes
         reviewed(CardState::review, start + 2 * day_ms, 30, 28),       // 6: due in two days
     };
-    learning::Settings settings;
+    learning::SchedulerSettings settings;
 };
 
 TEST_F(DeckTest, DueCardsWeakestFirstThenNewCardsThenWhatComesDueWithinTwentyMinutes) {

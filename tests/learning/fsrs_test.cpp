@@ -22,7 +22,7 @@ using learning::Card;
 using learning::CardState;
 using learning::Rating;
 using learning::Review;
-using learning::Settings;
+using learning::SchedulerSettings;
 
 constexpr std::int64_t minute_ms = 60'000;
 constexpr std::int64_t hour_ms = 60 * minute_ms;
@@ -92,8 +92,8 @@ double relative_difference(double ours, double theirs) {
     return std::abs(ours - theirs) / std::max(std::abs(theirs), 1e-300);
 }
 
-Settings without_fuzz() {
-    Settings settings;
+SchedulerSettings without_fuzz() {
+    SchedulerSettings settings;
     settings.fuzz = false;
     return settings;
 }
@@ -114,7 +114,7 @@ TEST(FsrsReference, EveryTraceReviewAgrees) {
     ASSERT_GE(reviews_per_card.size(), 20U);
     for (const auto& [card, count] : reviews_per_card) ASSERT_GE(count, 30) << "card " << card;
 
-    const Settings settings = without_fuzz();
+    const SchedulerSettings settings = without_fuzz();
     std::map<int, Card> cards;
     double worst_stability = 0.0;
     double worst_difficulty = 0.0;
@@ -193,7 +193,7 @@ TEST(FsrsSettings, RetentionIsSettableFrom70To97Percent) {
 // the settable range is used as its nearest bound, never as it stands.
 TEST(FsrsSettings, IntervalFollowsRetentionWithinItsBounds) {
     const auto interval = [](double retention) {
-        Settings settings;
+        SchedulerSettings settings;
         settings.desired_retention = retention;
         return learning::next_interval(100.0, settings);
     };
@@ -216,7 +216,7 @@ TEST(FsrsSettings, IntervalIsRoundedAndKeptWithinOneDayAndTheMaximum) {
         {2.51, 36500, 3},  {36500, 36500, 36500}, {500.0, 100, 100}, {5.0, 0, 1},
     };
     for (const Case& c : cases) {
-        Settings settings;
+        SchedulerSettings settings;
         settings.maximum_interval = c.maximum;
         EXPECT_EQ(learning::next_interval(c.stability, settings), c.days)
             << "stability " << c.stability << ", maximum " << c.maximum;
@@ -227,7 +227,7 @@ TEST(FsrsSettings, IntervalIsRoundedAndKeptWithinOneDayAndTheMaximum) {
 // at the maximum interval that takes them a day or two past it, and never further.
 TEST(FsrsSettings, AtTheMaximumIntervalOnlyTheOrderOfTheRatingsGoesPastIt) {
     for (const bool fuzz : {false, true}) {
-        Settings settings;
+        SchedulerSettings settings;
         settings.fuzz = fuzz;
         settings.maximum_interval = 30;
         for (const Rating rating : {Rating::hard, Rating::good, Rating::easy}) {
@@ -251,7 +251,7 @@ TEST(FsrsSettings, AtTheMaximumIntervalOnlyTheOrderOfTheRatingsGoesPastIt) {
 
 // Without learning or relearning steps every rating schedules in days, a lapse included.
 TEST(FsrsSettings, WithoutStepsEveryCardIsScheduledInDays) {
-    Settings settings = without_fuzz();
+    SchedulerSettings settings = without_fuzz();
     settings.learning_steps.clear();
     settings.relearning_steps.clear();
     std::int64_t time = 20177 * day_ms + 9 * hour_ms;
@@ -312,7 +312,7 @@ TEST(FsrsDays, LearnersDayBeginsAt4AmLocalTime) {
 // Two reviews on the learner's same day take the same-day formula; the night belongs to the
 // evening before, so only a review after 4 a.m. counts a day.
 TEST(FsrsDays, ElapsedDaysCountLearnersDays) {
-    const Settings settings = without_fuzz();
+    const SchedulerSettings settings = without_fuzz();
     const std::int64_t evening = 20177 * day_ms + 23 * hour_ms;  // 23:00 local (UTC)
     struct Case {
         std::int64_t next_ms;
@@ -333,7 +333,7 @@ TEST(FsrsDays, ElapsedDaysCountLearnersDays) {
 }
 
 TEST(FsrsRetrievability, IsNilBeforeTheFirstReviewAndWholeWithinADayOfIt) {
-    const Settings settings = without_fuzz();
+    const SchedulerSettings settings = without_fuzz();
     const std::int64_t reviewed = 20177 * day_ms + 22 * hour_ms;
     Card card;
     EXPECT_EQ(learning::retrievability(card, reviewed, settings), 0.0);
@@ -366,9 +366,9 @@ std::vector<Review> busy_card() {
 // Fuzz moves only the due date: stability, difficulty and the interval before fuzz are those
 // of the same reviews without it, and the date lies within the fuzz range of that interval.
 TEST(FsrsFuzz, MovesOnlyTheDueDateWithinItsRange) {
-    Settings fuzzed;
+    SchedulerSettings fuzzed;
     fuzzed.fuzz = true;
-    const Settings plain = without_fuzz();
+    const SchedulerSettings plain = without_fuzz();
     const std::uint64_t seed = learning::card_fuzz_seed("A\ten\tbook");
     Card with_fuzz;
     Card without;
@@ -403,7 +403,7 @@ TEST(FsrsFuzz, MovesOnlyTheDueDateWithinItsRange) {
 // Replaying a card's log gives the same dates in every run and on every system: the draw
 // depends only on the card's name and its review count.
 TEST(FsrsFuzz, ReplayGivesTheSameDatesEveryTime) {
-    Settings settings;
+    SchedulerSettings settings;
     settings.fuzz = true;
     const std::vector<Review> reviews = busy_card();
     const std::uint64_t seed = learning::card_fuzz_seed("A\ten\tbook");
@@ -426,10 +426,10 @@ TEST(FsrsReplay, EndsWhereReviewingEachInFullEnds) {
     }
     std::vector<std::vector<Review>> cards{busy_card()};
     for (const auto& [card, reviews] : traces) cards.push_back(reviews);
-    Settings without_steps;
+    SchedulerSettings without_steps;
     without_steps.learning_steps.clear();
     without_steps.relearning_steps.clear();
-    for (const Settings& settings : {Settings{}, without_fuzz(), without_steps}) {
+    for (const SchedulerSettings& settings : {SchedulerSettings{}, without_fuzz(), without_steps}) {
         for (const std::vector<Review>& reviews : cards) {
             Card in_full;
             for (std::size_t n = 1; n <= reviews.size(); ++n) {
@@ -484,7 +484,7 @@ TEST(FsrsHostileInput, ExtremeTimesDaysAndSettingsLeaveASaneCard) {
     for (const int maximum : {36500, 0, std::numeric_limits<int>::max()}) {
         for (const bool fuzz : {false, true}) {
             SCOPED_TRACE(testing::Message() << "maximum " << maximum << (fuzz ? ", fuzz" : ""));
-            Settings settings;
+            SchedulerSettings settings;
             settings.fuzz = fuzz;
             settings.maximum_interval = maximum;
             settings.desired_retention = 0.70;

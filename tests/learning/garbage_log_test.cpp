@@ -59,7 +59,7 @@ TEST_F(GarbageLog, TheCardsAreThoseOfTheGoodLinesAlone) {
                 const std::size_t entry = next++;
                 return learning::EntryWord{100 * entry, words[entry]};
             },
-            {Direction::polish, Direction::english}, std::nullopt, learning::Settings{},
+            {Direction::polish, Direction::english}, std::nullopt, learning::SchedulerSettings{},
             [](std::int64_t) { return std::int64_t{0}; });
         std::vector<decltype(card_fields(made.cards.front()))> cards;
         for (const auto& card : made.cards) cards.push_back(card_fields(card));

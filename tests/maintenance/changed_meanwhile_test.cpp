@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "maintenance/add_words.hpp"
-#include "maintenance/delete_dictionary.hpp"
-#include "maintenance/szukam.hpp"
+#include "maintenance/entry_search.hpp"
 #include "platform/lock.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_messages.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
@@ -42,13 +41,14 @@ class ChangedMeanwhileTest : public test::ScreenTest {
     // Searches Baza.dat, holding `walked`, for what `search` types; `meanwhile` rewrites the
     // file just before the last key of `choice` (the choice of a match and the new entry)
     // is read. Then a key for the screen that follows, and ESC.
-    void run_search(bool usun, const std::vector<test::Entry>& walked, const std::string& search,
+    void run_search(bool removal, const std::vector<test::Entry>& walked, const std::string& search,
                     const std::string& choice, const std::vector<test::Entry>& meanwhile) {
         write("Baza.dat", test::dictionary(walked));
         const std::string before = "A" + ENTER + search + choice;
         start(before + " " + ESC);
         before_key(before.size() - 1, [=] { write("Baza.dat", test::dictionary(meanwhile)); });
-        ASSERT_TRUE(run([usun] { szukam(usun); }));
+        ASSERT_TRUE(run(
+            [removal] { search_entries(removal ? EntryAction::remove : EntryAction::modify); }));
     }
     Settings settings;
 
@@ -147,7 +147,7 @@ TEST_F(ChangedMeanwhileTest, ADictionaryLockedByAnotherCopyIsReportedBusy) {
     ASSERT_EQ(platform::lock_for_writing("Baza.dat", other), platform::LockOutcome::held);
 
     start("A" + ENTER + "fish" + ENTER + "salmon" + ENTER + typed("łosoś") + ENTER + " " + ESC);
-    ASSERT_TRUE(run([] { szukam(false); }));
+    ASSERT_TRUE(run([] { search_entries(EntryAction::modify); }));
     EXPECT_EQ(read("Baza.dat"), test::dictionary({cat, fish}));
     expect_refusal(busy, modify_prompt);
     EXPECT_FALSE(exists("BAK/Baza.dat.BAK"));

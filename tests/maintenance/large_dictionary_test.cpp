@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/lista.hpp"
-#include "maintenance/szukam.hpp"
+#include "maintenance/entry_listing.hpp"
+#include "maintenance/entry_search.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
@@ -96,7 +96,7 @@ class LargeDictionaryTest : public test::ScreenTest {
 TEST_F(LargeDictionaryTest, TheListingShowsEveryRowAsForASmallDictionary) {
     ASSERT_GT(read("Baza.dat").size(), 600'000u);
     keys("A" + ENTER + " ");
-    ASSERT_TRUE(run([] { lista(); }));
+    ASSERT_TRUE(run([] { list_entries(); }));
     std::string expected =
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n";
@@ -113,7 +113,7 @@ TEST_F(LargeDictionaryTest, SearchesListEveryMatchWithItsPlaceAndTheChosenOneIsR
     ASSERT_TRUE(run([&] {
         keys("A" + ENTER + typed("zamek") + test::TAB + ENTER + "150" + ENTER + typed("rook") +
              ENTER + typed("wieża") + ENTER + " " + ESC);
-        szukam(false);
+        search_entries(EntryAction::modify);
     }));
     std::string expected = "Znaleziono 200 wpisów zawierających frazę:  Zamek\n\n";
     for (int k = 0; k < 200; ++k) {
@@ -127,7 +127,7 @@ TEST_F(LargeDictionaryTest, SearchesListEveryMatchWithItsPlaceAndTheChosenOneIsR
     // The English search, then the last of its three matches deleted.
     ASSERT_TRUE(run([&] {
         keys("A" + ENTER + typed("quill") + ENTER + "3" + ENTER + " " + ESC);
-        szukam(true);
+        search_entries(EntryAction::remove);
     }));
     const std::string listed =
         "Znaleziono 3 wpisy zawierające frazę:  Quill\n\n" + match_block(1, generated[333], 334) +

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "quiz/czytaj.hpp"
 #include "quiz/pick_entry.hpp"
-#include "settings/settings.hpp"
+#include "quiz/quiz.hpp"
+#include "settings/settings_messages.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
@@ -85,7 +85,7 @@ TEST_F(RandomOrderTest, EveryPartOfALargeDictionaryIsAskedAsOftenAsAnyOther) {
     script += test::ENTER + test::ESC;
     keys(script);
     std::srand(2024);
-    ASSERT_TRUE(run([] { Czytaj(Settings{}, true); }));  // at random
+    ASSERT_TRUE(run([] { run_quiz(Settings{}, AnswerLanguage::polish); }));  // at random
 
     std::vector<int> per_tenth(10);
     int behind_long = 0;
@@ -121,7 +121,7 @@ TEST_F(RandomOrderTest, ADictionaryChangedDuringTheSessionIsAskedAsItIsNow) {
     // Before the key that starts the second question.
     before_key(3, [] { write("Baza.dat", test::dictionary({{"Krowa", "Cow"}})); });
     std::srand(7);
-    ASSERT_TRUE(run([] { Czytaj(Settings{}, true); }));  // at random
+    ASSERT_TRUE(run([] { run_quiz(Settings{}, AnswerLanguage::polish); }));  // at random
 
     std::vector<std::string> asked;
     for (const auto& shot : snapshots()) {

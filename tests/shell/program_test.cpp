@@ -95,7 +95,7 @@ TEST_F(ProgramTest, EveryScreenReturnsToAClearedAndRedrawnMenu) {
         // ESC leaves the screen (or, where it returned at once, the menu); one more ESC ends.
         keys(std::string(1, key) + ESC + ESC);
         Settings settings;
-        EXPECT_TRUE(run([&] { menu(settings); }));
+        EXPECT_TRUE(run([&] { main_menu(settings); }));
         EXPECT_EQ(screen_text(), menu_text);
         EXPECT_EQ(title(), main_title);
     }

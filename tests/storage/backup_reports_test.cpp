@@ -18,7 +18,7 @@ const std::string dictionary =
     "\0TRELVIK_BASE_FILE\0\x04Kot\0\x04"
     "Cat\0"s;
 
-class KopieBakTest : public test::ScreenTest {
+class BackupReportsTest : public test::ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -39,7 +39,7 @@ class KopieBakTest : public test::ScreenTest {
     }
 };
 
-TEST_F(KopieBakTest, CopiesEachDictionaryUnderItsFileName) {
+TEST_F(BackupReportsTest, CopiesEachDictionaryUnderItsFileName) {
     const struct {
         std::string path;  // as the program holds it
         std::string file;  // on disk
@@ -61,7 +61,7 @@ TEST_F(KopieBakTest, CopiesEachDictionaryUnderItsFileName) {
     EXPECT_EQ(keys_read(), 0u);
 }
 
-TEST_F(KopieBakTest, AUserDictionaryNamedBazaSharesTheMainDictionarysCopy) {
+TEST_F(BackupReportsTest, AUserDictionaryNamedBazaSharesTheMainDictionarysCopy) {
     write("Baza.dat", "main");
     write("Moje/Baza.dat", "user");
     EXPECT_EQ(backup("Baza.dat"), true);
@@ -70,7 +70,7 @@ TEST_F(KopieBakTest, AUserDictionaryNamedBazaSharesTheMainDictionarysCopy) {
     EXPECT_EQ(read("BAK/Baza.dat.BAK"), "user");
 }
 
-TEST_F(KopieBakTest, TheCatalogueIsLeftAsItWasOrTidiedAway) {
+TEST_F(BackupReportsTest, TheCatalogueIsLeftAsItWasOrTidiedAway) {
     write("Baza.dat", dictionary);
     EXPECT_EQ(backup("Baza.dat"), true);
     EXPECT_FALSE(exists("FileList.ini"));
@@ -80,13 +80,13 @@ TEST_F(KopieBakTest, TheCatalogueIsLeftAsItWasOrTidiedAway) {
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 }
 
-TEST_F(KopieBakTest, TheScreenGetsTwentySixLineEndsAndNoReportOnSuccess) {
+TEST_F(BackupReportsTest, TheScreenGetsTwentySixLineEndsAndNoReportOnSuccess) {
     write("Baza.dat", dictionary);
     EXPECT_EQ(backup("Baza.dat"), true);
     EXPECT_EQ(transcript(), std::string(26, '\n'));
 }
 
-TEST_F(KopieBakTest, AFailedCopyIsReportedUntilAKeyIsPressed) {
+TEST_F(BackupReportsTest, AFailedCopyIsReportedUntilAKeyIsPressed) {
     write("Baza.dat", dictionary);
     std::filesystem::remove_all("BAK");
     EXPECT_EQ(backup("Baza.dat", "x"), true);
@@ -104,7 +104,7 @@ TEST_F(KopieBakTest, AFailedCopyIsReportedUntilAKeyIsPressed) {
     EXPECT_FALSE(exists("FileList.ini"));
 }
 
-TEST_F(KopieBakTest, WithoutACatalogueNothingIsCopied) {
+TEST_F(BackupReportsTest, WithoutACatalogueNothingIsCopied) {
     write("Baza.dat", dictionary);
     std::filesystem::create_directory("FileList.ini");
     EXPECT_EQ(backup("Baza.dat", "x"), false);
@@ -115,7 +115,7 @@ TEST_F(KopieBakTest, WithoutACatalogueNothingIsCopied) {
     EXPECT_FALSE(exists("BAK/Baza.dat.BAK"));
 }
 
-TEST_F(KopieBakTest, ACopyKeepsTheDictionarysPermissionBits) {
+TEST_F(BackupReportsTest, ACopyKeepsTheDictionarysPermissionBits) {
     const mode_t old_mask = umask(022);
     write("Baza.dat", dictionary);
     chmod("Baza.dat", 0600);
@@ -126,7 +126,7 @@ TEST_F(KopieBakTest, ACopyKeepsTheDictionarysPermissionBits) {
     umask(old_mask);
 }
 
-TEST_F(KopieBakTest, NothingIsCopiedFromOrIntoAPlaceOutsideItsFolders) {
+TEST_F(BackupReportsTest, NothingIsCopiedFromOrIntoAPlaceOutsideItsFolders) {
     write("outside.dat", dictionary);
     std::filesystem::create_symlink("../outside.dat", "Moje/link.dat");
     std::filesystem::create_symlink("../outside.dat", "BAK/Baza.dat.BAK");

@@ -14,10 +14,10 @@
 
 #include "maintenance/add_words.hpp"
 #include "maintenance/delete_dictionary.hpp"
-#include "maintenance/lista.hpp"
-#include "maintenance/szukam.hpp"
-#include "quiz/czytaj.hpp"
-#include "settings/settings.hpp"
+#include "maintenance/entry_listing.hpp"
+#include "maintenance/entry_search.hpp"
+#include "quiz/quiz.hpp"
+#include "settings/settings_messages.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 
@@ -113,13 +113,15 @@ TEST_F(ConfinementTest, NoScreenLeavesItsFoldersThroughACatalogueLine) {
         std::function<void()> screen;
         std::string keys;
     } screens[] = {
-        {"quiz", [&] { Czytaj(settings, false); },
+        {"quiz", [&] { run_quiz(settings, AnswerLanguage::english); },
          "1" + ENTER + "x" + typed("cat") + ENTER + ESC + ESC},
-        {"listing", [] { lista(); }, "1" + ENTER + "x" + ESC},
+        {"listing", [] { list_entries(); }, "1" + ENTER + "x" + ESC},
         {"add", [&] { add_words(WordsTarget::user_dictionary, settings); },
          "1" + ENTER + "x" + entry + ESC + ESC},
-        {"modify", [] { szukam(false); }, "1" + ENTER + typed("cat") + ENTER + "x" + entry + ESC},
-        {"delete entry", [] { szukam(true); }, "1" + ENTER + typed("cat") + ENTER + "x" + ESC},
+        {"modify", [] { search_entries(EntryAction::modify); },
+         "1" + ENTER + typed("cat") + ENTER + "x" + entry + ESC},
+        {"delete entry", [] { search_entries(EntryAction::remove); },
+         "1" + ENTER + typed("cat") + ENTER + "x" + ESC},
         {"delete dictionary", [&] { delete_user_dictionary(); }, "1" + ENTER + "x"},
     };
     for (const Line& line : lines) {

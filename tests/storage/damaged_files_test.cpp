@@ -9,8 +9,8 @@
 #include "maintenance/delete_dictionary.hpp"
 #include "platform/files.hpp"
 #include "storage/catalogue_screens.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/podaj.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(DamagedFilesTest, DictionaryReadersEndInsideTheFile) {
         for (const std::uint64_t from :
              {first_entry_offset, static_cast<std::uint64_t>(number(0, static_cast<int>(size)))}) {
             file->seek(from);
-            Wpis entry;
+            DictionaryEntry entry;
             std::uint64_t expected_start = from;
             EntryRead read;
             while ((read = read_entry(*file, entry)) == EntryRead::entry) {
@@ -142,7 +142,7 @@ TEST_F(DamagedFilesTest, ACutDictionaryGivesTheEntriesInFrontOfTheCut) {
         whole_file->seek(first_entry_offset);
         cut_file->seek(first_entry_offset);
 
-        Wpis entry, original;
+        DictionaryEntry entry, original;
         EntryRead read;
         bool at_an_entry_end = cut == first_entry_offset;
         while (read_entry(*whole_file, original) == EntryRead::entry && original.end <= cut) {

@@ -20,14 +20,14 @@ class DictionaryFileTest : public test::ScreenTest {
 
     // Every entry a walk by length bytes gives, and how the walk ended.
     struct Walk {
-        std::vector<Wpis> entries;
+        std::vector<DictionaryEntry> entries;
         EntryRead last = EntryRead::entry;
     };
     static Walk walk(const std::string& path) {
         auto file = open(path, platform::File::Mode::read);
         file.seek(first_entry_offset);
         Walk result;
-        Wpis entry;
+        DictionaryEntry entry;
         while ((result.last = read_entry(file, entry)) == EntryRead::entry) {
             result.entries.push_back(entry);
         }
@@ -71,8 +71,8 @@ TEST_F(DictionaryFileTest, TheWalkGivesEachEntryWithItsByteRange) {
     const Walk result = walk("Baza.dat");
     ASSERT_EQ(result.entries.size(), 2u);
     EXPECT_EQ(result.last, EntryRead::end_of_file);
-    const Wpis& first = result.entries[0];
-    const Wpis& second = result.entries[1];
+    const DictionaryEntry& first = result.entries[0];
+    const DictionaryEntry& second = result.entries[1];
     EXPECT_EQ(first.polish, "Kot");
     EXPECT_EQ(first.english, "Cat");
     EXPECT_EQ(first.start, 19u);

@@ -90,10 +90,10 @@ class ReadersTest : public test::ScreenTest {
     // ended.
     EntryRead walk_as_read_entry(const std::string& content) {
         platform::File file = open(content);
-        std::vector<Wpis> expected;
+        std::vector<DictionaryEntry> expected;
         EntryRead ended;
         file.seek(first_entry_offset);
-        for (Wpis entry; (ended = read_entry(file, entry)) == EntryRead::entry;) {
+        for (DictionaryEntry entry; (ended = read_entry(file, entry)) == EntryRead::entry;) {
             expected.push_back(entry);
         }
         std::size_t met = 0;
@@ -105,7 +105,7 @@ class ReadersTest : public test::ScreenTest {
                 ADD_FAILURE() << "an entry past the last";
                 break;
             }
-            const Wpis& want = expected[met++];
+            const DictionaryEntry& want = expected[met++];
             EXPECT_EQ(entry.polish, want.polish);
             EXPECT_EQ(entry.english, want.english);
             EXPECT_EQ(entry.start, want.start);

@@ -1,4 +1,4 @@
 #pragma once
 
 // The entry listing: every entry of a chosen dictionary as a numbered row with its status.
-void lista();
+void list_entries();

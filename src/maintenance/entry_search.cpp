@@ -1,4 +1,5 @@
-#include "maintenance/szukam.hpp"
+// "Edytuj wpis ze słownika" and "Usuń wpis ze słownika": keys 8 and 9 of the dictionary menu.
+#include "maintenance/entry_search.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +13,12 @@
 #include "console/line_editor.hpp"
 #include "console/meanings.hpp"
 #include "console/window_title.hpp"
-#include "maintenance/edytuj.hpp"
+#include "maintenance/entry_change.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/podaj.hpp"
 
 namespace {
 
@@ -67,7 +68,7 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
                          count_phrase(count) + " frazę: "_cp852 + phrase);
     }
     const std::string rule = "\n" + std::string(screen_width, '\xCD') + "\n";
-    Wpis entry;
+    DictionaryEntry entry;
     for (std::size_t i = 0; i < count; ++i) {
         const Match& match = matches[i];
         file.seek(match.start);
@@ -83,9 +84,10 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
 // Shows the matches and reads the number of one; nothing when the user pressed ESC or the
 // number names no match (after its error screen).
 std::optional<std::size_t> choose_match(platform::File& file, const std::vector<Match>& matches,
-                                        const char* phrase, bool usun) {
+                                        const char* phrase, EntryAction action) {
     list_matches(file, matches, phrase);
-    platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
+    platform::print(action == EntryAction::remove ? "Chcę usunąć wpis nr.: "_cp852
+                                                  : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
     if (edit_line(typed, number_capacity, {}) == LineEnd::cancelled) return std::nullopt;
     // The digits at the start, blanks before them skipped; no digits read as 0.
@@ -97,12 +99,13 @@ std::optional<std::size_t> choose_match(platform::File& file, const std::vector<
     return number - 1;
 }
 
-void handle(const WalkedEntry& chosen, std::string_view path, bool usun) {
-    if (edytuj(chosen, path, usun)) {
+void handle(const WalkedEntry& chosen, std::string_view path, EntryAction action) {
+    if (change_chosen_entry(chosen, path, action)) {
         platform::clear_screen();
         platform::set_colour(platform::Colour::green);
         platform::print("\n\n\n\n\n\n\n\n\n\n");
-        center(usun ? "Wpis usunięty pomyślnie"_cp852 : "Wpis zmodyfikowany pomyślnie"_cp852);
+        center(action == EntryAction::remove ? "Wpis usunięty pomyślnie"_cp852
+                                             : "Wpis zmodyfikowany pomyślnie"_cp852);
         platform::wait_for_key();
     }
     platform::set_colour(platform::Colour::normal);
@@ -110,14 +113,15 @@ void handle(const WalkedEntry& chosen, std::string_view path, bool usun) {
 
 }  // namespace
 
-void szukam(bool usun) {
-    set_window_title(usun ? "  Słownik \x10 Usuń wpis ze słownika"_cp852
-                          : "  Słownik \x10 Edytuj wpis ze słownika"_cp852);
+void search_entries(EntryAction action) {
+    const bool removal = action == EntryAction::remove;
+    set_window_title(removal ? "  Słownik \x10 Usuń wpis ze słownika"_cp852
+                             : "  Słownik \x10 Edytuj wpis ze słownika"_cp852);
     const std::optional<std::string> path = choose_dictionary();
     if (!path) return;
     set_window_title("       [TAB] - Zmaiana trybu szukania      [ESC] - Wstecz");
 
-    const SearchPrompt prompt = usun ? SearchPrompt::deleting : SearchPrompt::modifying;
+    const SearchPrompt prompt = removal ? SearchPrompt::deleting : SearchPrompt::modifying;
     char phrase[search_capacity] = {};
     for (;;) {
         platform::clear_screen();
@@ -146,12 +150,12 @@ void szukam(bool usun) {
         platform::clear_screen();
         std::size_t chosen = 0;
         if (matches.size() > 1) {
-            const std::optional<std::size_t> number = choose_match(*file, matches, phrase, usun);
+            const std::optional<std::size_t> number = choose_match(*file, matches, phrase, action);
             if (!number) return;
             chosen = *number;
         }
         file.reset();
         const Match& match = matches[chosen];
-        handle({{match.polish, match.english, match.start, match.end}, walked}, *path, usun);
+        handle({{match.polish, match.english, match.start, match.end}, walked}, *path, action);
     }
 }

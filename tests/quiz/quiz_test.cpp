@@ -1,7 +1,7 @@
 // Quiz sessions driven key by key: questions in both directions, verdicts and their colours,
 // counts, the answer limit, file order and its restart, and missing, empty and damaged
 // dictionaries.
-#include "quiz/czytaj.hpp"
+#include "quiz/quiz.hpp"
 
 #include <cctype>
 #include <cstdlib>
@@ -43,13 +43,14 @@ const std::vector<Entry> three = {{"Kot", "Cat"}, {"Pies", "Dog"}, {"Ryba", "Fis
 class QuizTest : public test::ScreenTest {
   protected:
     // Runs a session after choosing the main dictionary; true when it returned by itself.
-    bool quiz(bool po_polsku, const std::string& script) {
-        return quiz_with_choice(po_polsku, choose_main + script);
+    bool quiz(bool polish, const std::string& script) {
+        return quiz_with_choice(polish, choose_main + script);
     }
-    bool quiz_with_choice(bool po_polsku, const std::string& script) {
+    bool quiz_with_choice(bool polish, const std::string& script) {
         first_ = snapshots().size();
         keys(script);
-        return run([&] { Czytaj(settings, po_polsku); });
+        const AnswerLanguage language = polish ? AnswerLanguage::polish : AnswerLanguage::english;
+        return run([&] { run_quiz(settings, language); });
     }
 
     // The settings the sessions run with.
@@ -144,7 +145,7 @@ TEST_F(QuizTest, AsksAPolishMeaningForTheEnglishWordWithInflectionPerTheOption) 
     write("Baza.dat", dictionary({{"Kotlet Sznycel", "Chop"}}));
     const struct {
         const char* name;
-        bool odmiana;
+        bool inflection;
         const char* answer;
         bool good;
     } cases[] = {
@@ -158,7 +159,7 @@ TEST_F(QuizTest, AsksAPolishMeaningForTheEnglishWordWithInflectionPerTheOption) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.accept_inflection = c.odmiana;
+        settings.accept_inflection = c.inflection;
         EXPECT_TRUE(quiz(true, typed(c.answer) + ENTER + ESC));
         const auto shots = session();
         const auto& asked = shots[2];

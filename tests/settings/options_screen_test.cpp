@@ -1,4 +1,4 @@
-#include "settings/opcje.hpp"
+#include "settings/options_screen.hpp"
 
 #include <climits>
 #include <cstring>
@@ -33,7 +33,7 @@ std::string screen_with(const char* v1, const char* v2, const char* v3, const ch
 const std::string first_visit =
     screen_with("TAK", "LOSOWO", "NIE", "NIE", "NIE", "NIE", "BRAK", false);
 
-class OpcjeTest : public test::ScreenTest {
+class OptionsScreenTest : public test::ScreenTest {
   protected:
     // Runs the options screen with `script`; its result, or nothing when the keys ran out.
     std::optional<bool> options(const std::string& script) {
@@ -55,7 +55,7 @@ class OpcjeTest : public test::ScreenTest {
     std::optional<OptionsScreen> screen{std::in_place, settings};
 };
 
-TEST_F(OpcjeTest, TheFirstVisitShowsTheDefaults) {
+TEST_F(OptionsScreenTest, TheFirstVisitShowsTheDefaults) {
     platform::print("main menu");
     EXPECT_EQ(options(ESC), true);
     EXPECT_EQ(snapshots().back().text(), first_visit);
@@ -65,7 +65,7 @@ TEST_F(OpcjeTest, TheFirstVisitShowsTheDefaults) {
     EXPECT_EQ(read("Settings.stg"), std::string(17, '\0'));
 }
 
-TEST_F(OpcjeTest, EachKeySwitchesItsOptionAndShowsTheStar) {
+TEST_F(OptionsScreenTest, EachKeySwitchesItsOptionAndShowsTheStar) {
     const struct {
         std::string keys;
         std::string screen;
@@ -100,7 +100,7 @@ TEST_F(OpcjeTest, EachKeySwitchesItsOptionAndShowsTheStar) {
     }
 }
 
-TEST_F(OpcjeTest, UnlistedKeysDoNothing) {
+TEST_F(OptionsScreenTest, UnlistedKeysDoNothing) {
     const std::string unlisted = "890xQ " + ENTER + test::TAB + test::UP + test::F1 + test::F12 +
                                  test::DELETE + test::typed("ą");
     EXPECT_EQ(options(unlisted), std::nullopt);
@@ -114,7 +114,7 @@ TEST_F(OpcjeTest, UnlistedKeysDoNothing) {
     EXPECT_FALSE(exists("Settings.stg"));
 }
 
-TEST_F(OpcjeTest, TheBackupOptionMakesTheFolderEitherWay) {
+TEST_F(OptionsScreenTest, TheBackupOptionMakesTheFolderEitherWay) {
     EXPECT_EQ(options("5"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory("BAK"));
     EXPECT_TRUE(settings.back_up_dictionaries);
@@ -124,7 +124,7 @@ TEST_F(OpcjeTest, TheBackupOptionMakesTheFolderEitherWay) {
     EXPECT_FALSE(settings.back_up_dictionaries);
 }
 
-TEST_F(OpcjeTest, TheLimitIsTypedAfterItsOwnPrompt) {
+TEST_F(OptionsScreenTest, TheLimitIsTypedAfterItsOwnPrompt) {
     EXPECT_EQ(options("72x 0"), std::nullopt);
     // Letters and blanks are dropped without a beep.
     EXPECT_EQ(screen_text(),
@@ -139,7 +139,7 @@ TEST_F(OpcjeTest, TheLimitIsTypedAfterItsOwnPrompt) {
     EXPECT_EQ(bells(), 0);
 }
 
-TEST_F(OpcjeTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
+TEST_F(OptionsScreenTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
     const struct {
         const char* name;
         unsigned limit_before_number;
@@ -179,20 +179,20 @@ TEST_F(OpcjeTest, TheLimitGoesOnOnlyWithANumberOfQuestions) {
     }
 }
 
-TEST_F(OpcjeTest, ASevenDigitLimitIsCountedWholeAndStoredAsSixDigits) {
+TEST_F(OptionsScreenTest, ASevenDigitLimitIsCountedWholeAndStoredAsSixDigits) {
     EXPECT_EQ(options("71234567" + ENTER + CTRL_S), std::nullopt);
     EXPECT_EQ(settings.answer_limit, 1234567u);
     EXPECT_EQ(read("Settings.stg"),
               bytes({0, 0, 0, 1, 0x87, 0xD6, 0x12, 0, '1', '2', '3', '4', '5', '6', 0, 0, 0}));
 }
 
-TEST_F(OpcjeTest, CtrlSSavesAndTakesTheStarAwayAtOnce) {
+TEST_F(OptionsScreenTest, CtrlSSavesAndTakesTheStarAwayAtOnce) {
     EXPECT_EQ(options("3" + CTRL_S), std::nullopt);
     EXPECT_EQ(row(9), "CTRL + S - Zapisz ustawienia");
     EXPECT_EQ(read("Settings.stg"), bytes({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(OpcjeTest, EscSavesAlwaysButClearsTheStarOnlyWithAutomaticSaving) {
+TEST_F(OptionsScreenTest, EscSavesAlwaysButClearsTheStarOnlyWithAutomaticSaving) {
     EXPECT_EQ(options("6" + ESC), true);
     EXPECT_EQ(read("Settings.stg"), bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(options(""), std::nullopt);
@@ -204,7 +204,7 @@ TEST_F(OpcjeTest, EscSavesAlwaysButClearsTheStarOnlyWithAutomaticSaving) {
     EXPECT_EQ(row(9), "CTRL + S - Zapisz ustawienia");
 }
 
-TEST_F(OpcjeTest, ASaveThatFailsKeepsTheStarAndTheOldFile) {
+TEST_F(OptionsScreenTest, ASaveThatFailsKeepsTheStarAndTheOldFile) {
     write("Settings.stg", std::string(17, '\0'));
     platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
         return step != platform::WriteStep::rename;

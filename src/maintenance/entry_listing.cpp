@@ -1,4 +1,5 @@
-#include "maintenance/lista.hpp"
+// The entry listing ("Wpis: | Angielski | Status"): key TAB of the dictionary menu.
+#include "maintenance/entry_listing.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +15,8 @@
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
-#include "storage/podaj.hpp"
 
 namespace {
 
@@ -102,7 +103,7 @@ void show_missing_file() {
 
 }  // namespace
 
-void lista() {
+void list_entries() {
     set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz      [~] - Pomoc"_cp852);
     platform::clear_screen();
     const std::optional<std::string> path = choose_dictionary();

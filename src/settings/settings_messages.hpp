@@ -7,8 +7,8 @@
 // Loads Settings.stg into `settings`. When the file does not open: shows that it is damaged
 // or missing, waits for a key, deletes it, clears the screen and returns false. A short file
 // leaves the settings it does not reach as they were.
-bool Wczytaj_ustawienia(Settings& settings);
+bool load_settings_or_report(Settings& settings);
 
 // Writes `settings` to Settings.stg, replacing the file atomically. When it cannot be
 // written: shows that, waits for a key and returns false; the old file stays as it was.
-bool Zapisz_ustawienia(const Settings& settings);
+bool save_settings_or_report(const Settings& settings);

@@ -4,4 +4,4 @@
 
 // The dictionary menu: adding words, user dictionaries, finding entries to change, the
 // entry listing. Returns to the main menu on ESC.
-void menu_slownik(const Settings& settings);
+void dictionary_menu(const Settings& settings);

@@ -1,4 +1,4 @@
-#include "maintenance/menu_slownik.hpp"
+#include "maintenance/dictionary_menu.hpp"
 
 #include "support/screen_test.hpp"
 
@@ -19,17 +19,17 @@ const std::string menu_text =
 const std::string menu_title =
     "Trelvik v 2.1  Menu ► Słownik        [ESC] - Wstecz      [TAB] - Wyświetl listę wpisów";
 
-class MenuSlownikTest : public test::ScreenTest {
+class DictionaryMenuTest : public test::ScreenTest {
   protected:
     const Settings settings;
 };
 
-TEST_F(MenuSlownikTest, UnlistedKeysLeaveTheMenuAsItIs) {
+TEST_F(DictionaryMenuTest, UnlistedKeysLeaveTheMenuAsItIs) {
     platform::print("main menu");
     const std::string unlisted = "567xQ " + ENTER + test::UP + test::LEFT + test::F1 + test::F12 +
                                  test::DELETE + test::typed("ą") + test::CTRL_S;
     keys(unlisted + ESC);
-    EXPECT_TRUE(run([&] { menu_slownik(settings); }));
+    EXPECT_TRUE(run([&] { dictionary_menu(settings); }));
     EXPECT_EQ(keys_read(), unlisted.size() + 1);
     for (const auto& shot : snapshots()) {
         EXPECT_EQ(shot.text(), menu_text);
@@ -47,7 +47,7 @@ TEST_F(MenuSlownikTest, UnlistedKeysLeaveTheMenuAsItIs) {
               "0 - Usuń słownik\n\n");
 }
 
-TEST_F(MenuSlownikTest, EachKeyOpensItsScreenAndComesBackToAClearedMenu) {
+TEST_F(DictionaryMenuTest, EachKeyOpensItsScreenAndComesBackToAClearedMenu) {
     // What the first key read by the opened screen sees: its title and one row.
     const struct {
         std::string key;
@@ -72,7 +72,7 @@ TEST_F(MenuSlownikTest, EachKeyOpensItsScreenAndComesBackToAClearedMenu) {
         SCOPED_TRACE(c.key);
         const std::size_t before = snapshots().size();
         keys(c.key + ESC + ESC);
-        EXPECT_TRUE(run([&] { menu_slownik(settings); }));
+        EXPECT_TRUE(run([&] { dictionary_menu(settings); }));
         ASSERT_EQ(snapshots().size(), before + 3);
         const auto& in_screen = snapshots()[before + 1];
         EXPECT_EQ(in_screen.title, c.title);
@@ -83,9 +83,9 @@ TEST_F(MenuSlownikTest, EachKeyOpensItsScreenAndComesBackToAClearedMenu) {
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\n");
 }
 
-TEST_F(MenuSlownikTest, OneAddsAWordToTheMainDictionary) {
+TEST_F(DictionaryMenuTest, OneAddsAWordToTheMainDictionary) {
     keys("1" + test::typed("cat") + ENTER + test::typed("kot") + ENTER + ESC + ESC);
-    EXPECT_TRUE(run([&] { menu_slownik(settings); }));
+    EXPECT_TRUE(run([&] { dictionary_menu(settings); }));
     EXPECT_EQ(read("Baza.dat"), std::string("\0TRELVIK_BASE_FILE\0\4Kot\0\4Cat\0", 29));
     EXPECT_EQ(screen_text(), menu_text);
 }

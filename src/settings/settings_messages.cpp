@@ -1,11 +1,13 @@
-#include "settings/settings.hpp"
+// "Plik z ustawieniami jest uszkodzony": the messages of the settings file, at start-up and
+// when the options are saved (key 4 of the main menu).
+#include "settings/settings_messages.hpp"
 
 #include "console/center.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "storage/file_names.hpp"
 
-bool Wczytaj_ustawienia(Settings& settings) {
+bool load_settings_or_report(Settings& settings) {
     platform::FileError error = platform::FileError::none;
     if (load_settings(settings, error)) return true;
     platform::print("\n\n\n\n\n\n\n\n\n");
@@ -16,7 +18,7 @@ bool Wczytaj_ustawienia(Settings& settings) {
     return false;
 }
 
-bool Zapisz_ustawienia(const Settings& settings) {
+bool save_settings_or_report(const Settings& settings) {
     platform::FileError error = platform::FileError::none;
     if (save_settings(settings, error)) return true;
     platform::print("Plik z ustawieniami jest uszkodzony\n");

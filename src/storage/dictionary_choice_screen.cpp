@@ -1,4 +1,7 @@
-#include "storage/podaj.hpp"
+// "Chcę skorzystać ze słownika nr": the dictionary choice that opens the quiz (keys 2 and 3
+// of the main menu), the entry listing and the search (keys TAB, 8 and 9 of the dictionary
+// menu).
+#include "storage/dictionary_choice_screen.hpp"
 
 #include <string>
 

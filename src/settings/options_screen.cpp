@@ -1,4 +1,5 @@
-#include "settings/opcje.hpp"
+// "Opcje": key 4 of the main menu.
+#include "settings/options_screen.hpp"
 
 #include <climits>
 
@@ -9,7 +10,7 @@
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "platform/key_decoder.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_messages.hpp"
 #include "storage/file_names.hpp"
 
 namespace {
@@ -78,7 +79,7 @@ void OptionsScreen::switch_limit() {
 bool OptionsScreen::save(bool clear_mark) {
     const bool mark = unsaved_;
     if (clear_mark) unsaved_ = false;
-    const bool saved = Zapisz_ustawienia(settings_);
+    const bool saved = save_settings_or_report(settings_);
     if (!saved) unsaved_ = mark;
     return saved;
 }

@@ -1,6 +1,7 @@
-// The quiz: one session of questions over one dictionary, each answer judged and counted,
-// until ESC or the answer limit; then the counts.
-#include "quiz/czytaj.hpp"
+// "Podaj po angielsku" and "Podaj po polsku": keys 2 and 3 of the main menu. One session of
+// questions over one dictionary, each answer judged and counted, until ESC or the answer limit;
+// then the counts.
+#include "quiz/quiz.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,11 +22,11 @@
 #include "platform/key_decoder.hpp"
 #include "quiz/pick_entry.hpp"
 #include "settings/settings_file.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 #include "storage/file_names.hpp"
 #include "storage/paths.hpp"
-#include "storage/podaj.hpp"
 
 namespace {
 
@@ -85,8 +86,8 @@ void show_empty_dictionary() {
 enum class Judged { cancelled, good, wrong };
 
 // Shows the question's entry, reads the answer, and shows and counts the verdict.
-Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
-    if (po_polsku) {
+Judged ask_and_judge(Session& session, Question& question, AnswerLanguage language) {
+    if (language == AnswerLanguage::polish) {
         set_window_title("  Menu \x10 Podaj po polsku");
         platform::print(question.english);
         platform::print(" = ");
@@ -100,9 +101,10 @@ Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
         return Judged::cancelled;
     }
 
-    const bool good = po_polsku ? accepts_meaning(question.meanings, question.answer,
-                                                  session.settings.accept_inflection)
-                                : accepts_english(question.answer, question.english);
+    const bool good = language == AnswerLanguage::polish
+                          ? accepts_meaning(question.meanings, question.answer,
+                                            session.settings.accept_inflection)
+                          : accepts_english(question.answer, question.english);
     platform::print("\n");
     if (good) {
         ++session.good;
@@ -113,7 +115,7 @@ Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
     ++session.wrong;
     center("  \x11 ŹLE \x10\n\n"_cp852);
     if (!session.settings.hide_correct_answer) {
-        if (po_polsku) {
+        if (language == AnswerLanguage::polish) {
             platform::print("   Odpowiedzi\n================ \n");
             platform::print(question.meanings);
         } else {
@@ -127,13 +129,14 @@ Judged ask_and_judge(Session& session, Question& question, bool po_polsku) {
 // Every verdict goes to this device's review log, as learning sessions' answers do: DOBRZE as
 // Good, ŹLE as Again. An answer that cannot be saved is only counted, for the next learning
 // session to tell; the quiz goes on as if nothing happened.
-void log_verdict(const Session& session, const Question& question, bool po_polsku, Judged judged,
-                 std::int64_t asked_ms) {
+void log_verdict(const Session& session, const Question& question, AnswerLanguage language,
+                 Judged judged, std::int64_t asked_ms) {
     const std::int64_t now = platform::now_ms();
     const learning::Answer answer{
         now,
         dictionary_name(file_form(session.path)),
-        po_polsku ? learning::Direction::polish : learning::Direction::english,
+        language == AnswerLanguage::polish ? learning::Direction::polish
+                                           : learning::Direction::english,
         platform::utf8_from_cp852(question.english),
         judged == Judged::good ? learning::Rating::good : learning::Rating::again,
         std::max<std::int64_t>(now - asked_ms, 0)};
@@ -141,7 +144,7 @@ void log_verdict(const Session& session, const Question& question, bool po_polsk
 }
 
 // One question, from the cleared screen to the verdict.
-Outcome question(Session& session, bool po_polsku) {
+Outcome question(Session& session, AnswerLanguage language) {
     platform::clear_screen();
     platform::set_colour(Colour::normal);
     // Taken before the file opens: a change in between makes the next question index anew.
@@ -187,8 +190,8 @@ Outcome question(Session& session, bool po_polsku) {
 
     asked.meanings = meaning_list(asked.polish);
     const std::int64_t asked_ms = platform::now_ms();
-    const Judged judged = ask_and_judge(session, asked, po_polsku);
-    if (judged != Judged::cancelled) log_verdict(session, asked, po_polsku, judged, asked_ms);
+    const Judged judged = ask_and_judge(session, asked, language);
+    if (judged != Judged::cancelled) log_verdict(session, asked, language, judged, asked_ms);
     return judged == Judged::cancelled ? Outcome::cancelled : Outcome::judged;
 }
 
@@ -212,13 +215,13 @@ void end_session(const Session& session) {
 
 }  // namespace
 
-void Czytaj(const Settings& settings, bool po_polsku) {
+void run_quiz(const Settings& settings, AnswerLanguage language) {
     Session session(settings);
     std::optional<std::string> path = choose_dictionary();
     if (!path) return;
     session.path = std::move(*path);
     for (;;) {
-        const Outcome outcome = question(session, po_polsku);
+        const Outcome outcome = question(session, language);
         if (outcome == Outcome::restart) continue;
         if (outcome == Outcome::no_dictionary) break;
         if (outcome == Outcome::cancelled) {

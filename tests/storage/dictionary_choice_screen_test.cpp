@@ -1,4 +1,4 @@
-#include "storage/podaj.hpp"
+#include "storage/dictionary_choice_screen.hpp"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ using test::typed;
 const std::string choice_prompt = "Chcę skorzystać ze słownika nr >>";
 const std::string no_such_index = std::string(26, ' ') + "TAKI INDEX NIE ISTNIEJE!!!";
 
-class PodajTest : public test::ScreenTest {
+class DictionaryChoiceScreenTest : public test::ScreenTest {
   protected:
     // Runs podaj with `script`; the result, or nothing when the keys ran out.
     std::optional<bool> choose(std::string script) {
@@ -38,7 +38,7 @@ std::string ten_lines() {
     return catalogue;
 }
 
-TEST_F(PodajTest, WithoutACatalogueOnlyTheBuiltInDictionariesAreOffered) {
+TEST_F(DictionaryChoiceScreenTest, WithoutACatalogueOnlyTheBuiltInDictionariesAreOffered) {
     platform::print("old text");
     EXPECT_EQ(choose(typed("a") + ENTER), true);
     EXPECT_EQ(chosen(), "Baza.dat");
@@ -51,7 +51,7 @@ TEST_F(PodajTest, WithoutACatalogueOnlyTheBuiltInDictionariesAreOffered) {
     EXPECT_EQ(snapshots().back().rows[10], no_such_index);
 }
 
-TEST_F(PodajTest, ListsTheCatalogueUnderTheBuiltInDictionaries) {
+TEST_F(DictionaryChoiceScreenTest, ListsTheCatalogueUnderTheBuiltInDictionaries) {
     write("FileList.ini", "Moje/a.dat\r\nMoje/Żaba.dat\r\n"_cp852);
     EXPECT_EQ(choose(typed("2") + ENTER), true);
     EXPECT_EQ(chosen(), test::cp852("Moje/Żaba.dat"));
@@ -62,7 +62,7 @@ TEST_F(PodajTest, ListsTheCatalogueUnderTheBuiltInDictionaries) {
     EXPECT_EQ(read("FileList.ini"), "Moje/a.dat\r\nMoje/Żaba.dat\r\n"_cp852);
 }
 
-TEST_F(PodajTest, ReadsTheChoiceAsLettersOrAsANumberOfAnyBase) {
+TEST_F(DictionaryChoiceScreenTest, ReadsTheChoiceAsLettersOrAsANumberOfAnyBase) {
     write("FileList.ini", ten_lines());
     const struct {
         const char* typed;
@@ -80,7 +80,7 @@ TEST_F(PodajTest, ReadsTheChoiceAsLettersOrAsANumberOfAnyBase) {
     }
 }
 
-TEST_F(PodajTest, AChoiceThatNamesNoDictionaryShowsTheRedErrorScreen) {
+TEST_F(DictionaryChoiceScreenTest, AChoiceThatNamesNoDictionaryShowsTheRedErrorScreen) {
     write("FileList.ini", "Moje/a.dat\r\nMoje/b.dat\r\nMoje/c.dat\r\n");
     for (const char* wrong : {"4", "0", "-1", "", "C", "08", "x1", "0x", "99999"}) {
         SCOPED_TRACE(wrong);
@@ -93,7 +93,7 @@ TEST_F(PodajTest, AChoiceThatNamesNoDictionaryShowsTheRedErrorScreen) {
     }
 }
 
-TEST_F(PodajTest, EscLeavesWithoutAChoice) {
+TEST_F(DictionaryChoiceScreenTest, EscLeavesWithoutAChoice) {
     write("FileList.ini", "Moje/a.dat\r\n");
     EXPECT_EQ(choose(typed("1") + ESC), false);
     EXPECT_EQ(chosen(), "");
@@ -101,13 +101,13 @@ TEST_F(PodajTest, EscLeavesWithoutAChoice) {
     EXPECT_EQ(colour(), platform::Colour::normal);
 }
 
-TEST_F(PodajTest, TheBacktickShowsHowToSeeALongList) {
+TEST_F(DictionaryChoiceScreenTest, TheBacktickShowsHowToSeeALongList) {
     EXPECT_EQ(choose(BACKTICK + "x" + typed("b") + ENTER), true);
     EXPECT_EQ(chosen(), "Word_Base.dat");
     EXPECT_NE(snapshots()[1].text().find("WYSOKOŚĆ wpisz 999"), std::string::npos);
 }
 
-TEST_F(PodajTest, AForeignCatalogueGivesItsPathsWithoutLineEnds) {
+TEST_F(DictionaryChoiceScreenTest, AForeignCatalogueGivesItsPathsWithoutLineEnds) {
     const std::string long_path = "Moje/" + std::string(900, 'n') + ".dat";
     write("FileList.ini", "Moje/a.dat\n\nMoje/b.dat\r\n" + long_path);
     EXPECT_EQ(choose(typed("1") + ENTER), true);

@@ -1,4 +1,6 @@
-#include "maintenance/edytuj.hpp"
+// The change of the entry chosen on "Edytuj wpis ze słownika" or "Usuń wpis ze słownika" (keys
+// 8 and 9 of the dictionary menu): the new entry asked for, the outcome shown.
+#include "maintenance/entry_change.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -37,20 +39,21 @@ using Change = std::function<EntryChange(const std::string& file, const std::str
 
 // Asks for the new entry of a modification, makes the change, and shows what came of it;
 // `say_gone` when an entry that is no longer there is said to be gone.
-bool change_shown(std::string_view path, bool usun, bool say_gone, const Change& change) {
+bool change_shown(std::string_view path, EntryAction action, bool say_gone, const Change& change) {
+    const bool removal = action == EntryAction::remove;
     const std::string file(path);
     std::string record;
     std::optional<Backup> backup;
-    if (!usun) {
+    if (!removal) {
         const std::optional<TypedEntry> entry = type_entry();
         if (!entry) return false;
         record = entry_record(entry->polish, entry->english);
         platform::clear_screen();
     }
     // The file is written anew around the cut, streamed: memory stays the same for any size.
-    // The copy in BAK holds the dictionary with the old entry, whatever option Kopie says; it
+    // The copy in BAK holds the dictionary with the old entry, whatever the settings say; it
     // is shown once the lock is let go, so that no key is waited for while it is held.
-    const EntryChange outcome = change(file, record, usun ? nullptr : &backup);
+    const EntryChange outcome = change(file, record, removal ? nullptr : &backup);
     if (backup) show_backup(command_form(path).c_str(), *backup);
     switch (outcome) {
         case EntryChange::made:
@@ -62,8 +65,9 @@ bool change_shown(std::string_view path, bool usun, bool say_gone, const Change&
         case EntryChange::gone:
             if (say_gone) {
                 show_red_message(
-                    usun ? "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"_cp852
-                         : "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ ZMIENIONY"_cp852);
+                    removal
+                        ? "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"_cp852
+                        : "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ ZMIENIONY"_cp852);
             }
             return false;
         case EntryChange::failed:
@@ -75,19 +79,19 @@ bool change_shown(std::string_view path, bool usun, bool say_gone, const Change&
 
 }  // namespace
 
-bool edytuj(unsigned long start, unsigned long end, std::string_view path, bool usun,
-            const std::optional<platform::FileStamp>& walked) {
+bool change_entry_range(std::uint64_t start, std::uint64_t end, std::string_view path,
+                        EntryAction action, const std::optional<platform::FileStamp>& walked) {
     return change_shown(
-        path, usun, false,
+        path, action, false,
         [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
             if (backup != nullptr) platform::make_folder(backup_folder);
             return change_range(file, {start, end}, walked, record, backup);
         });
 }
 
-bool edytuj(const WalkedEntry& chosen, std::string_view path, bool usun) {
+bool change_chosen_entry(const WalkedEntry& chosen, std::string_view path, EntryAction action) {
     return change_shown(
-        path, usun, true,
+        path, action, true,
         [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
             return change_entry(file, chosen, record, backup);
         });

@@ -1,4 +1,4 @@
-#include "maintenance/lista.hpp"
+#include "maintenance/entry_listing.hpp"
 
 #include <sstream>
 #include <string>
@@ -22,17 +22,17 @@ std::string row_of(const std::string& number, const std::string& word, const std
     return number + " | " + word + std::string(32 - word.size(), ' ') + status;
 }
 
-class ListaTest : public test::ScreenTest {
+class EntryListingTest : public test::ScreenTest {
   protected:
     // Lists Baza.dat holding `content`; true when the listing ended after one key.
     bool list(const std::string& content) {
         write("Baza.dat", content);
         keys("A" + ENTER + " ");
-        return run([] { lista(); }) && keys_read() == 3;
+        return run([] { list_entries(); }) && keys_read() == 3;
     }
 };
 
-TEST_F(ListaTest, EachRowShowsTheEnglishWordAndTheFirstStatusThatHolds) {
+TEST_F(EntryListingTest, EachRowShowsTheEnglishWordAndTheFirstStatusThatHolds) {
     ASSERT_TRUE(list(test::dictionary({
         {"Kot", "Cat"},
         {"Słowo", word31},
@@ -60,7 +60,7 @@ TEST_F(ListaTest, EachRowShowsTheEnglishWordAndTheFirstStatusThatHolds) {
     EXPECT_EQ(colour(), platform::Colour::normal);
 }
 
-TEST_F(ListaTest, ALongDictionaryScrollsPastWithEveryRowNumbered) {
+TEST_F(EntryListingTest, ALongDictionaryScrollsPastWithEveryRowNumbered) {
     std::vector<test::Entry> entries(10000, {"Kot", "Cat"});
     ASSERT_TRUE(list(test::dictionary(entries)));
     const std::string printed = transcript();
@@ -80,7 +80,7 @@ TEST_F(ListaTest, ALongDictionaryScrollsPastWithEveryRowNumbered) {
     EXPECT_EQ(row(24), "");
 }
 
-TEST_F(ListaTest, EmptyOrDamagedFilesListWhatTheyHoldAndEndAtTheirEnd) {
+TEST_F(EntryListingTest, EmptyOrDamagedFilesListWhatTheyHoldAndEndAtTheirEnd) {
     const std::string cat = test::record({"Kot", "Cat"});
     const std::string dog = test::record({"Pies", "Dog"});
     const std::string header(dictionary_header);
@@ -111,19 +111,19 @@ TEST_F(ListaTest, EmptyOrDamagedFilesListWhatTheyHoldAndEndAtTheirEnd) {
     }
 }
 
-TEST_F(ListaTest, AMissingFileIsReportedInTheMiddleOfAClearedScreen) {
+TEST_F(EntryListingTest, AMissingFileIsReportedInTheMiddleOfAClearedScreen) {
     keys("A" + ENTER + " ");
-    ASSERT_TRUE(run([] { lista(); }));
+    ASSERT_TRUE(run([] { list_entries(); }));
     EXPECT_EQ(keys_read(), 3u);
     EXPECT_EQ(screen_text(), "\n\n\n\n\n\n" + std::string(37, ' ') + "BŁĄD\n" +
                                  std::string(22, ' ') + "Plik prawdopodobnie nie istnieje...");
     EXPECT_EQ(colour(), platform::Colour::normal);
 }
 
-TEST_F(ListaTest, LeavingTheChoiceListsNothing) {
+TEST_F(EntryListingTest, LeavingTheChoiceListsNothing) {
     write("Baza.dat", test::dictionary({{"Kot", "Cat"}}));
     keys(ESC);
-    ASSERT_TRUE(run([] { lista(); }));
+    ASSERT_TRUE(run([] { list_entries(); }));
     EXPECT_EQ(transcript().find("Wpis:"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "settings/settings.hpp"
+#include "settings/settings_messages.hpp"
 
 #include <sys/stat.h>
 
@@ -12,8 +12,8 @@ namespace {
 
 class SettingsTest : public test::ScreenTest {
   protected:
-    bool load() { return Wczytaj_ustawienia(settings); }
-    bool save() { return Zapisz_ustawienia(settings); }
+    bool load() { return load_settings_or_report(settings); }
+    bool save() { return save_settings_or_report(settings); }
     static std::string bytes(std::initializer_list<int> values) { return test::codes(values); }
 
     Settings settings;

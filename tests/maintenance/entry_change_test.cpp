@@ -1,4 +1,4 @@
-#include "maintenance/edytuj.hpp"
+#include "maintenance/entry_change.hpp"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "settings/settings.hpp"
+#include "settings/settings_messages.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/kill_trial.hpp"
 #include "support/screen_test.hpp"
@@ -40,20 +40,24 @@ std::string new_entry(const std::string& english, const std::string& polish) {
     return typed(english) + ENTER + typed(polish) + ENTER;
 }
 
-class EdytujTest : public test::ScreenTest {
+class EntryChangeTest : public test::ScreenTest {
   protected:
-    // Runs edytuj on `file` with `script`; its result (false also when the keys ran out).
-    bool rewrite(Range range, const std::string& file, bool usun, const std::string& script = "",
+    // Runs change_entry_range on `file` with `script`; its result (false also when the keys ran
+    // out).
+    bool rewrite(Range range, const std::string& file, bool removal, const std::string& script = "",
                  const std::optional<platform::FileStamp>& walked = std::nullopt) {
         keys(script);
         bool result = false;
-        const bool returned =
-            run([&] { result = edytuj(range.start, range.end, file, usun, walked); });
+        const bool returned = run([&] {
+            result =
+                change_entry_range(range.start, range.end, file,
+                                   removal ? EntryAction::remove : EntryAction::modify, walked);
+        });
         return returned && result;
     }
 };
 
-TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
+TEST_F(EntryChangeTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
     const struct {
         const char* name;
         Range range;
@@ -78,7 +82,7 @@ TEST_F(EdytujTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
     EXPECT_EQ(screen_text(), "");
 }
 
-TEST_F(EdytujTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherByte) {
+TEST_F(EntryChangeTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherByte) {
     const struct {
         const char* name;
         Range range;
@@ -106,7 +110,7 @@ TEST_F(EdytujTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherBy
 
 // The backup is a file of its own, never a second name of the dictionary: what is added to
 // the dictionary later must not reach it.
-TEST_F(EdytujTest, TheBackupHoldsTheOldDictionaryInAFileOfItsOwn) {
+TEST_F(EntryChangeTest, TheBackupHoldsTheOldDictionaryInAFileOfItsOwn) {
     const struct {
         const char* name;
         Range range;
@@ -137,7 +141,7 @@ TEST_F(EdytujTest, TheBackupHoldsTheOldDictionaryInAFileOfItsOwn) {
 // A backup that fails is reported until a key is pressed, and the entry is modified all the
 // same; the failure may come before the rewrite or after it, as the old version takes the
 // backup's place.
-TEST_F(EdytujTest, AFailedBackupIsReportedAndTheEntryModifiedAllTheSame) {
+TEST_F(EntryChangeTest, AFailedBackupIsReportedAndTheEntryModifiedAllTheSame) {
     const std::string modified = header + cat + test::record({"Wół", "Ox"}) + cow;
     const struct {
         WriteStep failing;
@@ -169,7 +173,7 @@ TEST_F(EdytujTest, AFailedBackupIsReportedAndTheEntryModifiedAllTheSame) {
     }
 }
 
-TEST_F(EdytujTest, AUserDictionaryIsNamedInCommandForm) {
+TEST_F(EntryChangeTest, AUserDictionaryIsNamedInCommandForm) {
     fs::create_directory("Moje");
     const std::string on_disk = "Moje/Zwierzęta.dat";  // names on disk are UTF-8
     write(on_disk, three);
@@ -186,7 +190,7 @@ TEST_F(EdytujTest, AUserDictionaryIsNamedInCommandForm) {
     EXPECT_EQ(std::distance(fs::directory_iterator("Moje"), fs::directory_iterator()), 1);
 }
 
-TEST_F(EdytujTest, EscAtAnyPromptLeavesTheFileAndTheBackupsAlone) {
+TEST_F(EntryChangeTest, EscAtAnyPromptLeavesTheFileAndTheBackupsAlone) {
     for (const std::string& script : {ESC, "a" + ENTER + ESC, "a" + ENTER + "b " + ENTER + ESC,
                                       "a" + ENTER + "b " + ENTER + "c " + ENTER + ESC}) {
         write("Baza.dat", three);
@@ -196,7 +200,7 @@ TEST_F(EdytujTest, EscAtAnyPromptLeavesTheFileAndTheBackupsAlone) {
     }
 }
 
-TEST_F(EdytujTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
+TEST_F(EntryChangeTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
     const struct {
         const char* name;
         Range range;
@@ -208,11 +212,11 @@ TEST_F(EdytujTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
         {"past the end", {last.end, last.end + 4}},
         {"backwards", {middle.end, middle.start}},
     };
-    for (const bool usun : {true, false}) {
+    for (const bool removal : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             write("Baza.dat", three);
-            EXPECT_FALSE(rewrite(c.range, "Baza.dat", usun, new_entry("ox", "wół")));
+            EXPECT_FALSE(rewrite(c.range, "Baza.dat", removal, new_entry("ox", "wół")));
             EXPECT_EQ(read("Baza.dat"), three);
         }
     }
@@ -224,19 +228,19 @@ TEST_F(EdytujTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
 
 // Given the stamp the search's walk saw, only the entry's own bytes are checked; a file that
 // changed since, even one that still holds the same entry there, is never cut.
-TEST_F(EdytujTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
-    for (const bool usun : {true, false}) {
-        SCOPED_TRACE(usun);
+TEST_F(EntryChangeTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal);
         write("Baza.dat", three);
-        EXPECT_TRUE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"),
+        EXPECT_TRUE(rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół"),
                             platform::file_stamp("Baza.dat")));
         EXPECT_EQ(read("Baza.dat"),
-                  usun ? header + cat + cow : header + cat + test::record({"Wół", "Ox"}) + cow);
+                  removal ? header + cat + cow : header + cat + test::record({"Wół", "Ox"}) + cow);
 
         write("Baza.dat", three);
         const auto walked = platform::file_stamp("Baza.dat");
         ASSERT_TRUE(platform::File::open("Baza.dat", platform::File::Mode::append)->append(cat));
-        EXPECT_FALSE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół"), walked));
+        EXPECT_FALSE(rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół"), walked));
         EXPECT_EQ(read("Baza.dat"), three + cat);
     }
     // An unchanged file, but the range is no single entry.
@@ -249,20 +253,20 @@ TEST_F(EdytujTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
     }
 }
 
-TEST_F(EdytujTest, AMissingFileIsLeftMissingWithoutAMessage) {
+TEST_F(EntryChangeTest, AMissingFileIsLeftMissingWithoutAMessage) {
     EXPECT_FALSE(rewrite(first, "Baza.dat", true));
     EXPECT_EQ(screen_text(), "");
     EXPECT_FALSE(exists("Baza.dat"));
 }
 
-TEST_F(EdytujTest, AFailedWriteShowsTheCriticalErrorAndKeepsTheOldFile) {
-    for (const bool usun : {true, false}) {
-        SCOPED_TRACE(usun);
+TEST_F(EntryChangeTest, AFailedWriteShowsTheCriticalErrorAndKeepsTheOldFile) {
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal);
         write("Baza.dat", three);
         platform::set_write_fault_hook([](WriteStep step, std::string_view target) {
             return !(target == "Baza.dat" && step == WriteStep::write_temporary);
         });
-        EXPECT_FALSE(rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół") + " "));
+        EXPECT_FALSE(rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół") + " "));
         EXPECT_EQ(read("Baza.dat"), three);
         const auto& shown = snapshots().back();
         EXPECT_EQ(shown.text(), "\n" + std::string(30, ' ') + "BŁĄD KRYTYCZNY nr.2\n\n\n\n" +
@@ -271,24 +275,24 @@ TEST_F(EdytujTest, AFailedWriteShowsTheCriticalErrorAndKeepsTheOldFile) {
         EXPECT_EQ(shown.colour, platform::Colour::red);
         EXPECT_EQ(colour(), platform::Colour::normal);
         EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
-                  usun ? 1 : 2);  // Baza.dat, and BAK after the modification: no leftovers
+                  removal ? 1 : 2);  // Baza.dat, and BAK after the modification: no leftovers
     }
 }
 
 // A rewrite killed at any step of writing the new file leaves the dictionary as it was or as it
 // was meant to be, never a mix.
-TEST_F(EdytujTest, AKillAtAnyStepOfTheRewriteLeavesTheOldDictionaryOrTheNewOne) {
+TEST_F(EntryChangeTest, AKillAtAnyStepOfTheRewriteLeavesTheOldDictionaryOrTheNewOne) {
     const std::string modified = header + cat + test::record({"Wół", "Ox"}) + cow;
-    for (const bool usun : {true, false}) {
+    for (const bool removal : {true, false}) {
         for (const WriteStep fatal :
              {WriteStep::create_temporary, WriteStep::write_temporary, WriteStep::sync_temporary,
               WriteStep::close_temporary, WriteStep::rename, WriteStep::sync_folder}) {
             SCOPED_TRACE(static_cast<int>(fatal));
             write("Baza.dat", three);
             ASSERT_TRUE(test::killed_at(
-                fatal, [&] { rewrite(middle, "Baza.dat", usun, new_entry("ox", "wół")); },
+                fatal, [&] { rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół")); },
                 "Baza.dat"));
-            const std::string after = usun ? header + cat + cow : modified;
+            const std::string after = removal ? header + cat + cow : modified;
             EXPECT_EQ(read("Baza.dat"), fatal == WriteStep::sync_folder ? after : three);
             for (const auto& entry : fs::directory_iterator(".")) {
                 const std::string name = entry.path().filename().string();

@@ -1,24 +1,25 @@
-#include "maintenance/menu_slownik.hpp"
+// "Słownik" ("Wpisy słownikowe"): key 1 of the main menu.
+#include "maintenance/dictionary_menu.hpp"
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
 #include "maintenance/add_words.hpp"
 #include "maintenance/delete_dictionary.hpp"
-#include "maintenance/lista.hpp"
-#include "maintenance/szukam.hpp"
+#include "maintenance/entry_listing.hpp"
+#include "maintenance/entry_search.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/key_decoder.hpp"
 
-void menu_slownik(const Settings& settings) {
+void dictionary_menu(const Settings& settings) {
     const MenuKey menu_keys[] = {
-        {platform::key::tab, [] { lista(); }},
+        {platform::key::tab, [] { list_entries(); }},
         {'1', [&] { add_words(WordsTarget::main, settings); }},
         {'2', [&] { add_words(WordsTarget::important_words, settings); }},
         {'3', [&] { add_words(WordsTarget::user_dictionary, settings); }},
         {'4', [&] { add_words(WordsTarget::new_user_dictionary, settings); }},
-        {'8', [] { szukam(false); }},
-        {'9', [] { szukam(true); }},
+        {'8', [] { search_entries(EntryAction::modify); }},
+        {'9', [] { search_entries(EntryAction::remove); }},
         {'0', [&] { delete_user_dictionary(); }},
     };
     set_window_title("  Menu \x10 Słownik        [ESC] - Wstecz"_cp852);

@@ -1,4 +1,4 @@
-#include "maintenance/szukam.hpp"
+#include "maintenance/entry_search.hpp"
 
 #include <filesystem>
 #include <string>
@@ -38,14 +38,15 @@ std::string match_block(int number, const std::string& english, int position,
            meanings + double_rule();
 }
 
-class SzukamTest : public test::ScreenTest {
+class EntrySearchTest : public test::ScreenTest {
   protected:
     // Runs the search on Baza.dat with `script` typed after choosing it; true when the screen
     // returned by itself.
-    bool search(bool usun, const std::string& script) {
+    bool search(bool removal, const std::string& script) {
         keys("A" + ENTER + script);
         first_snapshot_ = snapshots().size();
-        return run([usun] { szukam(usun); });
+        return run(
+            [removal] { search_entries(removal ? EntryAction::remove : EntryAction::modify); });
     }
     // The snapshot at the first key the last search read while `text` was on the window.
     const test::Snapshot* shown(const std::string& text) const {
@@ -65,7 +66,7 @@ class SzukamTest : public test::ScreenTest {
     std::size_t first_snapshot_ = 0;
 };
 
-TEST_F(SzukamTest, EnglishAndPolishSearchesFindWholeWordsAndWholeMeanings) {
+TEST_F(EntrySearchTest, EnglishAndPolishSearchesFindWholeWordsAndWholeMeanings) {
     const test::Entry apple{"Jabłko", "Apple"};
     const test::Entry house{"Dom Budynek", "House"};
     const test::Entry home{"Dom rodzinny", "Home"};
@@ -113,16 +114,16 @@ TEST_F(SzukamTest, EnglishAndPolishSearchesFindWholeWordsAndWholeMeanings) {
     }
 }
 
-TEST_F(SzukamTest, TheScreenAsksForTheDictionaryThenForTheSearchText) {
+TEST_F(EntrySearchTest, TheScreenAsksForTheDictionaryThenForTheSearchText) {
     write("Baza.dat", test::dictionary({{"Kot", "Cat"}}));
-    for (const bool usun : {true, false}) {
+    for (const bool removal : {true, false}) {
         const std::size_t from = snapshots().size();
-        ASSERT_TRUE(search(usun, TAB + "kot" + TAB + ESC));
+        ASSERT_TRUE(search(removal, TAB + "kot" + TAB + ESC));
         const test::Snapshot* shots = &snapshots()[from];
-        EXPECT_EQ(shots[0].title, usun ? "Trelvik v 2.1  Słownik ► Usuń wpis ze słownika"
-                                       : "Trelvik v 2.1  Słownik ► Edytuj wpis ze słownika");
+        EXPECT_EQ(shots[0].title, removal ? "Trelvik v 2.1  Słownik ► Usuń wpis ze słownika"
+                                          : "Trelvik v 2.1  Słownik ► Edytuj wpis ze słownika");
         EXPECT_NE(shots[0].text().find(" A - słownik główny"), std::string::npos);
-        const std::string prompt = usun ? "Podaj wpis do skasowania" : "Podaj wpis do edycji";
+        const std::string prompt = removal ? "Podaj wpis do skasowania" : "Podaj wpis do edycji";
         EXPECT_EQ(shots[2].text(), prompt + " (ANG):");
         EXPECT_EQ(shots[2].title, search_title);
         EXPECT_EQ(shots[6].text(), prompt + " (POL): Kot");
@@ -131,7 +132,7 @@ TEST_F(SzukamTest, TheScreenAsksForTheDictionaryThenForTheSearchText) {
     EXPECT_EQ(read("Baza.dat"), test::dictionary({{"Kot", "Cat"}}));
 }
 
-TEST_F(SzukamTest, ADictionaryWithoutEntriesShowsNoNotFoundScreen) {
+TEST_F(EntrySearchTest, ADictionaryWithoutEntriesShowsNoNotFoundScreen) {
     for (const std::string& content : {header, header.substr(0, 5), std::string()}) {
         write("Baza.dat", content);
         ASSERT_TRUE(search(true, "cat" + ENTER + ESC));
@@ -141,13 +142,13 @@ TEST_F(SzukamTest, ADictionaryWithoutEntriesShowsNoNotFoundScreen) {
     }
 }
 
-TEST_F(SzukamTest, AMissingDictionaryIsReportedBelowThePrompt) {
+TEST_F(EntrySearchTest, AMissingDictionaryIsReportedBelowThePrompt) {
     ASSERT_TRUE(search(false, "cat" + ENTER + " "));
     EXPECT_EQ(screen_text(), "Podaj wpis do edycji (ANG): Cat\n\nPlik nie istnieje!!!");
     EXPECT_FALSE(exists("Baza.dat"));
 }
 
-TEST_F(SzukamTest, SeveralMatchesAreListedAndTheChosenOneIsHandled) {
+TEST_F(EntrySearchTest, SeveralMatchesAreListedAndTheChosenOneIsHandled) {
     const test::Entry cat1{"Kot", "Cat"};
     const test::Entry dog{"Pies", "Dog"};
     const test::Entry cat2{"Kocur Mruczek", "Cat"};
@@ -167,7 +168,7 @@ TEST_F(SzukamTest, SeveralMatchesAreListedAndTheChosenOneIsHandled) {
     EXPECT_EQ(title(), "Trelvik v 2.1  Znaleziono 3 wpisy zawierające frazę: Cat");
 }
 
-TEST_F(SzukamTest, TheCountDecidesThePhraseAndWhetherTheTitleShowsIt) {
+TEST_F(EntrySearchTest, TheCountDecidesThePhraseAndWhetherTheTitleShowsIt) {
     const struct {
         int count;
         std::string line;
@@ -192,7 +193,7 @@ TEST_F(SzukamTest, TheCountDecidesThePhraseAndWhetherTheTitleShowsIt) {
     }
 }
 
-TEST_F(SzukamTest, ATypedPhraseShowsInTheTitleAsTyped) {
+TEST_F(EntrySearchTest, ATypedPhraseShowsInTheTitleAsTyped) {
     const struct {
         std::vector<test::Entry> entries;
         std::string typed;
@@ -214,7 +215,7 @@ TEST_F(SzukamTest, ATypedPhraseShowsInTheTitleAsTyped) {
     EXPECT_NE(printed_from("Znaleziono").find("Chcę zmodyfikować wpis nr.: "), std::string::npos);
 }
 
-TEST_F(SzukamTest, ANumberThatNamesNoMatchEndsTheScreen) {
+TEST_F(EntrySearchTest, ANumberThatNamesNoMatchEndsTheScreen) {
     const std::string dictionary =
         test::dictionary({{"Kot", "Cat"}, {"Kocur", "Cat"}, {"Kicia", "Cat"}});
     for (const std::string number : {"0", "", "abc", "4", "-1", "99999999"}) {
@@ -233,7 +234,7 @@ TEST_F(SzukamTest, ANumberThatNamesNoMatchEndsTheScreen) {
     EXPECT_EQ(read("Baza.dat"), dictionary);
 }
 
-TEST_F(SzukamTest, TheNumberIsReadFromTheStartOfTheText) {
+TEST_F(EntrySearchTest, TheNumberIsReadFromTheStartOfTheText) {
     for (const std::string number : {"2abc", " 2", "02"}) {
         SCOPED_TRACE(number);
         write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Kocur", "Cat"}, {"Kicia", "Cat"}}));
@@ -242,7 +243,7 @@ TEST_F(SzukamTest, TheNumberIsReadFromTheStartOfTheText) {
     }
 }
 
-TEST_F(SzukamTest, MoreThanAHundredMatchesAreAllListedAndChoosable) {
+TEST_F(EntrySearchTest, MoreThanAHundredMatchesAreAllListedAndChoosable) {
     std::vector<test::Entry> entries(120, {"Kot", "Cat"});
     entries.back().polish = "Kocur";
     write("Baza.dat", test::dictionary(entries));
@@ -254,7 +255,7 @@ TEST_F(SzukamTest, MoreThanAHundredMatchesAreAllListedAndChoosable) {
     EXPECT_EQ(read("Baza.dat"), test::dictionary(entries));
 }
 
-TEST_F(SzukamTest, EachSearchSeesTheDictionaryAsThePreviousOneLeftIt) {
+TEST_F(EntrySearchTest, EachSearchSeesTheDictionaryAsThePreviousOneLeftIt) {
     write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}, {"Kicia", "Cat"}}));
     ASSERT_TRUE(search(true, "dog" + ENTER + " " + "dog" + ENTER + " " + "cat" + ENTER + ESC));
     EXPECT_NE(shown(not_found), nullptr);
@@ -264,14 +265,14 @@ TEST_F(SzukamTest, EachSearchSeesTheDictionaryAsThePreviousOneLeftIt) {
                   match_block(2, "Cat", 2, "Kicia\n") + "Chcę usunąć wpis nr.: ");
 }
 
-TEST_F(SzukamTest, AModifiedEntryKeepsItsPlaceAndTheUserDictionaryStaysReachable) {
+TEST_F(EntrySearchTest, AModifiedEntryKeepsItsPlaceAndTheUserDictionaryStaysReachable) {
     std::filesystem::create_directory("Moje");
     write("FileList.ini", test::cp852("Moje/Zwierzęta.dat\r\n"));
     const std::string on_disk = "Moje/Zwierzęta.dat";
     write(on_disk, test::dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}, {"Kicia", "Cat"}}));
     keys("1" + ENTER + "cat" + ENTER + "1" + ENTER + "cat" + ENTER + typed("kot domowy") + ENTER +
          " " + "dog" + ENTER + "wolf" + ENTER + "wilk" + ENTER + " " + "cat" + ENTER + ESC);
-    ASSERT_TRUE(run([] { szukam(false); }));
+    ASSERT_TRUE(run([] { search_entries(EntryAction::modify); }));
 
     const auto* success = shown("Wpis zmodyfikowany pomyślnie");
     ASSERT_NE(success, nullptr);
@@ -291,7 +292,7 @@ TEST_F(SzukamTest, AModifiedEntryKeepsItsPlaceAndTheUserDictionaryStaysReachable
 
 // The Polish search finds a meaning where the meaning list would have it, whatever blanks,
 // line feeds and letters the stored text holds.
-TEST_F(SzukamTest, APolishSearchAgreesWithTheMeaningList) {
+TEST_F(EntrySearchTest, APolishSearchAgreesWithTheMeaningList) {
     const struct {
         const char* polish;
         const char* phrase;
