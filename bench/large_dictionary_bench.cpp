@@ -40,12 +40,13 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "maintenance/add_words.hpp"
-#include "maintenance/entry_listing.hpp"
-#include "maintenance/entry_search.hpp"
+#include "learning/quiz_log.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
-#include "quiz/quiz.hpp"
+#include "screens/add_words.hpp"
+#include "screens/entry_listing.hpp"
+#include "screens/entry_search.hpp"
+#include "screens/quiz.hpp"
 #include "settings/settings_file.hpp"
 #include "storage/backups.hpp"
 #include "storage/dictionary_file.hpp"
@@ -116,10 +117,10 @@ const std::vector<Operation>& operations() {
          [] { return Script().type("A").key(ENTER).type("zamek").key(TAB).timed(ENTER).key(ESC); }},
         // With the settings a first run has, the quiz picks its entries at random.
         {"quiz_first_question", Anchor::read, false,
-         [] { run_quiz(Settings{}, AnswerLanguage::english); },
+         [] { run_quiz(Settings{}, AnswerLanguage::english, learning::log_quiz_verdict); },
          [] { return Script().type("A").timed(ENTER).key(ESC); }},
         {"quiz_later_question", Anchor::read, false,
-         [] { run_quiz(Settings{}, AnswerLanguage::english); },
+         [] { run_quiz(Settings{}, AnswerLanguage::english, learning::log_quiz_verdict); },
          [] {
              Script script;
              script.type("A").key(ENTER);

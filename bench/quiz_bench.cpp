@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "quiz/pick_entry.hpp"
+#include "screens/pick_entry.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
 

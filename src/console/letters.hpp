@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/cp852.hpp"
@@ -90,6 +91,11 @@ constexpr char small_ascii_letter(char byte) {
 }
 constexpr char capital_ascii_letter(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
+}
+
+// Every "A" to "Z" of `text` as a small letter, in place.
+inline void small_ascii_letters(std::string& text) {
+    for (char& letter : text) letter = small_ascii_letter(letter);
 }
 
 // A Polish letter without its mark ("ą" as "a", "Ż" as "Z"); any other byte as it is.

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/byte_scan.hpp"
+#include "console/letters.hpp"
 #include "platform/cp852.hpp"
 
 namespace learning {
@@ -15,24 +15,6 @@ constexpr std::size_t direction_count = 2;
 
 std::size_t slot(Direction direction) {
     return direction == Direction::english ? 0 : 1;
-}
-
-// Puts the code page 852 form of a UTF-8 word in `word`; false when the code page cannot hold
-// it. Printable ASCII, which most words are, is the same in both.
-bool code_page_word(std::string_view utf8, std::string& word) {
-    if (platform::printable_ascii_prefix(utf8) == utf8.size()) {
-        word.assign(utf8);
-        return true;
-    }
-    word = platform::cp852_from_utf8(utf8);
-    return platform::utf8_from_cp852(word) == utf8;
-}
-
-// Turns "A" to "Z" into small letters, as card_word does.
-void fold_case(std::string& word) {
-    for (char& letter : word) {
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-    }
 }
 
 // Maps from words, looked up by a view of the word, so that no lookup makes a string.
@@ -244,7 +226,7 @@ void sort_by_time(std::vector<Replayed>& answers) {
 
 std::string card_word(std::string_view english) {
     std::string word(english);
-    fold_case(word);
+    small_ascii_letters(word);
     return word;
 }
 
@@ -265,11 +247,11 @@ class HistoryBuilder {
     explicit HistoryBuilder(std::string_view dictionary) { history_.dictionary = dictionary; }
 
     void add(const AnswerView& answer) {
-        if (!code_page_word(answer.english, word_)) {
+        if (!platform::cp852_from_utf8_exactly(answer.english, word_)) {
             ++history_.unstorable_words;
             return;
         }
-        fold_case(word_);
+        small_ascii_letters(word_);
         const auto [number, added] = words_.add(word_);
         if (added) cards_of_word_.push_back({no_card, no_card});
         std::uint32_t& card = cards_of_word_[number][slot(answer.direction)];
@@ -359,7 +341,7 @@ DictionaryCards dictionary_cards(const History& history,
     std::string word;
     while (const std::optional<EntryWord> entry = next_entry()) {
         word.assign(entry->english);
-        fold_case(word);
+        small_ascii_letters(word);
         const std::optional<std::uint32_t> known = answered.find(word, WordTable::hash_of(word));
         std::optional<int> word_rank;
         for (std::size_t order = 0; order < directions.size(); ++order) {

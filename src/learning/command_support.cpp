@@ -5,15 +5,14 @@
 
 namespace learning {
 
-std::optional<std::vector<exchange::Dictionary>> named_dictionaries(
-    const std::optional<std::string>& name) {
+std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name) {
     if (name) {
-        auto dictionary = exchange::find_dictionary(*name);
+        auto dictionary = find_dictionary(*name);
         if (!dictionary) return std::nullopt;
-        return std::vector<exchange::Dictionary>{*dictionary};
+        return std::vector<Dictionary>{*dictionary};
     }
-    std::vector<exchange::Dictionary> all;
-    for (auto& dictionary : exchange::known_dictionaries()) {
+    std::vector<Dictionary> all;
+    for (auto& dictionary : known_dictionaries()) {
         if (dictionary.built_in() || usable_dictionary_path(dictionary.path)) {
             all.push_back(std::move(dictionary));
         }

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/dictionary_names.hpp"
 
 namespace learning {
 
 // The dictionaries a command names: the one given (nothing when there is no such dictionary),
 // or without a name A, B and every usable catalogue line.
-std::optional<std::vector<exchange::Dictionary>> named_dictionaries(
-    const std::optional<std::string>& name);
+std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name);
 
 // The entries of the dictionary at `path`, in file order. A file that cannot be opened, or
 // lacks the header, holds none; the walk stops at the first damaged record.

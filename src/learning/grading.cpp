@@ -1,54 +1,11 @@
 #include "learning/grading.hpp"
 
 #include <algorithm>
-#include <array>
 
-#include "platform/cp852.hpp"
+#include "console/letters.hpp"
 
 namespace learning {
 namespace {
-
-// Each Polish letter, capital and small, and the letter it is typed as without its mark.
-struct Unmarked {
-    const char* marked;
-    const char* plain;
-};
-constexpr Unmarked polish_letters[] = {
-    {"ĄĆĘŁŃÓŚŹŻ"_cp852, "ACELNOSZZ"},
-    {"ąćęłńóśźż"_cp852, "acelnoszz"},
-};
-
-struct LetterTables {
-    std::array<char, 256> unmarked{};
-    std::array<char, 256> small{};  // capitals, A to Z and Polish, as small letters
-};
-
-const LetterTables& tables() {
-    static const LetterTables made = [] {
-        LetterTables t;
-        for (int byte = 0; byte < 256; ++byte) {
-            t.unmarked[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
-            t.small[static_cast<std::size_t>(byte)] =
-                byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte);
-        }
-        for (const Unmarked& letters : polish_letters) {
-            for (std::size_t i = 0; letters.marked[i] != '\0'; ++i) {
-                t.unmarked[static_cast<unsigned char>(letters.marked[i])] = letters.plain[i];
-            }
-        }
-        const std::string_view capitals = polish_letters[0].marked;
-        const std::string_view smalls = polish_letters[1].marked;
-        for (std::size_t i = 0; i < capitals.size(); ++i) {
-            t.small[static_cast<unsigned char>(capitals[i])] = smalls[i];
-        }
-        return t;
-    }();
-    return made;
-}
-
-char small_letter(char letter) {
-    return tables().small[static_cast<unsigned char>(letter)];
-}
 
 bool same_letter(char a, char b) {
     return small_letter(a) == small_letter(b);
@@ -91,10 +48,6 @@ class EditTable {
 };
 
 }  // namespace
-
-char without_mark(char letter) {
-    return tables().unmarked[static_cast<unsigned char>(letter)];
-}
 
 std::string without_marks(std::string_view text) {
     std::string plain(text);

@@ -16,9 +16,8 @@
 
 namespace learning {
 
-// The letter without its Polish mark (ą → a, Ł → L, ż and ź → z, ...), by a table: ł has no
-// decomposition that a Unicode tool could find. Other bytes stay.
-char without_mark(char letter);
+// The text with every Polish letter without its mark (ą → a, Ł → L, ż and ź → z, ...): the
+// letters module's without_mark, letter by letter.
 std::string without_marks(std::string_view text);
 
 // The least number of single-letter insertions, deletions, substitutions and swaps of two

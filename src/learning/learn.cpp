@@ -18,8 +18,6 @@
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
 #include "console/window_title.hpp"
-#include "exchange/common_words.hpp"
-#include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
 #include "learning/deck.hpp"
 #include "learning/grading.hpp"
@@ -31,9 +29,11 @@
 #include "platform/files.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal.hpp"
+#include "screens/dictionary_choice_screen.hpp"
 #include "settings/settings_file.hpp"
-#include "storage/dictionary_choice_screen.hpp"
+#include "storage/common_words.hpp"
 #include "storage/dictionary_file.hpp"
+#include "storage/dictionary_names.hpp"
 #include "storage/paths.hpp"
 
 namespace learning {
@@ -398,7 +398,7 @@ void report_unsaved_quiz_answers() {
 // The dictionary the session is about: the one named, or the one chosen on the choice screen.
 std::optional<std::string> dictionary_path(const LearnOrder& order) {
     if (order.dictionary) {
-        const auto dictionary = exchange::find_dictionary(*order.dictionary);
+        const auto dictionary = find_dictionary(*order.dictionary);
         if (!dictionary) return std::nullopt;
         return dictionary->path;
     }
@@ -418,8 +418,7 @@ NewCardRank new_card_rank(std::optional<NewCardOrder> order) {
             return static_cast<int>(card_fuzz_seed(card_word(english)) ^ draw) & 0x7FFFFFFF;
         };
     }
-    auto common = std::make_shared<std::optional<exchange::CommonWords>>(
-        exchange::CommonWords::load(commonest_levels));
+    auto common = std::make_shared<std::optional<CommonWords>>(CommonWords::load(commonest_levels));
     if (!*common) return {};
     return [common](std::string_view english) {
         return (*common)->level(english).value_or(std::numeric_limits<int>::max());
@@ -431,7 +430,7 @@ NewCardRank new_card_rank(std::optional<NewCardOrder> order) {
 bool make_cards(Session& session, std::int64_t now) {
     const History history = history_of(session.name, read_logs);
     auto file = platform::File::open(session.path, platform::File::Mode::read);
-    if (!file && !exchange::Dictionary{session.path}.built_in()) return false;
+    if (!file && !Dictionary{session.path}.built_in()) return false;
     std::optional<EntryWalk> walk;
     if (file) walk.emplace(*file);
     ParsedRecord record;
@@ -515,13 +514,12 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
 }
 
 bool learn(const LearnOrder& order, std::ostream& err) {
-    if (order.dictionary && !exchange::find_dictionary(*order.dictionary)) {
+    if (order.dictionary && !find_dictionary(*order.dictionary)) {
         err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
         return false;
     }
-    if (order.order == NewCardOrder::common &&
-        !exchange::CommonWords::load(exchange::common_levels[0])) {
-        err << "trelvik: " << exchange::common_words_missing << "\n";
+    if (order.order == NewCardOrder::common && !CommonWords::load(common_levels[0])) {
+        err << "trelvik: " << common_words_missing << "\n";
         return false;
     }
     platform::Terminal terminal;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/command_text.hpp"
-#include "exchange/dictionaries.hpp"
 #include "learning/cards.hpp"
 #include "learning/command_support.hpp"
 #include "learning/log_files.hpp"
@@ -16,6 +15,7 @@
 #include "platform/cp852.hpp"
 #include "platform/device.hpp"
 #include "platform/standard_output.hpp"
+#include "storage/dictionary_names.hpp"
 #include "storage/paths.hpp"
 
 namespace learning {

@@ -1,5 +1,7 @@
 #include "platform/cp852.hpp"
 
+#include "platform/byte_scan.hpp"
+
 namespace platform {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -29,6 +31,22 @@ std::string cp852_from_utf8(std::string_view utf8) {
         if (byte >= 0) out += static_cast<char>(byte);
     }
     return out;
+}
+
+bool cp852_from_utf8_exactly(std::string_view utf8, std::string& text) {
+    // Printable ASCII, which most words are, is the same in both.
+    if (printable_ascii_prefix(utf8) == utf8.size()) {
+        text.assign(utf8);
+        return true;
+    }
+    text = cp852_from_utf8(utf8);
+    return utf8_from_cp852(text) == utf8;
+}
+
+std::optional<std::string> cp852_from_utf8_exactly(std::string_view utf8) {
+    std::string text;
+    if (!cp852_from_utf8_exactly(utf8, text)) return std::nullopt;
+    return text;
 }
 
 std::string utf8_from_cp852(std::string_view cp852) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,6 +121,13 @@ std::string cp852_from_utf8(std::string_view utf8);
 
 // Code page 852 text to UTF-8, every byte shown as its glyph (control bytes included).
 std::string utf8_from_cp852(std::string_view cp852);
+
+// UTF-8 text (a name, a path, a word) to code page 852 when the code page holds it whole: its
+// glyphs give the UTF-8 text back. Nothing when it is no valid UTF-8, or holds a character the
+// code page lacks or a control character.
+std::optional<std::string> cp852_from_utf8_exactly(std::string_view utf8);
+// The same into `text`, for a caller that converts many words into one buffer.
+bool cp852_from_utf8_exactly(std::string_view utf8, std::string& text);
 
 namespace detail {
 

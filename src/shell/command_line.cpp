@@ -6,9 +6,9 @@
 
 #include "console/command_text.hpp"
 #include "console/meanings.hpp"
-#include "exchange/common_words.hpp"
-#include "exchange/dictionaries.hpp"
 #include "program_version.hpp"
+#include "storage/common_words.hpp"
+#include "storage/dictionary_names.hpp"
 
 namespace {
 
@@ -218,9 +218,9 @@ Parsed import_order(const CommandWords& words) {
     std::optional<int> common_level;
     if (words.common) {
         const auto level =
-            std::find_if(std::begin(exchange::common_levels), std::end(exchange::common_levels),
+            std::find_if(std::begin(common_levels), std::end(common_levels),
                          [&](int known) { return std::to_string(known) == *words.common; });
-        if (level == std::end(exchange::common_levels)) {
+        if (level == std::end(common_levels)) {
             return "--common to poziom list częstych słów: 10, 20, 35, 40, 50, 55, 60, 70, 80 "
                    "albo 95, nie " +
                    printable_word(*words.common);

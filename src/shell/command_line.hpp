@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "exchange/companion.hpp"
+#include "commands/companion.hpp"
 #include "learning/cards_command.hpp"
 #include "learning/learn.hpp"
 #include "learning/stats_command.hpp"

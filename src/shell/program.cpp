@@ -8,14 +8,15 @@
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
-#include "maintenance/dictionary_menu.hpp"
+#include "learning/quiz_log.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
-#include "quiz/quiz.hpp"
-#include "settings/options_screen.hpp"
-#include "settings/settings_messages.hpp"
+#include "screens/dictionary_menu.hpp"
+#include "screens/options_screen.hpp"
+#include "screens/quiz.hpp"
+#include "screens/settings_messages.hpp"
 #include "storage/catalogue_file.hpp"
 #include "storage/file_names.hpp"
 #include "storage/user_dictionaries.hpp"
@@ -37,8 +38,8 @@ void main_menu(Settings& settings) {
     OptionsScreen options(settings);
     const MenuKey menu_keys[] = {
         {'1', [&] { dictionary_menu(settings); }},
-        {'2', [&] { run_quiz(settings, AnswerLanguage::english); }},
-        {'3', [&] { run_quiz(settings, AnswerLanguage::polish); }},
+        {'2', [&] { run_quiz(settings, AnswerLanguage::english, learning::log_quiz_verdict); }},
+        {'3', [&] { run_quiz(settings, AnswerLanguage::polish, learning::log_quiz_verdict); }},
         {'4', [&] { options.run(); }},
     };
     for (;;) {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp852.hpp"
-#include "storage/catalogue_file.hpp"
-#include "storage/dictionary_file.hpp"
+#include "storage/file_names.hpp"
 
 std::string file_form(std::string_view path) {
     std::string text(path);
@@ -28,12 +26,4 @@ std::string backup_path(std::string_view path) {
     const std::string_view name =
         slash == std::string_view::npos || built_in ? head : path.substr(slash + 1);
     return std::string(backup_folder) + "/" + std::string(name) + std::string(backup_extension);
-}
-
-std::string dictionary_name(std::string_view path) {
-    if (path == main_dictionary) return "A";
-    if (path == important_words_dictionary) return "B";
-    std::string_view name = shown_name(path);
-    if (name.ends_with(dictionary_extension)) name.remove_suffix(dictionary_extension.size());
-    return platform::utf8_from_cp852(name);
 }

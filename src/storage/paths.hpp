@@ -23,9 +23,3 @@ std::string command_form(std::string_view path);
 // dictionary gives the name behind its folder ("Moje/a.dat": "BAK/a.dat.BAK"), so a user
 // dictionary named Baza shares the main dictionary's copy.
 std::string backup_path(std::string_view path);
-
-// The name a dictionary goes by on the command line and in the review logs (UTF-8), from its
-// path in file form: "A" for the main dictionary, "B" for the dictionary of the most
-// important words, and for a user dictionary its name as the choice screen lists it (what
-// follows the first '/'), without ".dat".
-std::string dictionary_name(std::string_view path);

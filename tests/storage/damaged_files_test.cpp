@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/delete_dictionary.hpp"
 #include "platform/files.hpp"
-#include "storage/catalogue_screens.hpp"
-#include "storage/dictionary_choice_screen.hpp"
+#include "screens/catalogue_screens.hpp"
+#include "screens/delete_dictionary.hpp"
+#include "screens/dictionary_choice_screen.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/screen_test.hpp"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/dictionaries.hpp"
+#include "commands/dictionary_contents.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
@@ -116,7 +116,7 @@ class ReadersTest : public test::ScreenTest {
         // Read whole: a file that begins with the header gives the same entries, and the
         // damage where the walk met it.
         if (content.starts_with(dictionary_header)) {
-            const exchange::Contents whole = exchange::read_dictionary("d.dat");
+            const commands::Contents whole = commands::read_dictionary("d.dat");
             EXPECT_EQ(whole.entries.size(), expected.size());
             for (std::size_t i = 0; i < std::min(whole.entries.size(), expected.size()); ++i) {
                 EXPECT_EQ(whole.entries[i].english, expected[i].english);
