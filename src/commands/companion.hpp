@@ -1,8 +1,8 @@
 // The companion commands: words out of a dictionary (export), into one (import), and a check
 // of the dictionaries (check), run beside the interactive program in the current folder.
 //
-// Their arguments come checked from the command line (shell/command_line.hpp). A dictionary is
-// named as there: A, B or the name of a listed user dictionary (UTF-8). Each writes UTF-8 to
+// Their arguments come checked from the command line (shell/companion_commands.hpp). A dictionary
+// is named as there: A, B or the name of a listed user dictionary (UTF-8). Each writes UTF-8 to
 // `out`, reports failures on `err`, and returns true when its work was done, false when it
 // was refused or failed (with nothing changed, unless said).
 #pragma once

@@ -1,34 +1,20 @@
-// The program's command line, whole: its options, the folder to run in, the companion
-// commands and their arguments, the usage text, the messages for what is wrong with a command
-// line, and the exit statuses.
+// The program's command line: its options, the folder to run in, the messages for what is
+// wrong with a command line, and the exit statuses. The companion commands' own arguments are
+// companion_commands.hpp's; the help and version texts usage.hpp's.
 //
 //     trelvik [-C DIR | --dir DIR]... [COMMAND [ARGUMENTS...]]
 //     trelvik --help | --version
 //
-//     export DICTIONARY [FILE] [--format csv|tsv|ssv|excel]
-//     import FILE DICTIONARY [--format csv|tsv|ssv|excel|dictd] [--skip-bad] [--common LEVEL]
-//     check [DICTIONARY]
-//     learn [DICTIONARY] [--new N] [--direction en|pl|both]
-//     cards [DICTIONARY]
-//     stats [DICTIONARY] [--days N] [--format tsv]
-//
-// The parsers are pure: they read the words and decide; they never print, look at the file
-// system or change anything. main() carries out what parse_command_line() decides; a
+// The parser is pure: it reads the words and decides; it never prints, looks at the file
+// system or changes anything. main() carries out what parse_command_line() decides; a
 // companion command is parsed only once the folder has been entered, so that a folder that
 // cannot be entered is reported before anything about the command.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
-
-#include "commands/companion.hpp"
-#include "learning/cards_command.hpp"
-#include "learning/learn.hpp"
-#include "learning/stats_command.hpp"
 
 // The exit statuses.
 inline constexpr int exit_success = 0;
@@ -59,33 +45,18 @@ struct CommandLine {
 // --help and --version act as soon as they are read, as GNU programs do.
 CommandLine parse_command_line(const std::vector<std::string>& words);
 
-// A companion command with its arguments checked.
-using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
-                                    learning::CardsOrder, learning::StatsOrder>;
-
-// Parses the arguments of the companion command `name`: its options may stand anywhere among
-// its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;
-// nothing when `name` is no companion command.
-std::optional<std::variant<CompanionOrder, std::string>> parse_companion_command(
-    std::string_view name, const std::vector<std::string>& arguments);
-
-// Runs the companion command `name` with `arguments` in the current folder, writing to `out`
-// and `err`; its exit status, or nothing when `name` is no companion command.
-std::optional<int> run_companion_command(std::string_view name,
-                                         const std::vector<std::string>& arguments,
-                                         std::ostream& out, std::ostream& err);
-
-// The one way a command line's mistake is reported: "trelvik: " and the message on `err`,
-// then the line that points to --help. Returns exit_usage_error.
+// The way a mistake in the command line or in a companion command's arguments is reported:
+// "trelvik: " and the message on `err`, then the line that points to --help. Returns
+// exit_usage_error. (A command that fails at its work says why in its own line, "trelvik: "
+// and the reason, and ends with exit_failure.)
 int report_usage_error(std::ostream& err, std::string_view message);
-
-// What --help prints (UTF-8).
-std::string usage_text();
-
-// What --version prints.
-std::string version_text();
 
 // Messages for what only main() can find out: the command is not known, or the folder given
 // with -C cannot be entered.
 std::string unknown_command_message(std::string_view name);
 std::string bad_directory_message(std::string_view directory);
+
+// Messages for an option, of the program or of a companion command, that is not known or
+// lacks its value (`what`: the value it wants, "nazwy katalogu", "liczby").
+std::string unknown_option_message(std::string_view option);
+std::string missing_value_message(std::string_view option, std::string_view what);

@@ -8,7 +8,9 @@
 #include "platform/program_arguments.hpp"
 #include "platform/terminal.hpp"
 #include "shell/command_line.hpp"
+#include "shell/companion_commands.hpp"
 #include "shell/program.hpp"
+#include "shell/usage.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The companion commands run in-process in a fresh working directory: what they print, their
 // exit status, and the bytes they leave on disk.
-#include "shell/command_line.hpp"
+#include "shell/companion_commands.hpp"
 
 #include <gtest/gtest.h>
 

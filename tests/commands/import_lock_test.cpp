@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/lock.hpp"
-#include "shell/command_line.hpp"
+#include "shell/companion_commands.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
 

@@ -16,7 +16,7 @@
 #include "learning/cards.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
-#include "shell/command_line.hpp"
+#include "shell/companion_commands.hpp"
 #include "storage/common_words.hpp"
 #include "storage/dictionary_file.hpp"
 #include "support/pty_program.hpp"

@@ -1,0 +1,58 @@
+#include "shell/usage.hpp"
+
+#include "program_version.hpp"
+
+std::string usage_text() {
+    return R"(Użycie: trelvik [-C KATALOG]
+        trelvik [-C KATALOG] POLECENIE [ARGUMENTY...]
+        trelvik --help | --version
+
+Trelvik to program do nauki słówek angielskich. Prowadzi słowniki angielskich słów
+z polskimi znaczeniami: dodaje, wyszukuje, poprawia, usuwa i wypisuje wpisy, zakłada
+własne słowniki i sprawdza znajomość słówek w obu kierunkach. Uruchomiony bez poleceń
+otwiera menu główne w terminalu szerokim na 80 kolumn; ESC w menu głównym kończy pracę.
+
+Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
+  Settings.stg   opcje
+  Baza.dat       słownik główny
+  Word_Base.dat  słownik najważniejszych słów
+  Moje/          własne słowniki, wymienione w FileList.ini
+  BAK/           kopie zapasowe słowników
+  Nauka/         dzienniki powtórek, po jednym na urządzenie
+
+Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
+  export SŁOWNIK [PLIK] [--format csv|tsv|ssv|excel]
+                     wypisz wpisy słownika do PLIKU albo na standardowe wyjście;
+                     excel to plik dla arkusza z polskimi ustawieniami (średniki)
+  import PLIK SŁOWNIK [--format csv|tsv|ssv|excel|dictd] [--skip-bad]
+         [--common POZIOM]
+                     dodaj do SŁOWNIKA wpisy z PLIKU ("-" to standardowe wejście);
+                     bez --format separator (tabulator, średnik, przecinek) wynika
+                     z pierwszego wiersza; z --common tylko częste słowa, z list
+                     pakietu scowl do POZIOMU
+  check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
+  learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
+                     ucz się z powtórkami: karty, na które przyszła pora, potem do N
+                     nowych dziennie (20): najczęstsze słowa najpierw, gdy są listy
+                     pakietu scowl, inaczej w kolejności słownika; bez SŁOWNIKA wybór
+                     jak w teście
+  cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
+  stats [SŁOWNIK] [--days N] [--format tsv]
+                     pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
+                     skuteczność, serię dni nauki i pijawki
+SŁOWNIK to A (słownik główny), B (słownik najważniejszych słów) albo nazwa
+własnego słownika bez ".dat".
+
+Opcje:
+  -C, --dir KATALOG  pracuj w KATALOGU zamiast w bieżącym (KATALOG musi istnieć)
+  -h, --help         pokaż ten opis i zakończ
+      --version      pokaż wersję programu i zakończ
+
+Kod wyjścia: 0, gdy program zakończył się zwykle; 1, gdy polecenie odmówiło pracy
+lub się nie powiodło; 2 przy błędzie w wierszu poleceń lub gdy KATALOGU nie ma.
+)";
+}
+
+std::string version_text() {
+    return "trelvik " + std::string(program_version) + "\n";
+}
