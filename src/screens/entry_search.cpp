@@ -25,10 +25,9 @@ namespace {
 constexpr unsigned search_capacity = 1000;  // at most 999 characters
 constexpr unsigned number_capacity = 10;    // at most 9 characters
 
-// A match: where its entry lies, and its texts as the walk met them, by which it is found
-// again should another copy of the program change the dictionary before it is handled. Its
-// texts are read again from the open file when the matches are listed, so that a search
-// keeps nothing per entry it passes but its matches.
+// A match: where its entry lies, and its texts as the walk met them, by which it is listed
+// and found again should another copy of the program change the dictionary before it is
+// handled. A search keeps nothing of the entries it passes but its matches.
 struct Match {
     unsigned position;  // 1 for the first entry of the file
     std::uint64_t start;
@@ -59,7 +58,7 @@ const char* count_phrase(std::size_t count) {
     return count <= 4 ? "wpisy zawierające"_cp852 : "wpisów zawierających"_cp852;
 }
 
-void list_matches(platform::File& file, const std::vector<Match>& matches, const char* phrase) {
+void list_matches(const std::vector<Match>& matches, const char* phrase) {
     const std::size_t count = matches.size();
     platform::print_format("Znaleziono %zu %s frazę:  %s\n\n"_cp852, count, count_phrase(count),
                            phrase);
@@ -68,24 +67,21 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
                          count_phrase(count) + " frazę: "_cp852 + phrase);
     }
     const std::string rule = "\n" + std::string(screen_width, '\xCD') + "\n";
-    DictionaryEntry entry;
     for (std::size_t i = 0; i < count; ++i) {
         const Match& match = matches[i];
-        file.seek(match.start);
-        if (read_entry(file, entry) != EntryRead::entry) entry = {};
         platform::print_format("                                 Wpis nr.: %zu\n\n", i + 1);
-        platform::print_format("Angielskie znaczenie: %s\n", entry.english.c_str());
+        platform::print_format("Angielskie znaczenie: %s\n", match.english.c_str());
         platform::print_format("Pozycja w słowniku: %u\n"_cp852, match.position);
-        platform::print_format("Znaczenia:\n========== \n%s", meaning_list(entry.polish).c_str());
+        platform::print_format("Znaczenia:\n========== \n%s", meaning_list(match.polish).c_str());
         platform::print(rule);
     }
 }
 
 // Shows the matches and reads the number of one; nothing when the user pressed ESC or the
 // number names no match (after its error screen).
-std::optional<std::size_t> choose_match(platform::File& file, const std::vector<Match>& matches,
-                                        const char* phrase, EntryAction action) {
-    list_matches(file, matches, phrase);
+std::optional<std::size_t> choose_match(const std::vector<Match>& matches, const char* phrase,
+                                        EntryAction action) {
+    list_matches(matches, phrase);
     platform::print(action == EntryAction::remove ? "Chcę usunąć wpis nr.: "_cp852
                                                   : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
@@ -140,21 +136,20 @@ void search_entries(EntryAction action) {
         // The stamp before the walk: a file that changes from here on is never cut by it.
         const platform::FileStamp walked = file->stamp();
         const std::vector<Match> matches = scan(*file, phrase, end == LineEnd::entered);
+        const bool holds_entries = file->size() > first_entry_offset;
+        file.reset();  // not held open while the user chooses
         // Nothing behind the header, nothing to miss: the prompt comes back at once.
         if (matches.empty()) {
-            const bool holds_entries = file->size() > first_entry_offset;
-            file.reset();
             if (holds_entries) show_red_message("NIE ZNALEZIONO TAKIEGO WPISU!!!\n");
             continue;
         }
         platform::clear_screen();
         std::size_t chosen = 0;
         if (matches.size() > 1) {
-            const std::optional<std::size_t> number = choose_match(*file, matches, phrase, action);
+            const std::optional<std::size_t> number = choose_match(matches, phrase, action);
             if (!number) return;
             chosen = *number;
         }
-        file.reset();
         const Match& match = matches[chosen];
         handle({{match.polish, match.english, match.start, match.end}, walked}, *path, action);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-class SettingsTest : public test::ScreenTest {
+class SettingsMessagesTest : public test::ScreenTest {
   protected:
     bool load() { return load_settings_or_report(settings); }
     bool save() { return save_settings_or_report(settings); }
@@ -19,7 +19,7 @@ class SettingsTest : public test::ScreenTest {
     Settings settings;
 };
 
-TEST_F(SettingsTest, SavesSeventeenBytesInTheFilesOrder) {
+TEST_F(SettingsMessagesTest, SavesSeventeenBytesInTheFilesOrder) {
     settings.hide_correct_answer = true;
     settings.show_counts = true;
     settings.limit_on = true;
@@ -31,7 +31,7 @@ TEST_F(SettingsTest, SavesSeventeenBytesInTheFilesOrder) {
               bytes({1, 0, 1, 1, 0x19, 0, 0, 0, '2', '5', 0, 0, 0, 0, 0, 1, 0}));
 }
 
-TEST_F(SettingsTest, OnlySixDigitsOfALongLimitAreStoredWhileTheNumberIsWhole) {
+TEST_F(SettingsMessagesTest, OnlySixDigitsOfALongLimitAreStoredWhileTheNumberIsWhole) {
     settings.limit_on = true;
     settings.answer_limit = 1234567;
     std::strcpy(settings.limit_text, "1234567");
@@ -49,7 +49,7 @@ TEST_F(SettingsTest, OnlySixDigitsOfALongLimitAreStoredWhileTheNumberIsWhole) {
                  settings.back_up_dictionaries);
 }
 
-TEST_F(SettingsTest, LoadsWhateverBytesTheFileHoldsWithoutAMessage) {
+TEST_F(SettingsMessagesTest, LoadsWhateverBytesTheFileHoldsWithoutAMessage) {
     const struct {
         const char* name;
         std::string file;
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, LoadsWhateverBytesTheFileHoldsWithoutAMessage) {
     }
 }
 
-TEST_F(SettingsTest, AMissingFileIsReportedThenTheScreenIsCleared) {
+TEST_F(SettingsMessagesTest, AMissingFileIsReportedThenTheScreenIsCleared) {
     keys(" ");
     EXPECT_TRUE(run([&] { EXPECT_FALSE(load()); }));
     ASSERT_EQ(snapshots().size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(SettingsTest, AMissingFileIsReportedThenTheScreenIsCleared) {
     EXPECT_FALSE(exists("Settings.stg"));
 }
 
-TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+TEST_F(SettingsMessagesTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     const std::string old_file = bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     write("Settings.stg", old_file);
     platform::set_write_fault_hook([](platform::WriteStep step, std::string_view) {
@@ -106,7 +106,7 @@ TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_TRUE(settings.back_up_dictionaries);  // the settings in memory stay
 }
 
-TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeitherWaitedForNorReplaced) {
+TEST_F(SettingsMessagesTest, ASettingsFileThatIsNoRegularFileIsNeitherWaitedForNorReplaced) {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     std::filesystem::create_symlink("fifo", "Settings.stg");
     // Saving through the link is refused, and the FIFO stays.
