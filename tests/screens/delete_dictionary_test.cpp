@@ -26,17 +26,6 @@ class DeleteDictionaryTest : public test::ScreenTest {
         keys(script);
         return run([] { delete_user_dictionary(); });
     }
-
-    // Every file and folder under the working directory (folders end with '/').
-    static std::set<std::string> everything() {
-        std::set<std::string> found;
-        for (const auto& item : fs::recursive_directory_iterator(".")) {
-            std::string name = item.path().lexically_relative(".").generic_string();
-            if (item.is_directory()) name += '/';
-            found.insert(name);
-        }
-        return found;
-    }
 };
 
 TEST_F(DeleteDictionaryTest, DeletingADictionaryTakesItsFileAndItsCatalogueLine) {

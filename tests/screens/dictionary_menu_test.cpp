@@ -21,7 +21,7 @@ const std::string menu_title =
 
 class DictionaryMenuTest : public test::ScreenTest {
   protected:
-    const Settings settings;
+    const Settings settings{};
 };
 
 TEST_F(DictionaryMenuTest, UnlistedKeysLeaveTheMenuAsItIs) {

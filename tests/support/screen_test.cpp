@@ -212,6 +212,16 @@ bool ScreenTest::exists(const std::string& path) {
     return std::filesystem::exists(on_disk(path));
 }
 
+std::set<std::string> ScreenTest::everything() {
+    std::set<std::string> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(".")) {
+        std::string name = item.path().lexically_relative(".").generic_string();
+        if (item.is_directory()) name += '/';
+        found.insert(name);
+    }
+    return found;
+}
+
 std::vector<std::string> logged_answers() {
     std::vector<std::string> lines;
     const auto log = platform::read_file(learning::own_log_path());

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,8 @@ class ScreenTest : public ::testing::Test {
     static std::string read(const std::string& path);
     static void write(const std::string& path, std::string_view bytes);
     static bool exists(const std::string& path);
+    // Every file and folder under the working directory (folders end with '/'), UTF-8.
+    static std::set<std::string> everything();
 
     std::filesystem::path directory() const { return directory_; }
 
