@@ -149,6 +149,10 @@ LogSource logs_of_texts(std::vector<std::string_view> texts);
 template <typename Visit>
 void LogReader::take_line(std::string_view line, Visit& visit) {
     if (line.starts_with('#')) return;
+    if (line.size() > longest_log_line) {
+        ++counts_.bad_lines;
+        return;
+    }
     if (const auto review = parse_answer(line)) {
         ++counts_.reviews;
         visit(*review);

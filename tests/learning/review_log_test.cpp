@@ -115,7 +115,8 @@ TEST(ReviewLog, ALogReadInPiecesReadsAsAWhole) {
 }
 
 // A line longer than any review can be is never held whole: it is a bad line, or a comment
-// when it begins with '#', or cut short at the end of the log.
+// when it begins with '#', or cut short at the end of the log; alike whether it comes in one
+// piece or across pieces.
 TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
     const std::string huge(learning::longest_log_line + 1, 'x');
     const std::string good = "10\tA\ten\tCat\t3\t0\n";
@@ -131,16 +132,18 @@ TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
         {good + good + huge, 0, true},
     };
     for (const Case& c : cases) {
-        learning::LogReader reader;
-        std::uint64_t reviews = 0;
-        for (std::size_t at = 0; at < c.text.size(); at += 4096) {
-            reader.feed(std::string_view(c.text).substr(at, 4096),
-                        [&](const learning::AnswerView&) { ++reviews; });
+        for (const std::size_t piece : {std::size_t{4096}, c.text.size()}) {
+            learning::LogReader reader;
+            std::uint64_t reviews = 0;
+            for (std::size_t at = 0; at < c.text.size(); at += piece) {
+                reader.feed(std::string_view(c.text).substr(at, piece),
+                            [&](const learning::AnswerView&) { ++reviews; });
+            }
+            const learning::LogCounts counts = reader.finish();
+            EXPECT_EQ(reviews, 2u) << "pieces of " << piece;
+            EXPECT_EQ(counts.bad_lines, c.bad_lines) << "pieces of " << piece;
+            EXPECT_EQ(counts.cut_short, c.cut_short) << "pieces of " << piece;
         }
-        const learning::LogCounts counts = reader.finish();
-        EXPECT_EQ(reviews, 2u);
-        EXPECT_EQ(counts.bad_lines, c.bad_lines);
-        EXPECT_EQ(counts.cut_short, c.cut_short);
     }
 }
 
