@@ -167,6 +167,9 @@ bool name_taken(std::string_view path);
 // folder, a device, a FIFO or a socket.
 bool is_special_file(std::string_view path);
 
+// Whether `path` names a symbolic link (on Windows: any reparse point), whatever it leads to.
+bool is_link(std::string_view path);
+
 // The names of the regular files in `folder` (links left out), in code page 852; names
 // that code page 852 cannot spell are left out.
 std::vector<std::string> regular_files_in(std::string_view folder);

@@ -48,6 +48,7 @@ struct Session {
     unsigned asked = 0;
     EntryIndex index;
     std::optional<platform::FileStamp> indexed;  // the file's state when it was indexed
+    unsigned uncounted = 0;  // answers neither saved nor counted as unsaved (a full disk)
 };
 
 enum class Outcome {
@@ -114,8 +115,9 @@ Judged ask_and_judge(bool po_polsku) {
 
 // Every verdict goes to this device's review log, as learning sessions' answers do: DOBRZE as
 // Good, ŹLE as Again. An answer that cannot be saved is only counted, for the next learning
-// session to tell; the quiz goes on as if nothing happened.
-void log_verdict(const Session& session, bool po_polsku, Judged judged, std::int64_t asked_ms) {
+// session to tell; the quiz goes on as if nothing happened. One that cannot be counted either
+// is told when the session ends.
+void log_verdict(Session& session, bool po_polsku, Judged judged, std::int64_t asked_ms) {
     const std::int64_t now = platform::now_ms();
     const learning::Answer answer{
         now,
@@ -124,7 +126,10 @@ void log_verdict(const Session& session, bool po_polsku, Judged judged, std::int
         platform::utf8_from_cp852(cr2),
         judged == Judged::good ? learning::Rating::good : learning::Rating::again,
         std::max<std::int64_t>(now - asked_ms, 0)};
-    if (!learning::save_answer(answer)) platform::count_unsaved_answer();
+    if (learning::save_answer(answer) != learning::SaveOutcome::saved &&
+        !platform::count_unsaved_answer()) {
+        ++session.uncounted;
+    }
 }
 
 // One question, from the cleared screen to the verdict.
@@ -218,6 +223,9 @@ void Czytaj(bool po_polsku) {
             end_session();
             break;
         }
+    }
+    if (session.uncounted > 0) {
+        show_red_message(learning::unsaved_quiz_answers_text(session.uncounted).c_str());
     }
     // The counts belong to this session alone, however it ended.
     dobreOdp = 0;

@@ -6,6 +6,7 @@
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
+#include "learning/log_files.hpp"
 #include "maintenance/menu_slownik.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -56,6 +57,7 @@ int run_program() {
     if (!Wczytaj_ustawienia(current_settings)) first_run_set_up();
     finish_interrupted_changes();
     platform::tidy_state_folder();
+    learning::tidy_log_folder();
     tidy_catalogue(CatalogueTidy::at_start_up);
     menu();
     return 0;

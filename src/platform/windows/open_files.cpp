@@ -233,6 +233,12 @@ bool is_special_file(std::string_view path) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
 }
 
+bool is_link(std::string_view path) {
+    const DWORD attributes = GetFileAttributesW(api_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool remove_file(std::string_view path, FileError& error) {
     if (DeleteFileW(api_path(path).c_str())) return true;
     error = last_error();
