@@ -81,10 +81,13 @@ void list_matches(platform::File& file, const std::vector<Match>& matches, const
 }
 
 // Shows the matches and reads the number of one; nothing when the user pressed ESC or the
-// number names no match (after its error screen).
-std::optional<std::size_t> choose_match(platform::File& file, const std::vector<Match>& matches,
-                                        const char* phrase, bool usun) {
-    list_matches(file, matches, phrase);
+// number names no match (after its error screen). The file is closed once they are shown:
+// another copy may replace it while the user chooses (Windows replaces no file held open).
+std::optional<std::size_t> choose_match(std::optional<platform::File>& file,
+                                        const std::vector<Match>& matches, const char* phrase,
+                                        bool usun) {
+    list_matches(*file, matches, phrase);
+    file.reset();
     platform::print(usun ? "Chcę usunąć wpis nr.: "_cp852 : "Chcę zmodyfikować wpis nr.: "_cp852);
     char typed[number_capacity] = {};
     if (edit_line(typed, number_capacity, {}) == LineEnd::cancelled) return std::nullopt;
@@ -145,7 +148,7 @@ void szukam(bool usun) {
         platform::clear_screen();
         std::size_t chosen = 0;
         if (matches.size() > 1) {
-            const std::optional<std::size_t> number = choose_match(*file, matches, phrase, usun);
+            const std::optional<std::size_t> number = choose_match(file, matches, phrase, usun);
             if (!number) return;
             chosen = *number;
         }

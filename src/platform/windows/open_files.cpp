@@ -65,9 +65,10 @@ FileError last_error() {
         case ERROR_ALREADY_EXISTS:
             return FileError::exists;
         case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return FileError::denied;
+        case ERROR_SHARING_VIOLATION:
+            return FileError::in_use;
         default:
             return FileError::failed;
     }
