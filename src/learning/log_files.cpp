@@ -71,12 +71,15 @@ SaveOutcome save_answer(const Answer& answer) {
     if (platform::is_link(path)) return SaveOutcome::link;
     if (!platform::name_taken(path)) {
         platform::make_folder(log_folder);
+        const std::string made = std::string(log_first_line) + *line;
         platform::FileError error = platform::FileError::none;
-        if (platform::create_file(path, std::string(log_first_line) + *line, error)) {
-            return SaveOutcome::saved;
+        if (platform::create_file(path, made, error)) return SaveOutcome::saved;
+        // Another copy may have made it meanwhile: the answer goes behind its lines. A new log
+        // whose folder could not be synced is taken back; where that failed too, it stands
+        // whole for every reader, and the answer is saved.
+        if (error != platform::FileError::exists) {
+            return platform::read_file(path) == made ? SaveOutcome::saved : SaveOutcome::failed;
         }
-        // Another copy may have made it meanwhile: the answer goes behind its lines.
-        if (error != platform::FileError::exists) return SaveOutcome::failed;
     }
     auto log = platform::File::open(path, platform::File::Mode::read_append);
     if (!log) return SaveOutcome::failed;

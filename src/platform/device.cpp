@@ -164,7 +164,12 @@ bool count_unsaved_answer() {
     std::uint64_t count = 0;
     if (found.kind == StateFile::Kind::regular) count = unsaved_count_in(found.bytes).value_or(0);
     if (count < UINT64_MAX) ++count;
-    return write_state_file(*folder, unsaved_file, std::to_string(count) + "\n", true);
+    const std::string counted = std::to_string(count) + "\n";
+    if (write_state_file(*folder, unsaved_file, counted, true)) return true;
+    // A sync of the folder that failed once the new count had its name leaves it there: the
+    // answer is counted, and must not be told a second time.
+    const StateFile now = read_state(*folder, unsaved_file, count_digits_limit + line_end_limit);
+    return now.kind == StateFile::Kind::regular && now.bytes == counted;
 }
 
 // Only a regular file holds a count; anything else at that name reads as 0 already.

@@ -277,6 +277,16 @@ TEST_F(DeviceTest, AnAnswerThatCannotBeCountedIsSaidSo) {
     EXPECT_EQ(read(unsaved_file()), "2\n");
     EXPECT_EQ(names_in(folder()), std::vector<std::string>{"unsaved"});
 
+    // A folder sync that fails once the new count has its name: the answer is counted, so
+    // that nobody tells it a second time.
+    platform::set_write_fault_hook([](WriteStep step, std::string_view path) {
+        return !(step == WriteStep::sync_folder && path.ends_with("/unsaved"));
+    });
+    EXPECT_TRUE(platform::count_unsaved_answer());
+    platform::set_write_fault_hook(nullptr);
+    EXPECT_EQ(read(unsaved_file()), "3\n");
+    write(unsaved_file(), "2\n");
+
     // A link is never followed: the count it leads to is neither read nor written.
     fs::remove(unsaved_file());
     write(directory() / "outside", "5\n");
