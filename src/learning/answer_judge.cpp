@@ -1,6 +1,7 @@
 #include "learning/answer_judge.hpp"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "console/meanings.hpp"
@@ -304,7 +305,12 @@ class Judging {
         std::vector<std::string> meant_bases = bases(meant, one_negated);
         meant_bases.push_back(meant);
         std::sort(meant_bases.begin(), meant_bases.end());
-        for (const std::string& spelling : spellings(typed, meant)) {
+        // A word the dictionary knows is taken as typed; another may stand for one whose
+        // marks were left out.
+        const std::vector<std::string> tries = base_forms_of(typed).empty()
+                                                   ? spellings(typed, meant)
+                                                   : std::vector<std::string>{typed};
+        for (const std::string& spelling : tries) {
             for (const std::string& base : bases(spelling, one_negated)) {
                 if (std::binary_search(meant_bases.begin(), meant_bases.end(), base)) {
                     return spelling;
@@ -318,7 +324,7 @@ class Judging {
     // "nie".
     std::vector<std::string> bases(const std::string& word, bool keep_negation) const {
         std::vector<std::string> found;
-        for (const std::string& base : base_forms_(word)) {
+        for (const std::string& base : base_forms_of(word)) {
             std::string folded = small_letters(base);
             if (keep_negation && word.starts_with(negation) && !folded.starts_with(negation)) {
                 continue;
@@ -326,6 +332,15 @@ class Judging {
             found.push_back(std::move(folded));
         }
         return found;
+    }
+
+    // The base forms of a word, each word asked of the dictionary once in a judgement.
+    const std::vector<std::string>& base_forms_of(const std::string& word) const {
+        auto found = base_forms_seen_.find(word);
+        if (found == base_forms_seen_.end()) {
+            found = base_forms_seen_.emplace(word, base_forms_(word)).first;
+        }
+        return found->second;
     }
 
     // The ways a typed word may be spelt: as typed, then with the marks of the word meant
@@ -375,6 +390,7 @@ class Judging {
     std::vector<Meaning> meanings_;
     std::vector<DictionaryAnswers::MeaningKey> keys_;  // of meanings_
     std::optional<DictionaryAnswers::Word> own_word_;
+    mutable std::map<std::string, std::vector<std::string>> base_forms_seen_;
 };
 
 }  // namespace

@@ -19,28 +19,54 @@ DictionaryAnswers::MeaningKey DictionaryAnswers::meaning_key(std::string_view me
 }
 
 DictionaryAnswers::DictionaryAnswers(const std::function<std::optional<EntryTexts>()>& next_entry) {
+    // Each entry's word and meanings, in file order; then the meanings of each word, placed
+    // by counting them, and the words of each meaning, sorted by meaning.
     std::vector<std::pair<Word, MeaningKey>> pairs;
+    std::string folded;  // one text folded, kept for the next so that it seldom allocates
+    const auto key_of = [&](std::string_view text) {
+        folded.assign(text);
+        for (char& letter : folded) letter = small_letter(letter);
+        return hash_of(folded);
+    };
     while (const std::optional<EntryTexts> entry = next_entry()) {
-        const auto [found, added] = words_.try_emplace(hash_of(small_letters(entry->english)),
-                                                       static_cast<Word>(english_.size()));
+        const auto [found, added] =
+            words_.try_emplace(key_of(entry->english), static_cast<Word>(english_.size()));
         if (added) english_.emplace_back(entry->english);
-        for (const std::string& meaning : meanings_of(entry->polish)) {
-            pairs.emplace_back(found->second, meaning_key(meaning));
+        const std::string list = meaning_list(entry->polish);
+        for (std::size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            pairs.emplace_back(found->second,
+                               key_of(std::string_view(list).substr(start, end - start)));
         }
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     first_meaning_.assign(english_.size() + 1, 0);
-    word_meanings_.reserve(pairs.size());
-    meaning_words_.reserve(pairs.size());
-    for (const auto& [word, meaning] : pairs) {
-        ++first_meaning_[word + 1];
-        word_meanings_.push_back(meaning);
-        meaning_words_.emplace_back(meaning, word);
-    }
+    for (const auto& pair : pairs) ++first_meaning_[pair.first + 1];
     for (std::size_t word = 1; word < first_meaning_.size(); ++word) {
         first_meaning_[word] += first_meaning_[word - 1];
     }
+    word_meanings_.resize(pairs.size());
+    std::vector<std::size_t> placed(first_meaning_.begin(), first_meaning_.end() - 1);
+    for (const auto& [word, meaning] : pairs) word_meanings_[placed[word]++] = meaning;
+    pairs = {};
+    // Each word's meanings sorted and each once; the words left behind them close up.
+    std::size_t kept = 0;
+    meaning_words_.reserve(word_meanings_.size());
+    for (std::size_t word = 0; word + 1 < first_meaning_.size(); ++word) {
+        const auto begin =
+            word_meanings_.begin() + static_cast<std::ptrdiff_t>(first_meaning_[word]);
+        const auto end =
+            word_meanings_.begin() + static_cast<std::ptrdiff_t>(first_meaning_[word + 1]);
+        std::sort(begin, end);
+        first_meaning_[word] = kept;
+        for (auto at = begin; at != end; ++at) {
+            if (at != begin && *at == *(at - 1)) continue;
+            meaning_words_.emplace_back(*at, static_cast<Word>(word));
+            word_meanings_[kept++] = *at;
+        }
+    }
+    first_meaning_.back() = kept;
+    word_meanings_.resize(kept);
+    word_meanings_.shrink_to_fit();
     std::sort(meaning_words_.begin(), meaning_words_.end());
 }
 

@@ -4,10 +4,13 @@
 // with one English text. Texts are code page 852, compared with the case of every letter
 // folded (Polish ones too).
 //
-// Meanings are kept as 64-bit hashes of their folded text, not as text: a dictionary of a
-// million entries holds some two million meanings, which as strings in a hash table took
-// several hundred MB. Two of two million meanings share a hash about once in ten million
-// dictionaries; the English words are kept and compared whole.
+// Meanings are kept as 64-bit hashes of their folded text, not as text. Preparing a
+// dictionary of a million generated entries (some two million meanings) took 4.6 s of
+// processor time and 155 MB with the folded texts as keys of hash tables, and 1.4 s and
+// 113 MB so (the 16,051 entries of the real vocabulary: 32 ms, 5 MB), after which a judgement
+// takes a fraction of a millisecond (bench/answer_judge_bench.cpp). Two of two million
+// meanings share a hash about once in ten million dictionaries; the English words are kept
+// and compared whole.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "console/meanings.hpp"
@@ -269,6 +270,38 @@ TEST(AnswerJudge, AFormNeverBridgesANegation) {
         forms);
     expect_case({"niepewna", "Uneasy", "pl", almost, Slip::form, "Niepewny", "", "Hard / Again"},
                 forms);
+}
+
+// A word is all the entries of one English text, whatever the case of its letters.
+TEST(DictionaryAnswers, AWordHoldsTheMeaningsOfAllItsEntriesEachOnce) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"Cat", cp852_from_utf8("Kot Kotek")},
+        {"Dog", cp852_from_utf8("Pies Kot")},
+        {"CAT", cp852_from_utf8("Kot Mruczek")},
+        {cp852_from_utf8("Żółw"), cp852_from_utf8("Żółw")},
+    };
+    std::size_t next = 0;
+    const learning::DictionaryAnswers answers([&]() -> std::optional<learning::EntryTexts> {
+        if (next == entries.size()) return std::nullopt;
+        const auto& [english, polish] = entries[next++];
+        return learning::EntryTexts{english, polish};
+    });
+    const auto key = [](const char* meaning) {
+        return learning::DictionaryAnswers::meaning_key(cp852_from_utf8(meaning));
+    };
+    const auto cat = answers.word("cAt");
+    const auto dog = answers.word("dog");
+    ASSERT_TRUE(cat && dog);
+    EXPECT_EQ(answers.english(*cat), "Cat");
+    std::vector<learning::DictionaryAnswers::MeaningKey> expected = {key("Kot"), key("Kotek"),
+                                                                     key("Mruczek")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(answers.meanings(*cat), expected);
+    EXPECT_EQ(answers.words_with(key("KOT")),
+              (std::vector<learning::DictionaryAnswers::Word>{*cat, *dog}));
+    EXPECT_TRUE(answers.words_with(key("Kotka")).empty());
+    EXPECT_TRUE(answers.word(cp852_from_utf8("ŻÓŁW")));
+    EXPECT_FALSE(answers.word("Cow"));
 }
 
 }  // namespace
