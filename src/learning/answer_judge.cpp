@@ -63,11 +63,6 @@ std::vector<std::string> words_but_reflexive(std::string_view text) {
     return words;
 }
 
-// The wrong letters of `typed` against `accepted`.
-std::vector<bool> wrong_letters(std::string_view accepted, std::string_view typed) {
-    return differing_letters(accepted, typed);
-}
-
 // The letters of `typed` that differ from those of `meant`, a text of the same length.
 std::vector<bool> letters_unlike(std::string_view meant, std::string_view typed) {
     std::vector<bool> wrong(typed.size(), false);
@@ -178,7 +173,7 @@ class Judging {
             if (!almost(reading, english)) continue;
             const Slip slip = marks_left_out(reading, english) ? Slip::marks : Slip::letter;
             std::vector<bool> wrong(typed_.size(), false);
-            const std::vector<bool> in_word = wrong_letters(card_.english, typed_.substr(at));
+            const std::vector<bool> in_word = differing_letters(card_.english, typed_.substr(at));
             std::copy(in_word.begin(), in_word.end(), wrong.begin() + static_cast<long>(at));
             return almost_so(slip, card_.english, typed_, std::move(wrong));
         }
@@ -193,9 +188,8 @@ class Judging {
                 return Szukaj(small_letters(list).c_str(), folded_.c_str(), false);
             });
         if (accepted) {
-            const auto meant = std::find_if(
-                meanings_.begin(), meanings_.end(),
-                [&](const Meaning& m) { return same_text_ignoring_case(m.folded, folded_); });
+            const auto meant = std::find_if(meanings_.begin(), meanings_.end(),
+                                            [&](const Meaning& m) { return m.folded == folded_; });
             return verdict(Verdict::right, meant == meanings_.end() ? typed_ : meant->text, typed_);
         }
         // "się" is the one difference the learner is told of, even where the verb without it
@@ -203,7 +197,7 @@ class Judging {
         for (const Meaning& meaning : meanings_) {
             if (reflexive_slip(meaning)) {
                 return almost_so(Slip::reflexive, meaning.text, typed_,
-                                 wrong_letters(meaning.text, typed_));
+                                 differing_letters(meaning.text, typed_));
             }
         }
         std::vector<DictionaryAnswers::Word> others =
@@ -220,7 +214,7 @@ class Judging {
         for (const Meaning& meaning : meanings_) {
             if (marks_left_out(folded_, meaning.folded)) {
                 return almost_so(Slip::marks, meaning.text, typed_,
-                                 wrong_letters(meaning.text, typed_));
+                                 differing_letters(meaning.text, typed_));
             }
         }
         if (base_forms_) {
@@ -241,7 +235,7 @@ class Judging {
         }
         if (nearest) {
             return almost_so(Slip::letter, nearest->text, typed_,
-                             wrong_letters(nearest->text, typed_));
+                             differing_letters(nearest->text, typed_));
         }
         return verdict(Verdict::wrong, {}, typed_);
     }

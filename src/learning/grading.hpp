@@ -41,7 +41,8 @@ bool almost(std::string_view typed, std::string_view accepted);
 
 // Which letters of `accepted` differ from `typed`: true at every place of `accepted` that a
 // shortest edit from `typed` changes, puts in or swaps (a letter left out of `accepted` marks
-// its neighbour). Used to underline the correct form.
+// its neighbour). Used to underline the correct form; given the accepted answer first, it
+// marks the wrong letters of what was typed.
 std::vector<bool> differing_letters(std::string_view typed, std::string_view accepted);
 
 }  // namespace learning
