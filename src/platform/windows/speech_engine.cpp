@@ -9,11 +9,14 @@
 #include <objidl.h>
 #include <sapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +65,15 @@ class Com {
     void reset() {
         if (pointer_ != nullptr) std::exchange(pointer_, nullptr)->Release();
     }
+    // Another reference to the same object.
+    Com share() const {
+        Com other;
+        if (pointer_ != nullptr) {
+            pointer_->AddRef();
+            other.pointer_ = pointer_;
+        }
+        return other;
+    }
 
   private:
     Interface* pointer_ = nullptr;
@@ -82,17 +94,15 @@ class ComThread {
     bool started_;
 };
 
-// The languages a voice may have, as SAPI writes them (hexadecimal language ids), the best
-// first: for English, the other English when the one asked for is missing.
-constexpr const wchar_t* british[] = {L"Language=809",  L"Language=409",  L"Language=C09",
-                                      L"Language=1009", L"Language=1409", L"Language=1809",
-                                      L"Language=4009"};
-constexpr const wchar_t* american[] = {L"Language=409", L"Language=809",  L"Language=1009",
-                                       L"Language=C09", L"Language=1409", L"Language=1809",
-                                       L"Language=4009"};
-constexpr const wchar_t* polish[] = {L"Language=415"};
+// The languages a voice may speak, as SAPI names them (hexadecimal language ids), the best
+// first: for English, another English when the one asked for is missing.
+constexpr std::wstring_view british[] = {L"809",  L"409",  L"c09", L"1009",
+                                         L"1409", L"1809", L"4009"};
+constexpr std::wstring_view american[] = {L"409",  L"809",  L"1009", L"c09",
+                                          L"1409", L"1809", L"4009"};
+constexpr std::wstring_view polish[] = {L"415"};
 
-std::span<const wchar_t* const> languages_of(Voice voice) {
+std::span<const std::wstring_view> languages_of(Voice voice) {
     switch (voice) {
         case Voice::english_british:
             return british;
@@ -104,23 +114,52 @@ std::span<const wchar_t* const> languages_of(Voice voice) {
     return polish;
 }
 
-// The first installed voice of one of `languages`.
-Com<ISpObjectToken> voice_of(std::span<const wchar_t* const> languages) {
+// An installed voice and the languages it speaks: its "Language" attribute, ids separated by
+// ';' ("809;9").
+struct InstalledVoice {
+    Com<ISpObjectToken> token;
+    std::wstring languages;
+
+    bool speaks(std::wstring_view language) const {
+        std::wstring_view rest = languages;
+        while (!rest.empty()) {
+            const auto end = std::min(rest.find(L';'), rest.size());
+            const std::wstring_view id = rest.substr(0, end);
+            if (id.size() == language.size() &&
+                std::equal(id.begin(), id.end(), language.begin(), [](wchar_t a, wchar_t b) {
+                    return std::towlower(a) == std::towlower(b);
+                })) {
+                return true;
+            }
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        return false;
+    }
+};
+
+// The voices installed. Their languages are read here rather than asked of the search for
+// tokens, which some SAPI versions (wine's) answer with every voice.
+std::vector<InstalledVoice> installed_voices() {
+    std::vector<InstalledVoice> found;
     Com<ISpObjectTokenCategory> category;
-    Com<ISpObjectToken> found;
+    Com<IEnumSpObjectTokens> voices;
     if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
                                 IID_ISpObjectTokenCategory, category.made())) ||
-        FAILED(category->SetId(SPCAT_VOICES, FALSE))) {
+        FAILED(category->SetId(SPCAT_VOICES, FALSE)) ||
+        FAILED(category->EnumTokens(nullptr, nullptr, voices.taken())) || !voices) {
         return found;
     }
-    for (const wchar_t* language : languages) {
-        Com<IEnumSpObjectTokens> voices;
-        ULONG count = 0;
-        if (SUCCEEDED(category->EnumTokens(language, nullptr, voices.taken())) && voices &&
-            SUCCEEDED(voices->GetCount(&count)) && count > 0 &&
-            voices->Next(1, found.taken(), nullptr) == S_OK) {
-            return found;
+    for (;;) {
+        InstalledVoice voice;
+        if (voices->Next(1, voice.token.taken(), nullptr) != S_OK) break;
+        Com<ISpDataKey> attributes;
+        wchar_t* languages = nullptr;
+        if (SUCCEEDED(voice.token->OpenKey(L"Attributes", attributes.taken())) &&
+            SUCCEEDED(attributes->GetStringValue(L"Language", &languages))) {
+            voice.languages = languages;
+            CoTaskMemFree(languages);
         }
+        found.push_back(std::move(voice));
     }
     return found;
 }
@@ -132,10 +171,15 @@ class SapiEngine final : public SpeechEngine {
                                                        IID_ISpVoice, speaker_.made()))) {
             return;
         }
+        const std::vector<InstalledVoice> installed = installed_voices();
         for (const Voice voice : {Voice::english_british, Voice::english_american, Voice::polish}) {
-            voices_[index_of(voice)] = voice_of(languages_of(voice));
+            voices_[index_of(voice)] = best_voice(installed, languages_of(voice));
         }
-        sound_ = waveOutGetNumDevs() > 0;
+        // Asked only of a system with a voice: wine's sound drivers complain on the terminal
+        // of a host without a sound card.
+        const bool any_voice = std::any_of(voices_.begin(), voices_.end(),
+                                           [](const auto& voice) { return bool(voice); });
+        sound_ = any_voice && waveOutGetNumDevs() > 0;
     }
 
     ~SapiEngine() override { cut(); }
@@ -200,6 +244,17 @@ class SapiEngine final : public SpeechEngine {
 
   private:
     static std::size_t index_of(Voice voice) { return static_cast<std::size_t>(voice); }
+
+    // The first voice that speaks the first of `languages` any voice speaks.
+    static Com<ISpObjectToken> best_voice(const std::vector<InstalledVoice>& installed,
+                                          std::span<const std::wstring_view> languages) {
+        for (const auto language : languages) {
+            for (const auto& voice : installed) {
+                if (voice.speaks(language)) return voice.token.share();
+            }
+        }
+        return {};
+    }
 
     std::optional<SpeechState> voice_problem(Voice voice) const {
         if (!speaker_) return SpeechState::no_synthesiser;
