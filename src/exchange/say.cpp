@@ -48,6 +48,22 @@ bool write_wav(const SayOrder& order, const std::string& text, platform::Speech&
 
 }  // namespace
 
+std::optional<platform::Voice> voice_named(std::string_view name) {
+    const struct {
+        std::string_view name;
+        platform::Voice voice;
+    } voices[] = {
+        {"en", platform::Voice::english_british},
+        {"en-gb", platform::Voice::english_british},
+        {"en-us", platform::Voice::english_american},
+        {"pl", platform::Voice::polish},
+    };
+    for (const auto& known : voices) {
+        if (known.name == name) return known.voice;
+    }
+    return std::nullopt;
+}
+
 bool say_text(const SayOrder& order, platform::Speech& speech, std::ostream& out,
               std::ostream& err) {
     const auto text = exchange::code_page_text(order.text);

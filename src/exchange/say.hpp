@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/speech.hpp"
 
@@ -14,6 +15,10 @@ struct SayOrder {
     platform::Voice voice = platform::Voice::english_british;
     std::optional<std::string> wav;  // the file (UTF-8 name) to write instead of speaking
 };
+
+// The voice --lang names: en (English as spoken in Britain), en-gb, en-us or pl; nothing for
+// any other name.
+std::optional<platform::Voice> voice_named(std::string_view name);
 
 // Says the text and returns once it has been said, or writes the WAV file (16-bit PCM,
 // replaced whole). False, with the reason on `err`, when the text cannot be said: no voice

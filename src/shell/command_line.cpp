@@ -327,17 +327,6 @@ Parsed stats_order(const CommandWords& words) {
     return order;
 }
 
-// The languages --lang names: English as spoken in Britain unless said otherwise.
-const struct {
-    std::string_view name;
-    platform::Voice voice;
-} voice_names[] = {
-    {"en", platform::Voice::english_british},
-    {"en-gb", platform::Voice::english_british},
-    {"en-us", platform::Voice::english_american},
-    {"pl", platform::Voice::polish},
-};
-
 Parsed say_order(const CommandWords& words) {
     if (const auto beyond = words.beyond("say", {"--lang", "--wav"})) return *beyond;
     if (words.operands.empty()) return "say potrzebuje tekstu do powiedzenia";
@@ -347,13 +336,10 @@ Parsed say_order(const CommandWords& words) {
         order.text += operand;
     }
     if (words.lang) {
-        const auto known =
-            std::find_if(std::begin(voice_names), std::end(voice_names),
-                         [&](const auto& named) { return named.name == *words.lang; });
-        if (known == std::end(voice_names)) {
+        const auto voice = voice_named(*words.lang);
+        if (!voice)
             return "--lang to en, en-gb, en-us albo pl, nie " + exchange::shown_word(*words.lang);
-        }
-        order.voice = known->voice;
+        order.voice = *voice;
     }
     if (words.wav) {
         if (words.wav->empty()) return missing_value("--wav", "nazwy pliku");
