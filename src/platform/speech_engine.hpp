@@ -14,7 +14,8 @@
 
 namespace platform {
 
-// A loaded synthesiser. Every call is made on the thread that loaded it.
+// A loaded synthesiser. Every call is made on the thread that loaded it, which cuts off what
+// plays before it lets the engine go.
 class SpeechEngine {
   public:
     virtual ~SpeechEngine() = default;

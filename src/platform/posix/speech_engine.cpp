@@ -64,6 +64,8 @@ int collect_samples(short* samples, int count, espeak_EVENT* events) {
     return 0;
 }
 
+// Loading sets LC_CTYPE to C.UTF-8, which eSpeak NG reads text by; nothing else in the
+// program looks at the locale.
 Library::Library() {
     espeak_ng_InitializePath(nullptr);
     espeak_ng_ERROR_CONTEXT context = nullptr;
@@ -88,21 +90,14 @@ class EspeakEngine final : public SpeechEngine {
   public:
     EspeakEngine() : library_(library()), sound_(sound_server_answers()) {}
 
-    ~EspeakEngine() override { cut(); }
-
     SpeechState state(Voice voice) override {
         std::lock_guard lock(library_.mutex);
-        if (const auto problem = voice_problem(voice)) return *problem;
-        if (!sound_) return SpeechState::no_sound_device;
-        if (cannot_play()) return SpeechState::busy;
-        return SpeechState::ready;
+        return play_problem(voice).value_or(SpeechState::ready);
     }
 
     SpeechState play(const std::string& text, Voice voice) override {
         std::lock_guard lock(library_.mutex);
-        if (const auto problem = voice_problem(voice)) return *problem;
-        if (!sound_) return SpeechState::no_sound_device;
-        if (cannot_play()) return SpeechState::busy;
+        if (const auto problem = play_problem(voice)) return *problem;
         if (library_.output != Library::Output::playing) {
             if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SPEAK_AUDIO, 0, nullptr) != ENS_OK) {
                 return SpeechState::no_sound_device;
@@ -162,8 +157,13 @@ class EspeakEngine final : public SpeechEngine {
         return std::nullopt;
     }
 
-    bool cannot_play() const {
-        return library_.output == Library::Output::samples && library_.player_started;
+    std::optional<SpeechState> play_problem(Voice voice) const {
+        if (const auto problem = voice_problem(voice)) return problem;
+        if (!sound_) return SpeechState::no_sound_device;
+        if (library_.output == Library::Output::samples && library_.player_started) {
+            return SpeechState::busy;
+        }
+        return std::nullopt;
     }
 
     Library& library_;

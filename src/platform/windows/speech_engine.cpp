@@ -182,8 +182,6 @@ class SapiEngine final : public SpeechEngine {
         sound_ = any_voice && waveOutGetNumDevs() > 0;
     }
 
-    ~SapiEngine() override { cut(); }
-
     SapiEngine(const SapiEngine&) = delete;
     SapiEngine& operator=(const SapiEngine&) = delete;
 
