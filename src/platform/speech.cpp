@@ -200,6 +200,7 @@ std::unique_ptr<Speech> open_speech() {
 
 std::string speech_problem(SpeechState state, Voice voice) {
     std::string problem;
+    const char* remedy = "";
     switch (state) {
         case SpeechState::ready:
             return problem;
@@ -208,23 +209,26 @@ std::string speech_problem(SpeechState state, Voice voice) {
             break;
         case SpeechState::not_built_in:
             problem = "ten program zbudowano bez syntezatora mowy"_cp852;
+            remedy = speech_remedies.not_built_in;
             break;
         case SpeechState::no_synthesiser:
             problem = "syntezator mowy nie działa"_cp852;
+            remedy = speech_remedies.no_synthesiser;
             break;
         case SpeechState::no_voice:
             problem = "syntezator mowy nie ma głosu "_cp852;
             problem += voice_name(voice);
+            remedy = speech_remedies.no_voice;
             break;
         case SpeechState::no_sound_device:
             problem = "nie ma na czym odtworzyć mowy"_cp852;
+            remedy = speech_remedies.no_sound_device;
             break;
         case SpeechState::busy:
             problem = "syntezator mowy jest zajęty innym zadaniem programu"_cp852;
             break;
     }
-    const std::string_view remedy = speech_remedy(state);
-    if (!remedy.empty()) problem.append(": ").append(remedy);
+    if (*remedy != '\0') problem.append(": ").append(remedy);
     return problem;
 }
 

@@ -42,8 +42,15 @@ class SpeechEngine {
 // play on. Slow (tens of milliseconds, more while a sound server is looked for).
 std::unique_ptr<SpeechEngine> load_speech_engine();
 
-// What on this system would give a voice silent in `state` its voice (a package, a setting),
-// in Polish (code page 852); empty where the system has nothing to suggest.
-std::string_view speech_remedy(SpeechState state);
+// What on this system would give a silent voice its voice (a package, a setting, a server),
+// in Polish (code page 852), for each reason it can be silent; empty where the system has
+// nothing to suggest.
+struct SpeechRemedies {
+    const char* not_built_in = "";
+    const char* no_synthesiser = "";
+    const char* no_voice = "";
+    const char* no_sound_device = "";
+};
+extern const SpeechRemedies speech_remedies;
 
 }  // namespace platform

@@ -176,22 +176,11 @@ std::unique_ptr<SpeechEngine> load_speech_engine() {
     return std::make_unique<EspeakEngine>();
 }
 
-std::string_view speech_remedy(SpeechState state) {
-    switch (state) {
-        case SpeechState::no_synthesiser:
-            return "eSpeak NG nie znalazł swoich danych, są w pakiecie espeak-ng-data"_cp852;
-        case SpeechState::no_voice:
-            return "głosy eSpeak NG są w pakiecie espeak-ng-data"_cp852;
-        case SpeechState::no_sound_device:
-            return "nie działa serwer dźwięku PulseAudio ani PipeWire"_cp852;
-        case SpeechState::not_built_in:
-        case SpeechState::starting:
-        case SpeechState::ready:
-        case SpeechState::busy:
-            break;
-    }
-    return {};
-}
+const SpeechRemedies speech_remedies{
+    .no_synthesiser = "eSpeak NG nie znalazł swoich danych, są w pakiecie espeak-ng-data"_cp852,
+    .no_voice = "głosy eSpeak NG są w pakiecie espeak-ng-data"_cp852,
+    .no_sound_device = "nie działa serwer dźwięku PulseAudio ani PipeWire"_cp852,
+};
 
 }  // namespace platform
 
@@ -217,11 +206,11 @@ std::unique_ptr<SpeechEngine> load_speech_engine() {
     return std::make_unique<MissingEngine>();
 }
 
-std::string_view speech_remedy(SpeechState state) {
-    if (state != SpeechState::not_built_in) return {};
-    return "potrzebny jest eSpeak NG (pakiet libespeak-ng-dev przy budowaniu, libespeak-ng1 "
-           "i espeak-ng-data do mówienia)"_cp852;
-}
+const SpeechRemedies speech_remedies{
+    .not_built_in =
+        "potrzebny jest eSpeak NG (pakiet libespeak-ng-dev przy budowaniu, "
+        "libespeak-ng1 i espeak-ng-data do mówienia)"_cp852,
+};
 
 }  // namespace platform
 

@@ -292,21 +292,10 @@ std::unique_ptr<SpeechEngine> load_speech_engine() {
     return std::make_unique<SapiEngine>();
 }
 
-std::string_view speech_remedy(SpeechState state) {
-    switch (state) {
-        case SpeechState::no_synthesiser:
-            return "Windows nie daje syntezatora mowy SAPI 5"_cp852;
-        case SpeechState::no_voice:
-            return "głos można dodać w Ustawieniach systemu: Czas i język, Mowa"_cp852;
-        case SpeechState::no_sound_device:
-            return "system nie ma urządzenia dźwiękowego"_cp852;
-        case SpeechState::not_built_in:
-        case SpeechState::starting:
-        case SpeechState::ready:
-        case SpeechState::busy:
-            break;
-    }
-    return {};
-}
+const SpeechRemedies speech_remedies{
+    .no_synthesiser = "Windows nie daje syntezatora mowy SAPI 5"_cp852,
+    .no_voice = "głos można dodać w Ustawieniach systemu: Czas i język, Mowa"_cp852,
+    .no_sound_device = "system nie ma urządzenia dźwiękowego"_cp852,
+};
 
 }  // namespace platform
