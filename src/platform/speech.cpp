@@ -199,37 +199,29 @@ std::unique_ptr<Speech> open_speech() {
 }
 
 std::string speech_problem(SpeechState state, Voice voice) {
-    std::string problem;
-    const char* remedy = "";
-    switch (state) {
-        case SpeechState::ready:
-            return problem;
-        case SpeechState::starting:
-            problem = "syntezator mowy jeszcze się uruchamia"_cp852;
-            break;
-        case SpeechState::not_built_in:
-            problem = "ten program zbudowano bez syntezatora mowy"_cp852;
-            remedy = speech_remedies.not_built_in;
-            break;
-        case SpeechState::no_synthesiser:
-            problem = "syntezator mowy nie działa"_cp852;
-            remedy = speech_remedies.no_synthesiser;
-            break;
-        case SpeechState::no_voice:
-            problem = "syntezator mowy nie ma głosu "_cp852;
-            problem += voice_name(voice);
-            remedy = speech_remedies.no_voice;
-            break;
-        case SpeechState::no_sound_device:
-            problem = "nie ma na czym odtworzyć mowy"_cp852;
-            remedy = speech_remedies.no_sound_device;
-            break;
-        case SpeechState::busy:
-            problem = "syntezator mowy jest zajęty innym zadaniem programu"_cp852;
-            break;
+    const struct {
+        SpeechState state;
+        const char* problem;
+        const char* remedy;
+    } reasons[] = {
+        {SpeechState::starting, "syntezator mowy jeszcze się uruchamia"_cp852, ""},
+        {SpeechState::not_built_in, "ten program zbudowano bez syntezatora mowy"_cp852,
+         speech_remedies.not_built_in},
+        {SpeechState::no_synthesiser, "syntezator mowy nie działa"_cp852,
+         speech_remedies.no_synthesiser},
+        {SpeechState::no_voice, "syntezator mowy nie ma głosu "_cp852, speech_remedies.no_voice},
+        {SpeechState::no_sound_device, "nie ma na czym odtworzyć mowy"_cp852,
+         speech_remedies.no_sound_device},
+        {SpeechState::busy, "syntezator mowy jest zajęty innym zadaniem programu"_cp852, ""},
+    };
+    for (const auto& reason : reasons) {
+        if (reason.state != state) continue;
+        std::string problem = reason.problem;
+        if (state == SpeechState::no_voice) problem += voice_name(voice);
+        if (*reason.remedy != '\0') problem.append(": ").append(reason.remedy);
+        return problem;
     }
-    if (*remedy != '\0') problem.append(": ").append(remedy);
-    return problem;
+    return {};  // ready
 }
 
 std::string speakable_text(std::string_view cp852) {
