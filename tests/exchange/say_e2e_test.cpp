@@ -61,16 +61,6 @@ class Environment {
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// The full path of a program on PATH.
-std::optional<std::string> installed(const std::string& name) {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string folder; std::getline(path, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / name;
-        if (!folder.empty() && fs::exists(candidate)) return candidate.string();
-    }
-    return std::nullopt;
-}
-
 struct Finished {
     int status = -1;     // the exit status; -1 when the program did not end by itself in time
     std::string output;  // all it wrote to the terminal, both streams
@@ -94,14 +84,24 @@ class SayEndToEnd : public test::ScreenTest {
     Environment environment;
 };
 
+#if defined(TRELVIK_HAVE_ESPEAK)
+
+// The full path of a program on PATH.
+std::optional<std::string> installed(const std::string& name) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / name;
+        if (!folder.empty() && fs::exists(candidate)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
 // A figure of `sox FILE -n stat`, such as "Length (seconds)".
 double sox_figure(const std::string& report, const std::string& name) {
     const auto at = report.find(name + ":");
     if (at == std::string::npos) return -1;
     return std::strtod(report.c_str() + at + name.size() + 1, nullptr);
 }
-
-#if defined(TRELVIK_HAVE_ESPEAK)
 
 TEST_F(SayEndToEnd, WavFilesOfAnEnglishAndAPolishWordAreSpeechOfAFewTenthsOfASecond) {
     const auto sox = installed("sox");
