@@ -54,9 +54,10 @@ class SystemSpeech final : public Speech {
     }
 
     void speak(std::string_view text, Voice voice) override {
+        Utterance utterance{speakable_text(text), voice};
         {
             std::lock_guard lock(mutex_);
-            waiting_ = Utterance{speakable_text(text), voice};
+            waiting_ = std::move(utterance);
         }
         wake_.notify_all();
     }

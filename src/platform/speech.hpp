@@ -70,7 +70,10 @@ class Speech {
                                                                 Voice voice) = 0;
 };
 
-// The system's synthesiser. Returns at once; it is loaded on its thread meanwhile.
+// The system's synthesiser. Returns at once; it is loaded on its thread meanwhile. Closing it
+// cuts off what it says and waits for its thread to end the step it is in: tens of
+// milliseconds, up to half a second while a sound server named by a network address is
+// looked for.
 std::unique_ptr<Speech> open_speech();
 
 // Why `voice` is silent in `state`, in Polish (code page 852), with what would give it a
