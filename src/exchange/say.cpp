@@ -28,7 +28,7 @@ bool write_wav(const SayOrder& order, const std::string& text, platform::Speech&
                std::ostream& out, std::ostream& err) {
     const std::string& file = *order.wav;
     const auto path = exchange::code_page_text(file);
-    if (!path || path->empty()) {
+    if (!path) {
         return fail(
             err, "nazwa pliku " + exchange::shown_word(file) + " ma znak spoza strony kodowej 852");
     }
