@@ -11,6 +11,7 @@
 //     learn [DICTIONARY] [--new N] [--direction en|pl|both]
 //     cards [DICTIONARY]
 //     stats [DICTIONARY] [--days N] [--format tsv]
+//     say TEXT [--lang en|en-gb|en-us|pl] [--wav FILE]
 //
 // The parsers are pure: they read the words and decide; they never print, look at the file
 // system or change anything. main() carries out what parse_command_line() decides; a
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "exchange/companion.hpp"
+#include "exchange/say.hpp"
 #include "learning/cards_command.hpp"
 #include "learning/learn.hpp"
 #include "learning/stats_command.hpp"
@@ -61,7 +63,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words);
 
 // A companion command with its arguments checked.
 using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
-                                    learning::CardsOrder, learning::StatsOrder>;
+                                    learning::CardsOrder, learning::StatsOrder, SayOrder>;
 
 // Parses the arguments of the companion command `name`: its options may stand anywhere among
 // its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;
