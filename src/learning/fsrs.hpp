@@ -52,6 +52,22 @@ inline constexpr Weights default_weights = {
     1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542,
 };
 
+// The bounds FSRS-6 keeps each weight within (with one relearning step and its same-day terms
+// in use), as its published optimiser does.
+struct WeightBounds {
+    double low;
+    double high;
+};
+inline constexpr std::array<WeightBounds, weight_count> weight_bounds = {{
+    {0.001, 100.0}, {0.001, 100.0}, {0.001, 100.0}, {0.001, 100.0}, {1.0, 10.0},  {0.001, 4.0},
+    {0.001, 4.0},   {0.001, 0.75},  {0.0, 4.5},     {0.0, 0.8},     {0.001, 3.5}, {0.001, 5.0},
+    {0.001, 0.25},  {0.001, 0.9},   {0.0, 4.0},     {0.0, 1.0},     {1.0, 6.0},   {0.0, 2.0},
+    {0.0, 2.0},     {0.01, 0.8},    {0.1, 0.8},
+}};
+
+// Whether every weight is a finite number within its bounds.
+bool weights_within_bounds(const Weights& w);
+
 inline constexpr double min_retention = 0.70;
 inline constexpr double max_retention = 0.97;
 
