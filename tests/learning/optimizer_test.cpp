@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "learning/cards.hpp"
+#include "learning/fit_fixtures.hpp"
 
 namespace {
 
@@ -26,89 +25,14 @@ using learning::Weights;
 constexpr std::int64_t minute_ms = 60'000;
 constexpr std::int64_t hour_ms = 60 * minute_ms;
 constexpr std::int64_t day_ms = 24 * hour_ms;
-constexpr std::int64_t start_ms = 1'704'067'200'000;  // 2024-01-01 00:00 UTC
+constexpr std::int64_t start_ms = test::fit_start_ms;
 
 std::int64_t on_utc(std::int64_t) {
     return 0;
 }
 
-std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / name;
-}
-
-// The TAB-separated rows of a fixture, its comments and its header left out.
-std::vector<std::vector<std::string>> read_rows(const std::string& name) {
-    std::ifstream in(fixture(name));
-    EXPECT_TRUE(in) << "cannot open " << fixture(name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        std::string cell;
-        while (std::getline(fields, cell, '\t')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-Weights weights_of(const std::string& text) {
-    Weights w{};
-    std::istringstream numbers(text);
-    std::string number;
-    std::size_t i = 0;
-    while (std::getline(numbers, number, ',') && i < w.size()) w[i++] = std::stod(number);
-    EXPECT_EQ(i, w.size()) << text;
-    return w;
-}
-
-// A learner's history from fsrs_fit_<name>.tsv: seconds after the answer before, card, rating.
-History fixture_history(const std::string& name) {
-    History history;
-    history.dictionary = name;
-    std::int64_t time = start_ms;
-    for (const auto& row : read_rows("fsrs_fit_" + name + ".tsv")) {
-        time += std::stoll(row[0]) * 1000;
-        const auto card = static_cast<std::uint32_t>(std::stoul(row[1]));
-        while (history.words.size() <= card) {
-            history.words.push_back("w" + std::to_string(history.words.size()));
-            history.directions.push_back(learning::Direction::english);
-        }
-        history.answers.push_back({time, card, *learning::rating_from_number(std::stoi(row[2]))});
-    }
-    return history;
-}
-
 TrainingSet set_of(const History& history) {
     return learning::training_set(std::span(&history, 1), on_utc);
-}
-
-struct ReferenceFit {
-    std::string learner;
-    std::uint64_t answers = 0;
-    std::uint64_t reviews = 0;
-    double default_log_loss = 0;    // over every review scored, by ts-fsrs
-    double reference_log_loss = 0;  // of the reference's weights, the same way
-    Weights weights{};
-};
-
-std::vector<ReferenceFit> reference_fits() {
-    std::vector<ReferenceFit> fits;
-    for (const auto& c : read_rows("fsrs_fit_reference.tsv")) {
-        if (c.size() != 12) {
-            ADD_FAILURE() << "a reference row of " << c.size() << " cells";
-            continue;
-        }
-        fits.push_back({c[0], std::stoull(c[1]), std::stoull(c[2]), std::stod(c[4]),
-                        std::stod(c[5]), weights_of(c[10])});
-    }
-    return fits;
 }
 
 // The fixtures are learners whose memory follows FSRS-6 with weights of their own, fitted by
@@ -117,13 +41,13 @@ std::vector<ReferenceFit> reference_fits() {
 // better than the defaults. The reviews scored are the reference's, and the log loss of the
 // default and the reference's weights is what ts-fsrs finds, review for review.
 TEST(FsrsFit, FitsEachLearnerAtLeastAsWellAsTheReference) {
-    const std::vector<ReferenceFit> references = reference_fits();
+    const std::vector<test::ReferenceFit> references = test::reference_fits();
     ASSERT_GE(references.size(), 5U);
     std::ostringstream table;
     table << std::fixed << std::setprecision(4);
-    for (const ReferenceFit& reference : references) {
+    for (const test::ReferenceFit& reference : references) {
         SCOPED_TRACE(reference.learner);
-        const History history = fixture_history(reference.learner);
+        const History history = test::fit_history(reference.learner);
         const TrainingSet set = set_of(history);
         ASSERT_EQ(history.answers.size(), reference.answers);
         ASSERT_EQ(set.answers_read, reference.answers);
@@ -152,7 +76,7 @@ TEST(FsrsFit, FitsEachLearnerAtLeastAsWellAsTheReference) {
 // The derivatives that each step follows are those of the loss: against central differences
 // at a point inside every bound, on a learner's history.
 TEST(FsrsFit, GradientIsTheLossDerivative) {
-    const TrainingSet set = set_of(fixture_history("steady"));
+    const TrainingSet set = set_of(test::fit_history("steady"));
     std::vector<std::uint32_t> cards;
     for (std::uint32_t card = 0; card < 60; ++card) cards.push_back(card);
     Weights w = {0.4, 1.5,  3.0, 9.0, 6.0, 0.7, 2.5, 0.05, 1.7, 0.2, 0.8,
