@@ -1,13 +1,17 @@
 #include "learning/fit_fixtures.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace test {
 namespace {
+
+// Where the fixtures are, made absolute as the program starts, before a test or a benchmark
+// moves to a folder of its own.
+const std::filesystem::path folder =
+    std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path());
 
 learning::Weights weights_of(const std::string& text) {
     learning::Weights w{};
@@ -15,16 +19,15 @@ learning::Weights weights_of(const std::string& text) {
     std::string number;
     std::size_t i = 0;
     while (std::getline(numbers, number, ',') && i < w.size()) w[i++] = std::stod(number);
-    EXPECT_EQ(i, w.size()) << text;
+    if (i != w.size()) throw std::runtime_error("not 21 weights: " + text);
     return w;
 }
 
 }  // namespace
 
 std::vector<std::vector<std::string>> fixture_rows(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / name;
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << "cannot open " << path;
+    std::ifstream in(folder / name);
+    if (!in) throw std::runtime_error("cannot open " + (folder / name).string());
     std::vector<std::vector<std::string>> rows;
     std::string line;
     bool header = true;
@@ -51,7 +54,9 @@ learning::History fit_history(const std::string& name, const std::string& dictio
         time += std::stoll(row[0]) * 1000;
         const auto card = static_cast<std::uint32_t>(std::stoul(row[1]));
         while (history.words.size() <= card) {
-            history.words.push_back("w" + std::to_string(history.words.size()));
+            std::string word(1, 'w');
+            word += std::to_string(history.words.size());
+            history.words.push_back(std::move(word));
             history.directions.push_back(learning::Direction::english);
         }
         history.answers.push_back({time, card, *learning::rating_from_number(std::stoi(row[2]))});
@@ -62,10 +67,7 @@ learning::History fit_history(const std::string& name, const std::string& dictio
 std::vector<ReferenceFit> reference_fits() {
     std::vector<ReferenceFit> fits;
     for (const auto& c : fixture_rows("fsrs_fit_reference.tsv")) {
-        if (c.size() != 12) {
-            ADD_FAILURE() << "a reference row of " << c.size() << " cells";
-            continue;
-        }
+        if (c.size() != 12) throw std::runtime_error("a reference row of other than 12 cells");
         fits.push_back({c[0], std::stoull(c[1]), std::stoull(c[2]), std::stod(c[3]),
                         std::stod(c[4]), std::stod(c[5]), weights_of(c[10])});
     }

@@ -1,5 +1,6 @@
 // The synthetic learners of tools/fsrs-reference/fit.mjs, and what the published optimiser
-// made of them, as the tests read them.
+// made of them, as the tests and the benchmarks read them. A fixture that cannot be read
+// throws std::runtime_error.
 #pragma once
 
 #include <cstdint>

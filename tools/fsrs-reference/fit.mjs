@@ -23,7 +23,7 @@
 //                            weights; the learner's true weights
 //
 // With the path of a built trelvik_bench, it also times Trelvik's optimiser on the largest
-// history in the same run (its benchmark "optimize_fixture") and writes both times to
+// history in the same run (its benchmark "optimize_fit") and writes both times to
 // fsrs_fit_timing.tsv.
 
 import { execFileSync } from 'node:child_process';
@@ -308,7 +308,7 @@ const bench = process.argv[2];
 if (bench) {
     const report = JSON.parse(
         execFileSync(bench, [
-            '--benchmark_filter=optimize_fixture',
+            '--benchmark_filter=optimize_fit/100000',
             '--benchmark_format=json',
             '--benchmark_repetitions=3',
         ]).toString(),
