@@ -1,7 +1,8 @@
-// The review scheduler: FSRS-6 (the free spaced-repetition scheduler) with its 21 published
-// default parameters, and the learning and relearning steps of its published reference
-// scheduler. Pure functions on numbers: no clock, no time zone, no I/O. A card's state is
-// never stored; it is what replay() folds out of the card's reviews.
+// The review scheduler: FSRS-6 (the free spaced-repetition scheduler) with 21 weights (its
+// published defaults, or weights fitted to the learner: optimizer.hpp), and the learning and
+// relearning steps of its published reference scheduler. Pure functions on numbers: no clock,
+// no time zone, no I/O. A card's state is never stored; it is what replay() folds out of the
+// card's reviews.
 //
 // Memory model, for a card of difficulty D (1 to 10) and stability S (days until the chance
 // of recall falls to 90%), t whole days after its last review, rated G (1 Again .. 4 Easy):
