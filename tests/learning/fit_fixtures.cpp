@@ -8,10 +8,12 @@
 namespace test {
 namespace {
 
-// Where the fixtures are, made absolute as the program starts, before a test or a benchmark
-// moves to a folder of its own.
-const std::filesystem::path folder =
-    std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path());
+// Where the fixtures are: beside this file, a relative path made absolute as the program
+// starts, before a test or a benchmark moves to a folder of its own.
+const std::filesystem::path folder = [] {
+    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    return here.has_root_directory() ? here : std::filesystem::absolute(here);
+}();
 
 learning::Weights weights_of(const std::string& text) {
     learning::Weights w{};
