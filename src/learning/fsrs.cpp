@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "learning/memory_model.hpp"
+#include "learning/seeded_draws.hpp"
 
 namespace learning {
 
@@ -93,14 +94,9 @@ std::optional<Step> step_after(const std::vector<int>& steps, int step, Rating r
     return std::nullopt;
 }
 
-// A number in [0, 1) drawn from the card's seed and its review count (splitmix64's
-// mixing of the two).
+// A number in [0, 1) drawn from the card's seed and its review count.
 double fuzz_draw(std::uint64_t seed, int reps) {
-    std::uint64_t z = seed + (static_cast<std::uint64_t>(reps) + 1) * 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
+    return SeededDraws(seed + static_cast<std::uint64_t>(reps) * 0x9E3779B97F4A7C15ULL).unit();
 }
 
 struct Intervals {

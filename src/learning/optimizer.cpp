@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "learning/memory_model.hpp"
+#include "learning/seeded_draws.hpp"
 
 namespace learning {
 
@@ -115,8 +116,6 @@ constexpr std::array<double, weight_count> weight_spread = {
     0.3,  0.09, 0.16,  0.57,  0.25, 1.03, 0.31, 0.32, 0.14, 0.27,
 };
 
-constexpr double largest_first_stability = 100.0;
-
 Weights clipped(Weights w) {
     for (std::size_t i = 0; i < weight_count; ++i) {
         w[i] = std::clamp(w[i], weight_bounds[i].low, weight_bounds[i].high);
@@ -204,8 +203,8 @@ double first_stability(const FirstReviews& reviews, double usual, double average
         }
         return sum;
     };
-    double low = memory_model::min_stability;
-    double high = largest_first_stability;
+    double low = weight_bounds[0].low;
+    double high = weight_bounds[0].high;
     for (int i = 0; i < 1000 && high - low > 1e-12; ++i) {
         const double third = (high - low) / 3.0;
         if (loss(low + third) < loss(high - third)) {
@@ -279,7 +278,7 @@ std::array<double, 4> ordered_and_filled(std::array<double, 4> s,
         }
         for (std::size_t i = 0; i < 4; ++i) s[i] = std::exp(l[i]);
     }
-    for (double& v : s) v = std::clamp(v, memory_model::min_stability, largest_first_stability);
+    for (double& v : s) v = std::clamp(v, weight_bounds[0].low, weight_bounds[0].high);
     return s;
 }
 
@@ -376,25 +375,10 @@ FirstStabilities first_stabilities(const TrainingSet& set) {
 
 // ---------------------------------------------------------------- the steps
 
-// A fixed sequence of numbers (splitmix64), for the order of the cards in each pass.
-class Shuffler {
-  public:
-    explicit Shuffler(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    void shuffle(std::vector<std::uint32_t>& items) {
-        for (std::size_t i = items.size(); i > 1; --i) {
-            std::swap(items[i - 1], items[next() % i]);
-        }
-    }
-
-  private:
-    std::uint64_t state_;
-};
+// The cards in an order drawn from `draws`.
+void shuffle(std::vector<std::uint32_t>& cards, SeededDraws& draws) {
+    for (std::size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[draws.next() % i]);
+}
 
 constexpr int passes = 5;
 constexpr std::size_t batch_reviews = 512;
@@ -576,14 +560,14 @@ Fit fit_weights(const TrainingSet& set) {
     const auto total = static_cast<double>(set.scored);
     const double planned_steps = static_cast<double>((set.scored / batch_reviews + 1) * passes);
 
-    Shuffler shuffler(2023);
+    SeededDraws draws(2023);
     Adam adam;
     Weights w = start;
     Weights best = start;
     double best_loss = std::numeric_limits<double>::infinity();
     std::vector<std::uint32_t> batch;
     for (int pass = 0; pass < passes; ++pass) {
-        shuffler.shuffle(order);
+        shuffle(order, draws);
         std::size_t next = 0;
         while (next < order.size()) {
             batch.clear();
@@ -606,9 +590,8 @@ Fit fit_weights(const TrainingSet& set) {
                 // A step never follows a derivative that is not a number.
                 if (!std::isfinite(step.gradient[i])) step.gradient[i] = 0.0;
             }
-            const double rate =
-                learning_rate * 0.5 *
-                (1.0 + std::cos(std::numbers::pi * (adam.steps + 1) / planned_steps));
+            const double done = std::min(1.0, (adam.steps + 1) / planned_steps);
+            const double rate = learning_rate * 0.5 * (1.0 + std::cos(std::numbers::pi * done));
             adam.step(w, step.gradient, rate);
             w = clipped(w);
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "learning/seeded_draws.hpp"
+
 namespace learning {
 namespace {
 
@@ -12,21 +14,6 @@ constexpr std::int64_t day_ms = 86'400'000;
 constexpr std::size_t paths_wanted = 8000;
 constexpr std::size_t most_paths_per_card = 64;
 
-// Numbers in [0, 1) drawn from a seed (splitmix64).
-class Draws {
-  public:
-    explicit Draws(std::uint64_t seed) : state_(seed) {}
-    double next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
-    }
-
-  private:
-    std::uint64_t state_;
-};
-
 struct Totals {
     double reviews = 0.0;
     double remembered = 0.0;
@@ -35,7 +22,7 @@ struct Totals {
 // One path of a card through the days [today, end): its reviews, and its chance of recall on
 // the day `end`.
 Totals follow(Card card, const Settings& settings, std::int64_t today, std::int64_t end,
-              Draws& draws) {
+              SeededDraws& draws) {
     std::int64_t day = std::max(today, card.last_review_day);
     if (card.state == CardState::review) {
         day = std::max(today, card.last_review_day + next_interval(card.stability, settings));
@@ -48,7 +35,7 @@ Totals follow(Card card, const Settings& settings, std::int64_t today, std::int6
     while (day < end) {
         ++totals.reviews;
         // A step on the day is passed; a review is passed with the chance of recall.
-        const bool passed = card.state != CardState::review || draws.next() < recall_on(day);
+        const bool passed = card.state != CardState::review || draws.unit() < recall_on(day);
         // Noon of the day: the time matters only to the steps, which stay on the day.
         const Review review{day * day_ms + day_ms / 2, day, passed ? Rating::good : Rating::again};
         card = review_card(card, review, settings, 0);
@@ -83,7 +70,7 @@ std::vector<RetentionOutlook> retention_outlook(std::span<const Card> cards, con
             for (std::size_t path = 0; path < paths; ++path) {
                 // Each path draws from a seed of its own, the same at every retention, so that
                 // the rows differ by the retention alone.
-                Draws draws(c * most_paths_per_card + path);
+                SeededDraws draws(c * most_paths_per_card + path);
                 const Totals one = follow(card, settings, today, end, draws);
                 sum.reviews += one.reviews;
                 sum.remembered += one.remembered;
