@@ -27,9 +27,13 @@ learning::Weights weights_of(const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path fixture_path(const std::string& name) {
+    return folder / name;
+}
+
 std::vector<std::vector<std::string>> fixture_rows(const std::string& name) {
-    std::ifstream in(folder / name);
-    if (!in) throw std::runtime_error("cannot open " + (folder / name).string());
+    std::ifstream in(fixture_path(name));
+    if (!in) throw std::runtime_error("cannot open " + fixture_path(name).string());
     std::vector<std::vector<std::string>> rows;
     std::string line;
     bool header = true;

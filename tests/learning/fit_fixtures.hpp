@@ -1,9 +1,11 @@
-// The synthetic learners of tools/fsrs-reference/fit.mjs, and what the published optimiser
-// made of them, as the tests and the benchmarks read them. A fixture that cannot be read
+// The reference files of tests/learning/, made by tools/fsrs-reference/: the synthetic learners
+// of fit.mjs and what the published optimiser made of them, and the traces of generate.mjs, as
+// the tests and the benchmarks read them. A fixture that cannot be read
 // throws std::runtime_error.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace test {
 
 // When the learners' histories begin: 2024-01-01 00:00 UTC. Their clock is UTC.
 inline constexpr std::int64_t fit_start_ms = 1'704'067'200'000;
+
+// tests/learning/<name>, where the committed reference files are.
+std::filesystem::path fixture_path(const std::string& name);
 
 // The TAB-separated rows of tests/learning/<name>, its comments and its header left out.
 std::vector<std::vector<std::string>> fixture_rows(const std::string& name);

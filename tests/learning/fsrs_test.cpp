@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "learning/fit_fixtures.hpp"
+
 namespace {
 
 using learning::Card;
@@ -27,33 +29,6 @@ using learning::Settings;
 constexpr std::int64_t minute_ms = 60'000;
 constexpr std::int64_t hour_ms = 60 * minute_ms;
 constexpr std::int64_t day_ms = 24 * hour_ms;
-
-// The committed reference files sit beside this source file.
-std::filesystem::path reference_file(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / name;
-}
-
-// The TAB-separated rows of a reference file, its comments and its header left out.
-std::vector<std::vector<std::string>> read_rows(const char* name) {
-    std::ifstream in(reference_file(name));
-    EXPECT_TRUE(in) << "cannot open " << reference_file(name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        std::string cell;
-        while (std::getline(fields, cell, '\t')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 // One review of the reference traces: its inputs and what the reference scheduler made of it.
 struct TraceStep {
@@ -75,7 +50,7 @@ struct TraceStep {
 
 std::vector<TraceStep> read_traces(const char* name) {
     std::vector<TraceStep> steps;
-    for (const auto& c : read_rows(name)) {
+    for (const auto& c : test::fixture_rows(name)) {
         if (c.size() != 15) {
             ADD_FAILURE() << "a trace row of " << c.size() << " cells";
             continue;
@@ -107,7 +82,7 @@ Review utc_review(std::int64_t time_ms, Rating rating) {
 // The weights a trace file was made with: the numbers after ", w " in its comment that names
 // the settings.
 learning::Weights trace_weights(const char* name) {
-    std::ifstream in(reference_file(name));
+    std::ifstream in(test::fixture_path(name));
     learning::Weights w{};
     for (std::string line; std::getline(in, line);) {
         const auto at = line.find(", w ");
@@ -186,7 +161,7 @@ TEST_P(FsrsReference, EveryTraceReviewAgrees) {
 // The ranges a fuzzed interval is drawn from, against the reference's for the same interval,
 // days elapsed and maximum.
 TEST(FsrsFuzzReference, FuzzRangesAgree) {
-    const auto rows = read_rows("fsrs_reference_fuzz_ranges.tsv");
+    const auto rows = test::fixture_rows("fsrs_reference_fuzz_ranges.tsv");
     ASSERT_GE(rows.size(), 100U);
     for (const auto& c : rows) {
         ASSERT_EQ(c.size(), 5U);

@@ -37,6 +37,7 @@ import {
     FSRSBindingReview,
 } from '@open-spaced-repetition/binding';
 import { createEmptyCard, default_w, fsrs, generatorParameters } from 'ts-fsrs';
+import { make_random } from './random.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const out_dir = join(here, '..', '..', 'tests', 'learning');
@@ -53,27 +54,6 @@ const DAY_START = 4 * HOUR;
 
 // The learner's day of a time on the clock of UTC: days since 1970, each from 04:00.
 const learner_day = (time) => Math.floor((time - DAY_START) / DAY);
-
-function make_random(seed) {
-    let x = seed >>> 0;
-    const next = () => {
-        x = (Math.imul(x, 1664525) + 1013904223) >>> 0;
-        return x / 4294967296;
-    };
-    return {
-        next,
-        below: (n) => Math.floor(next() * n),
-        pick: (weights) => {
-            const total = weights.reduce((a, b) => a + b, 0);
-            let r = next() * total;
-            for (let i = 0; i < weights.length; ++i) {
-                r -= weights[i];
-                if (r < 0) return i;
-            }
-            return weights.length - 1;
-        },
-    };
-}
 
 // Weights of a learner: the defaults, some of them changed.
 const weights_with = (changes) => {

@@ -16,6 +16,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { make_random } from './random.mjs';
 import {
     createEmptyCard,
     fsrs,
@@ -37,28 +38,6 @@ const CARDS = 32;
 const REVIEWS = 30;
 // The learner of fsrs_fit_reference.tsv whose fitted weights the second traces use.
 const FITTED_LEARNER = 'slow';
-
-// A small linear congruential generator: the traces must not change between runs.
-function make_random(seed) {
-    let x = seed >>> 0;
-    const next = () => {
-        x = (Math.imul(x, 1664525) + 1013904223) >>> 0;
-        return x / 4294967296;
-    };
-    return {
-        next,
-        below: (n) => Math.floor(next() * n),
-        pick: (weights) => {
-            const total = weights.reduce((a, b) => a + b, 0);
-            let r = next() * total;
-            for (let i = 0; i < weights.length; ++i) {
-                r -= weights[i];
-                if (r < 0) return i;
-            }
-            return weights.length - 1;
-        },
-    };
-}
 
 // A review time moved out of 00:00-04:00 UTC to later that morning, never earlier.
 function within_day(time, random) {
