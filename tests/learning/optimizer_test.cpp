@@ -13,6 +13,7 @@
 
 #include "learning/cards.hpp"
 #include "learning/fit_fixtures.hpp"
+#include "learning/seeded_draws.hpp"
 
 namespace {
 
@@ -198,8 +199,8 @@ TEST(FsrsFit, TooFewReviewsKeepTheDefaults) {
 }
 
 // Logs no memory follows: one card answered 10,000 times, a card answered on one day only,
-// every answer Again, years between answers. The fit ends with weights within their bounds
-// (or the defaults, when it finds none better), and finite measures.
+// every other answer Again with years between answers, random answers. The fit ends with weights
+// within their bounds (or the defaults, when it finds none better), and finite measures.
 TEST(FsrsFit, OddLogsGiveBoundedWeightsOrTheDefaults) {
     struct Case {
         const char* what;
@@ -225,6 +226,26 @@ TEST(FsrsFit, OddLogsGiveBoundedWeightsOrTheDefaults) {
     std::stable_sort(lapses.answers.begin(), lapses.answers.end(),
                      [](const auto& a, const auto& b) { return a.time_ms < b.time_ms; });
     cases.push_back({"every other answer Again, 900 days apart", lapses, 600});
+    // Noise: 3,000 answers to 100 cards, any rating after any time up to 3 years.
+    History noise;
+    noise.dictionary = "A";
+    for (std::uint32_t card = 0; card < 100; ++card) {
+        noise.words.push_back("w" + std::to_string(card));
+        noise.directions.push_back(learning::Direction::english);
+    }
+    learning::SeededDraws draws(99);
+    std::int64_t time = start_ms;
+    std::uint64_t scored = 0;
+    std::vector<std::int64_t> last_day(100, -1);
+    for (int i = 0; i < 3000; ++i) {
+        time += static_cast<std::int64_t>(draws.next() % (30 * day_ms));
+        const auto card = static_cast<std::uint32_t>(draws.next() % 100);
+        const std::int64_t day = learning::learner_day(time, 0);
+        if (last_day[card] >= 0 && day > last_day[card]) ++scored;
+        last_day[card] = day;
+        noise.answers.push_back({time, card, static_cast<Rating>(1 + draws.next() % 4)});
+    }
+    cases.push_back({"random answers at random times", noise, scored});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
