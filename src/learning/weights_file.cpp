@@ -1,5 +1,6 @@
 #include "learning/weights_file.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,8 +58,13 @@ int days_in_month(std::int64_t year, int month) {
     return month == 2 && leap_year(year) ? 29 : days[month - 1];
 }
 
-// A time of 1970 to 9999 as 2025-12-01T10:00:00Z (UTC, whole seconds).
+// The last second a time can name: 9999-12-31T23:59:59Z.
+constexpr std::int64_t last_time_ms = 253'402'300'799'000;
+
+// A time as 2025-12-01T10:00:00Z (UTC, whole seconds), held within 1970 to 9999, which is
+// what parse_time reads.
 std::string time_text(std::int64_t time_ms) {
+    time_ms = std::clamp<std::int64_t>(time_ms, 0, last_time_ms);
     const std::int64_t seconds = (time_ms - ((time_ms % 1000) + 1000) % 1000) / 1000;
     const std::int64_t days = (seconds - ((seconds % 86400) + 86400) % 86400) / 86400;
     const std::int64_t in_day = seconds - days * 86400;

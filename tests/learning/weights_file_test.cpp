@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "support/screen_test.hpp"
@@ -76,6 +77,21 @@ TEST(WeightsFile, TextIsExactAndReadsBackAsTheSameChoices) {
         ASSERT_TRUE(read.has_value()) << c.what << ", line " << bad_line;
         EXPECT_EQ(*read, c.choices) << c.what;
         EXPECT_EQ(bad_line, 0) << c.what;
+    }
+}
+
+// A clock before 1970 or past 9999 is written as the nearest time the file can name.
+TEST(WeightsFile, TimesOutsideTheCalendarAreHeldWithinIt) {
+    for (const auto& [asked, kept] :
+         {std::pair<std::int64_t, std::int64_t>{-5'000, 0},
+          {std::numeric_limits<std::int64_t>::max(), 253'402'300'799'000}}) {
+        SchedulerChoices choices = fitted_choices();
+        choices.fitted->fitted_ms = asked;
+        int bad_line = -1;
+        const auto read =
+            learning::parse_weights_file(learning::weights_file_text(choices), bad_line);
+        ASSERT_TRUE(read.has_value()) << asked;
+        EXPECT_EQ(read->fitted->fitted_ms, kept);
     }
 }
 
