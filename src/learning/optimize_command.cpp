@@ -106,12 +106,16 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
     const Fit fit = fit_weights(training_set(taken, utc_offset));
 
     WeightsFileRead file = read_weights_file();
+    const bool fitted = fit.outcome == Fit::Outcome::fitted;
+    if (file.state == WeightsFileRead::State::damaged) {
+        err << "trelvik: " << weights_file_path() << " jest uszkodzony"
+            << (file.bad_line > 0 ? " (wiersz " + std::to_string(file.bad_line) + ")" : "")
+            << (fitted ? "; zapisuję go od nowa\n" : "; zostają wagi domyślne\n");
+    } else if (file.state == WeightsFileRead::State::unreadable && !fitted) {
+        err << "trelvik: nie można odczytać " << weights_file_path() << "; zostają wagi domyślne\n";
+    }
     bool written = true;
-    if (fit.outcome == Fit::Outcome::fitted) {
-        if (file.state == WeightsFileRead::State::damaged) {
-            err << "trelvik: " << weights_file_path() << " był uszkodzony (wiersz " << file.bad_line
-                << "); zapisuję go od nowa\n";
-        }
+    if (fitted) {
         file.choices.fitted = FittedWeights{fit.weights, now_ms - now_ms % 1000, fit.answers};
         written = write_weights_file(file.choices);
         if (!written) err << "trelvik: nie można zapisać " << weights_file_path() << "\n";

@@ -100,9 +100,13 @@ TEST_F(OptimizeCommand, FitsTheLogAndKeepsTheWeightsBesideIt) {
     EXPECT_EQ(lines[13], "Zapisano je w Nauka/fsrs.txt.");
 }
 
+// Too few reviews leave the defaults and say how many more are needed; a damaged weights file
+// is told of and left as it is.
 TEST_F(OptimizeCommand, TooFewReviewsLeaveTheDefaultsAndSaySo) {
     write("Baza.dat", test::dictionary({{"kot", "cat"}}));
     std::filesystem::create_directory("Nauka");
+    const std::string damaged = "answers = 12\n";
+    write("Nauka/fsrs.txt", damaged);
     write("Nauka/laptop.log",
           "# trelvik review log, format 1\n1704067200000\tA\ten\tcat\t3\t0\n"
           "1704153600000\tA\ten\tcat\t3\t0\n1704240000000\tA\ten\tcat\t1\t0\n");
@@ -112,7 +116,8 @@ TEST_F(OptimizeCommand, TooFewReviewsLeaveTheDefaultsAndSaySo) {
               "Za mało powtórek, by dopasować wagi: 2, a potrzeba co najmniej 400 (brakuje "
               "398).\nLiczą się odpowiedzi co najmniej dzień po poprzedniej odpowiedzi na tę "
               "samą kartę.\nZostają wagi domyślne.\n");
-    EXPECT_FALSE(exists("Nauka/fsrs.txt"));
+    EXPECT_EQ(run.err, "trelvik: Nauka/fsrs.txt jest uszkodzony; zostają wagi domyślne\n");
+    EXPECT_EQ(read("Nauka/fsrs.txt"), damaged);
 }
 
 // A damaged file is said to be so and written anew; a dictionary that does not exist is
@@ -122,7 +127,7 @@ TEST_F(OptimizeCommand, ADamagedFileIsWrittenAnewAndAnUnknownDictionaryRefused) 
     write("Nauka/fsrs.txt", "retention = 0.9\nweights = 1\n");
     const Run run = optimize("A");
     EXPECT_TRUE(run.done);
-    EXPECT_EQ(run.err, "trelvik: Nauka/fsrs.txt był uszkodzony (wiersz 2); zapisuję go od nowa\n");
+    EXPECT_EQ(run.err, "trelvik: Nauka/fsrs.txt jest uszkodzony (wiersz 2); zapisuję go od nowa\n");
     const auto file = learning::read_weights_file();
     EXPECT_EQ(file.state, learning::WeightsFileRead::State::read);
     EXPECT_FALSE(file.choices.retention.has_value());
