@@ -60,17 +60,20 @@ std::string outlook_table(std::span<const RetentionOutlook> outlook, double rete
 }  // namespace
 
 std::string optimize_text(const Fit& fit, std::span<const RetentionOutlook> outlook,
-                          double retention) {
+                          double retention, bool fitted_before) {
+    const std::string kept =
+        fitted_before ? "Zostają wagi dopasowane wcześniej.\n" : "Zostają wagi domyślne.\n";
     switch (fit.outcome) {
         case Fit::Outcome::too_few_reviews:
             return "Za mało powtórek, by dopasować wagi: " + std::to_string(fit.scored) +
                    ", a potrzeba co najmniej " + std::to_string(minimum_reviews) + " (brakuje " +
                    std::to_string(minimum_reviews - fit.scored) +
                    ").\nLiczą się odpowiedzi co najmniej dzień po poprzedniej odpowiedzi na tę "
-                   "samą kartę.\nZostają wagi domyślne.\n";
+                   "samą kartę.\n" +
+                   kept;
         case Fit::Outcome::no_better:
-            return "Dopasowane wagi nie przewidują lepiej niż domyślne, więc zostają domyślne.\n" +
-                   measures(fit) + outlook_table(outlook, retention);
+            return "Dopasowane wagi nie przewidują lepiej niż domyślne.\n" + kept + measures(fit) +
+                   outlook_table(outlook, retention);
         case Fit::Outcome::fitted:
             break;
     }
@@ -121,11 +124,10 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
         if (!written) err << "trelvik: nie można zapisać " << weights_file_path() << "\n";
     }
 
-    // Each answered card of the dictionaries, replayed with the weights in use.
+    // Each answered card of the dictionaries, replayed with the weights in use now.
+    const Settings settings = scheduler_settings(file.choices);
     std::vector<RetentionOutlook> outlook;
     if (fit.outcome != Fit::Outcome::too_few_reviews) {
-        Settings settings;
-        settings.w = fit.weights;
         std::vector<Card> cards;
         for (const auto& dictionary : *dictionaries) {
             const auto found = histories.by_dictionary.find(dictionary_name(dictionary.path));
@@ -136,10 +138,11 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
                 {Direction::english, Direction::polish}, 0, settings, utc_offset);
             for (std::size_t i = 0; i < made.answered; ++i) cards.push_back(made.cards[i].state);
         }
-        outlook = retention_outlook(cards, fit.weights, learner_day(now_ms, utc_offset(now_ms)),
+        outlook = retention_outlook(cards, settings.w, learner_day(now_ms, utc_offset(now_ms)),
                                     outlook_retentions);
     }
-    out << optimize_text(fit, outlook, scheduler_settings(file.choices).desired_retention);
+    const bool fitted_before = !fitted && file.choices.fitted.has_value();
+    out << optimize_text(fit, outlook, settings.desired_retention, fitted_before);
     if (fit.outcome == Fit::Outcome::fitted && written) {
         out << "Zapisano je w " << weights_file_path() << ".\n";
     }

@@ -24,9 +24,10 @@ struct OptimizeOrder {
 // of the default and of the fitted weights; then, when `outlook` holds any, what each
 // retention would ask and give, the row of `retention` (the one in use) marked. When the fitted
 // weights are no better, that, with the same figures. When there are too few reviews, how many
-// there are and how many are needed.
+// there are and how many are needed. Either way, which weights stay: the defaults, or those of
+// an earlier fit (`fitted_before`).
 std::string optimize_text(const Fit& fit, std::span<const RetentionOutlook> outlook,
-                          double retention);
+                          double retention, bool fitted_before);
 
 // Fits, writes Nauka/fsrs.txt (keeping the retention it holds) when the weights are fitted,
 // and writes the report to `out`, as of `now_ms`; what went wrong to `err`. False when the

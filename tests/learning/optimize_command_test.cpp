@@ -120,8 +120,8 @@ TEST_F(OptimizeCommand, TooFewReviewsLeaveTheDefaultsAndSaySo) {
     EXPECT_EQ(read("Nauka/fsrs.txt"), damaged);
 }
 
-// A damaged file is said to be so and written anew; a dictionary that does not exist is
-// refused before anything is read.
+// A damaged file is said to be so and written anew, and kept when a later log is too short to
+// fit; a dictionary that does not exist is refused before anything is read.
 TEST_F(OptimizeCommand, ADamagedFileIsWrittenAnewAndAnUnknownDictionaryRefused) {
     learner("quick");
     write("Nauka/fsrs.txt", "retention = 0.9\nweights = 1\n");
@@ -131,6 +131,13 @@ TEST_F(OptimizeCommand, ADamagedFileIsWrittenAnewAndAnUnknownDictionaryRefused) 
     const auto file = learning::read_weights_file();
     EXPECT_EQ(file.state, learning::WeightsFileRead::State::read);
     EXPECT_FALSE(file.choices.retention.has_value());
+
+    // Too few reviews later leave the weights of the fit before.
+    const std::string kept = read("Nauka/fsrs.txt");
+    write("Nauka/laptop.log", "# trelvik review log, format 1\n1704067200000\tA\ten\tw1\t3\t0\n");
+    const Run again = optimize("A");
+    EXPECT_TRUE(again.out.ends_with("\nZostają wagi dopasowane wcześniej.\n")) << again.out;
+    EXPECT_EQ(read("Nauka/fsrs.txt"), kept);
 
     const Run unknown = optimize("Nieznany");
     EXPECT_FALSE(unknown.done);
