@@ -1,8 +1,9 @@
 // Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue,
-// the dictionaries, the review logs and the word lists to import. Every input is given to
-// all five, as the bytes of Settings.stg, of FileList.ini, of a dictionary file (see
-// dictionary_content for inputs that begin with 0xFF), of two review logs (the parts before
-// and after its first form feed) and of a word list.
+// the dictionaries, the review logs, the word lists to import and the scheduler's weights.
+// Every input is given to all six, as the bytes of Settings.stg, of FileList.ini, of a
+// dictionary file (see dictionary_content for inputs that begin with 0xFF), of two review
+// logs (the parts before and after its first form feed), of a word list and of
+// Nauka/fsrs.txt.
 //
 // Besides crashes, leaks and undefined behaviour (the sanitizers), the readers must agree
 // with each other and with the file format:
@@ -27,6 +28,9 @@
 //     time not before its last review, and a chance of recall of 0 to 1.
 //   - a word list's rows come in line order, each either cells or a fault; a row of CSV or
 //     semicolons written out reads back as the same cells, and is found to be in its format.
+//   - a weights file read holds only finite weights within FSRS-6's bounds and a retention of
+//     0.70 to 0.97, and written back reads as the same; a file that does not read names the
+//     line at fault within the file, and the scheduler goes on with its defaults.
 // Reading never moves a read position it promises to keep.
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +52,7 @@
 #include "learning/cards.hpp"
 #include "learning/fsrs.hpp"
 #include "learning/review_log.hpp"
+#include "learning/weights_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -481,6 +486,35 @@ void read_rows(std::string_view bytes) {
     }
 }
 
+// The scheduler's weights, as Nauka/fsrs.txt.
+void read_weights(std::string_view bytes) {
+    std::filesystem::create_directory("Nauka");
+    write_file("Nauka/fsrs.txt", bytes);
+    const learning::WeightsFileRead read = learning::read_weights_file();
+    int bad_line = -1;
+    const auto parsed = learning::parse_weights_file(bytes, bad_line);
+    expect(parsed.has_value() == (read.state == learning::WeightsFileRead::State::read),
+           "the weights file reads otherwise from disk");
+    if (!parsed) {
+        const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+        expect(bad_line >= 0 && bad_line <= lines, "a damaged weights file names no line of it");
+        expect(read.choices == learning::SchedulerChoices{},
+               "a damaged weights file gives other than the defaults");
+        return;
+    }
+    expect(read.choices == *parsed, "the weights file reads otherwise from disk");
+    if (parsed->fitted) {
+        expect(learning::weights_within_bounds(parsed->fitted->weights),
+               "a weight read is out of its bounds");
+    }
+    expect(!parsed->retention || learning::valid_retention(*parsed->retention),
+           "a retention read is out of its bounds");
+    int again_line = -1;
+    const auto again =
+        learning::parse_weights_file(learning::weights_file_text(*parsed), again_line);
+    expect(again && *again == *parsed, "weights written back read as others");
+}
+
 // The readers open their files in the working folder: each input is read in a folder of its
 // own, and the fuzzer's own paths (corpus, artifacts) keep the folder it was started in.
 int started_in = -1;
@@ -511,6 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_dictionary(bytes);
     read_logs(bytes);
     read_rows(bytes);
+    read_weights(bytes);
     if (fchdir(started_in) != 0) broken("cannot return from the scratch folder");
     return 0;
 }
