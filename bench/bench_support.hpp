@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "learning/seeded_draws.hpp"
 #include "platform/console.hpp"
 
 namespace bench {
@@ -27,20 +28,15 @@ double milliseconds(Clock::duration duration);
 // The median of `samples` (0 when there is none).
 double median(std::vector<double> samples);
 
-// A small deterministic generator (splitmix64), the same on every system.
+// A small deterministic generator, the same on every system.
 class Generator {
   public:
-    explicit Generator(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Generator(std::uint64_t seed) : draws_(seed) {}
+    std::uint64_t next() { return draws_.next(); }
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
 
   private:
-    std::uint64_t state_;
+    learning::SeededDraws draws_;
 };
 
 // ---------------------------------------------------------------- the dictionaries

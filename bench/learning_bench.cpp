@@ -389,7 +389,7 @@ void SaveAnswer(benchmark::State& state) {
     bool failed = false;
     for (auto _ : state) {
         const auto begin = Clock::now();
-        failed = !learning::save_answer(answer) || failed;
+        failed = learning::save_answer(answer) != learning::SaveOutcome::saved || failed;
         const double took = milliseconds(Clock::now() - begin);
         saved.push_back(took);
         state.SetIterationTime(took / 1000.0);

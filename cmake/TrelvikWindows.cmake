@@ -6,7 +6,7 @@
 # under the build folder, made ready and given a lasting server before the first test, and
 # ended after the last. The test program runs once, reporting its cases from GoogleTest's
 # output (wine_gtest.py); the smoke run starts trelvik.exe in a pseudo-terminal as a person
-# would.
+# would, and two copies of it change one dictionary at once (wine_two_copies.py).
 if(BUILD_TESTING AND TRELVIK_WINE)
     find_program(TRELVIK_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
     set(TRELVIK_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine)
@@ -23,7 +23,10 @@ if(BUILD_TESTING AND TRELVIK_WINE)
     add_test(NAME trelvik.WineSmoke
              COMMAND ${TRELVIK_PYTHON} ${windows_tests}/wine_smoke.py ${TRELVIK_WINE}
                      $<TARGET_FILE:trelvik>)
-    set_tests_properties(trelvik.tests trelvik.WineSmoke PROPERTIES
+    add_test(NAME trelvik.WineTwoCopies
+             COMMAND ${TRELVIK_PYTHON} ${windows_tests}/wine_two_copies.py ${TRELVIK_WINE}
+                     $<TARGET_FILE:trelvik>)
+    set_tests_properties(trelvik.tests trelvik.WineSmoke trelvik.WineTwoCopies PROPERTIES
         FIXTURES_REQUIRED wine
         ENVIRONMENT "WINEPREFIX=${TRELVIK_WINE_PREFIX};WINEDEBUG=-all"
         TIMEOUT 600)

@@ -1,8 +1,9 @@
 // Fuzzing the readers of the files Trelvik finds on disk: the settings file, the catalogue,
-// the dictionaries, the review logs and the word lists to import. Every input is given to
-// all five, as the bytes of Settings.stg, of FileList.ini, of a dictionary file (see
-// dictionary_content for inputs that begin with 0xFF), of two review logs (the parts before
-// and after its first form feed) and of a word list.
+// the dictionaries, the review logs, the word lists to import and the scheduler's weights.
+// Every input is given to all six, as the bytes of Settings.stg, of FileList.ini, of a
+// dictionary file (see dictionary_content for inputs that begin with 0xFF), of two review
+// logs (the parts before and after its first form feed), of a word list and of
+// Nauka/fsrs.txt.
 //
 // Besides crashes, leaks and undefined behaviour (the sanitizers), the readers must agree
 // with each other and with the file format:
@@ -15,16 +16,21 @@
 //   - a settings file of 17 bytes or more loads its first 17 bytes, as the file format says;
 //   - catalogue lines lie in order inside the catalogue, none empty, each followed by its
 //     line end (LF or CR LF) or the end of the file;
-//   - every answer read from a log can be written back as a line that reads as the same
-//     answer, and its texts lie in the log; the counts add up; a log whose last line was cut
-//     short, cut back to its whole lines and given one more line, reads as before plus that
-//     line; merged logs are in time order;
+//   - every answer and every correction read from a log can be written back as a line that
+//     reads as the same, and its texts lie in the log; the counts add up; a log whose last line
+//     was cut short, cut back to its whole lines and given one more line, reads as before plus
+//     that line; merged logs are in time order;
 //   - the history of a dictionary holds its answers in time order, the same whether read for
-//     that dictionary alone or for all at once; replayed into cards, every answer reaches its
-//     card, and every card answered has a difficulty of 1 to 10, a finite stability of 0.001
-//     to 36500 days, a due time not before its last review, and a chance of recall of 0 to 1.
+//     that dictionary alone or for all at once; it is the history of the logs without their
+//     corrections, less the answers withdrawn, the ratings changed only of answers a
+//     correction names; replayed into cards, every answer reaches its card, and every card
+//     answered has a difficulty of 1 to 10, a finite stability of 0.001 to 36500 days, a due
+//     time not before its last review, and a chance of recall of 0 to 1.
 //   - a word list's rows come in line order, each either cells or a fault; a row of CSV or
 //     semicolons written out reads back as the same cells, and is found to be in its format.
+//   - a weights file read holds only finite weights within FSRS-6's bounds and a retention of
+//     0.70 to 0.97, and written back reads as the same; a file that does not read names the
+//     line at fault within the file, and the scheduler goes on with its defaults.
 // Reading never moves a read position it promises to keep.
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +53,7 @@
 #include "learning/cards.hpp"
 #include "learning/fsrs.hpp"
 #include "learning/review_log.hpp"
+#include "learning/weights_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -203,38 +211,62 @@ void read_dictionary(std::string_view input) {
     }
 }
 
+// The texts of a line read lie in the log read.
+void expect_viewed_in(std::string_view text, std::initializer_list<std::string_view> fields) {
+    for (const std::string_view field : fields) {
+        expect(
+            field.data() >= text.data() && field.data() + field.size() <= text.data() + text.size(),
+            "a text read is not viewed in the log");
+    }
+}
+
+// The line written is one line, and reads back as `again` gives it.
+template <typename Parse>
+auto read_back(const std::optional<std::string>& line, Parse again) {
+    expect(line.has_value(), "a line read cannot be written");
+    expect(line->ends_with('\n') && line->find('\n') == line->size() - 1,
+           "a line written is not one line");
+    const auto read = again(std::string_view(*line).substr(0, line->size() - 1));
+    expect(read.has_value(), "a line written does not read back");
+    return read->kept();
+}
+
 // One log: what it holds, and what it holds after the next append.
 learning::LogRead read_one_log(std::string_view text) {
     using learning::AnswerView;
+    using learning::CorrectionView;
     const learning::LogRead kept = learning::read_log(text);
     std::size_t visited = 0;
-    const learning::LogCounts counts = learning::read_log(text, [&](const AnswerView& view) {
-        expect(visited < kept.reviews.size(), "the two forms of the reader differ");
-        const learning::Answer& answer = kept.reviews[visited++];
-        for (const std::string_view field : {view.dictionary, view.english}) {
-            expect(field.data() >= text.data() &&
-                       field.data() + field.size() <= text.data() + text.size(),
-                   "an answer's text is not viewed in the log");
-        }
-        expect(answer == view.kept(), "the two forms of the reader differ");
-        const auto line = learning::answer_line(answer);
-        expect(line.has_value(), "an answer read cannot be written");
-        expect(line->ends_with('\n') && line->find('\n') == line->size() - 1,
-               "an answer's line is not one line");
-        const auto again =
-            learning::parse_answer(std::string_view(*line).substr(0, line->size() - 1));
-        expect(again.has_value() && again->time_ms == answer.time_ms &&
-                   again->dictionary == answer.dictionary && again->direction == answer.direction &&
-                   again->english == answer.english && again->rating == answer.rating &&
-                   again->answer_ms == answer.answer_ms,
-               "an answer written back reads as another");
-    });
+    std::size_t corrections = 0;
+    const learning::LogCounts counts = learning::read_log(
+        text,
+        learning::ReviewVisit(
+            [&](const AnswerView& view) {
+                expect(visited < kept.reviews.size(), "the two forms of the reader differ");
+                const learning::Answer& answer = kept.reviews[visited++];
+                expect_viewed_in(text, {view.dictionary, view.english});
+                expect(answer == view.kept(), "the two forms of the reader differ");
+                expect(read_back(learning::answer_line(answer), learning::parse_answer) == answer,
+                       "an answer written back reads as another");
+            },
+            [&](const CorrectionView& view) {
+                expect(corrections < kept.corrections.size(), "the two forms of the reader differ");
+                const learning::Correction& correction = kept.corrections[corrections++];
+                expect_viewed_in(text, {view.dictionary, view.english});
+                expect(correction == view.kept(), "the two forms of the reader differ");
+                expect(read_back(learning::correction_line(correction),
+                                 learning::parse_correction) == correction,
+                       "a correction written back reads as another");
+            }));
     expect(visited == kept.reviews.size() && counts.reviews == visited &&
-               kept.counts.reviews == visited && counts.bad_lines == kept.counts.bad_lines &&
+               kept.counts.reviews == visited && corrections == kept.corrections.size() &&
+               counts.corrections == corrections && kept.counts.corrections == corrections &&
+               counts.bad_lines == kept.counts.bad_lines &&
                counts.cut_short == kept.counts.cut_short,
            "the two forms of the reader count differently");
     const auto line_ends = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-    expect(counts.reviews + counts.bad_lines <= line_ends, "more lines counted than the log has");
+    expect(counts.reviews + counts.corrections + counts.bad_lines <= line_ends,
+           "more lines counted than the log has");
     expect(counts.cut_short == (!text.empty() && !text.ends_with('\n')),
            "a cut last line is not told");
 
@@ -246,11 +278,66 @@ learning::LogRead read_one_log(std::string_view text) {
         std::string(text.substr(0, text.rfind('\n') + 1)) + *learning::answer_line(added);
     const learning::LogRead after = learning::read_log(appended);
     expect(!after.counts.cut_short && after.counts.bad_lines == counts.bad_lines &&
+               after.corrections == kept.corrections &&
                after.reviews.size() == kept.reviews.size() + 1 &&
                std::equal(kept.reviews.begin(), kept.reviews.end(), after.reviews.begin()) &&
                after.reviews.back() == added,
            "a log with one more line does not read as before plus that line");
     return kept;
+}
+
+// The text of a log without its corrections.
+std::string without_corrections(std::string_view text) {
+    std::string kept;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (!learning::parse_correction(line)) {
+            kept += line;
+            if (end < text.size()) kept += '\n';
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
+// The history of the logs is that of the logs without their corrections, less the answers a
+// correction withdrew, and with other ratings only where a correction names the answer.
+void check_corrections(const learning::History& history, std::string_view dictionary,
+                       const std::vector<std::string_view>& texts,
+                       const std::vector<learning::LogRead>& logs) {
+    std::vector<std::string> plain_texts;
+    for (const std::string_view text : texts) plain_texts.push_back(without_corrections(text));
+    const learning::History plain = learning::history_of(
+        dictionary, std::vector<std::string_view>(plain_texts.begin(), plain_texts.end()));
+    expect(history.answers.size() + history.withdrawn == plain.answers.size(),
+           "answers withdrawn are not counted as such");
+    const auto named = [&](std::int64_t time_ms, bool withdrawn) {
+        for (const learning::LogRead& log : logs) {
+            for (const learning::Correction& correction : log.corrections) {
+                if (correction.answer_time_ms == time_ms && correction.dictionary == dictionary &&
+                    (!withdrawn || !correction.rating)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::size_t at = 0;
+    for (const learning::Replayed& answer : plain.answers) {
+        const bool same =
+            at < history.answers.size() && history.answers[at].time_ms == answer.time_ms &&
+            history.words[history.answers[at].card] == plain.words[answer.card] &&
+            history.directions[history.answers[at].card] == plain.directions[answer.card];
+        if (!same) {
+            expect(named(answer.time_ms, true), "an answer no correction withdrew is missing");
+            continue;
+        }
+        expect(history.answers[at].rating == answer.rating || named(answer.time_ms, false),
+               "a rating no correction names has changed");
+        ++at;
+    }
+    expect(at == history.answers.size(), "a history holds an answer its logs do not");
 }
 
 void check_card(const learning::StudyCard& card, std::int64_t last_ms, int reviews) {
@@ -298,28 +385,35 @@ void read_logs(std::string_view input) {
     expect(history.counts.reviews == reviews && history.counts.bad_lines == bad_lines &&
                history.cut_logs == cut_logs,
            "a history counts other lines than its logs hold");
-    expect(
-        history.answers.size() + history.other_dictionaries + history.unstorable_words == reviews,
-        "a history loses answers");
+    expect(history.answers.size() + history.withdrawn + history.other_dictionaries +
+                   history.unstorable_words ==
+               reviews,
+           "a history loses answers");
     expect(history.words.size() == history.directions.size(), "a card without its direction");
     expect(std::is_sorted(history.answers.begin(), history.answers.end(),
                           [](const learning::Replayed& a, const learning::Replayed& b) {
                               return a.time_ms < b.time_ms;
                           }),
            "a history is not in time order");
+    std::vector<bool> answered(history.words.size(), false);
     for (const auto& answer : history.answers) {
         expect(answer.card < history.words.size(), "an answer to a card that is not there");
+        answered[answer.card] = true;
     }
+    expect(std::find(answered.begin(), answered.end(), false) == answered.end(),
+           "a card of the history has no answer");
+    check_corrections(history, dictionary, texts, logs);
 
     const learning::Histories all = learning::histories_of(learning::logs_of_texts(texts));
     std::uint64_t taken = 0;
     for (const auto& [name, one] : all.by_dictionary)
-        taken += one.answers.size() + one.unstorable_words;
+        taken += one.answers.size() + one.withdrawn + one.unstorable_words;
     expect(taken == reviews, "the histories of all dictionaries lose answers");
     if (const auto found = all.by_dictionary.find(dictionary); found != all.by_dictionary.end()) {
         const learning::History& same = found->second;
         expect(same.words == history.words && same.directions == history.directions &&
                    same.answers.size() == history.answers.size() &&
+                   same.withdrawn == history.withdrawn &&
                    std::equal(same.answers.begin(), same.answers.end(), history.answers.begin(),
                               [](const learning::Replayed& a, const learning::Replayed& b) {
                                   return a.time_ms == b.time_ms && a.card == b.card &&
@@ -392,6 +486,35 @@ void read_rows(std::string_view bytes) {
     }
 }
 
+// The scheduler's weights, as Nauka/fsrs.txt.
+void read_weights(std::string_view bytes) {
+    std::filesystem::create_directory("Nauka");
+    write_file("Nauka/fsrs.txt", bytes);
+    const learning::WeightsFileRead read = learning::read_weights_file();
+    int bad_line = -1;
+    const auto parsed = learning::parse_weights_file(bytes, bad_line);
+    expect(parsed.has_value() == (read.state == learning::WeightsFileRead::State::read),
+           "the weights file reads otherwise from disk");
+    if (!parsed) {
+        const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+        expect(bad_line >= 0 && bad_line <= lines, "a damaged weights file names no line of it");
+        expect(read.choices == learning::SchedulerChoices{},
+               "a damaged weights file gives other than the defaults");
+        return;
+    }
+    expect(read.choices == *parsed, "the weights file reads otherwise from disk");
+    if (parsed->fitted) {
+        expect(learning::weights_within_bounds(parsed->fitted->weights),
+               "a weight read is out of its bounds");
+    }
+    expect(!parsed->retention || learning::valid_retention(*parsed->retention),
+           "a retention read is out of its bounds");
+    int again_line = -1;
+    const auto again =
+        learning::parse_weights_file(learning::weights_file_text(*parsed), again_line);
+    expect(again && *again == *parsed, "weights written back read as others");
+}
+
 // The readers open their files in the working folder: each input is read in a folder of its
 // own, and the fuzzer's own paths (corpus, artifacts) keep the folder it was started in.
 int started_in = -1;
@@ -422,6 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_dictionary(bytes);
     read_logs(bytes);
     read_rows(bytes);
+    read_weights(bytes);
     if (fchdir(started_in) != 0) broken("cannot return from the scratch folder");
     return 0;
 }

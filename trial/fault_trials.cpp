@@ -20,9 +20,12 @@
 // (a first part of them after a kill, all but the one whose append failed after a failed
 // call) and the one more answer. A failed append is shown on the learning session's card and
 // the session goes on; the quiz shows nothing (its screens are byte for byte those of the
-// undisturbed run) and counts the answer as unsaved. What a failure makes the program write
-// besides is killed and failed too, and a write to the log is cut short in the middle, the
-// rest of it failing or killed.
+// undisturbed run) and counts the answer as unsaved; an answer it can neither save nor count
+// is said on its last screen, and then only that differs. What a failure makes the program
+// write besides is killed and failed too, and a write to the log is cut short in the middle,
+// the rest of it failing or killed. One session starts without a device id, so that making
+// the id is tried too: where it cannot be kept, the screen says so and the run's answers go to
+// a log of its own, and no log is ever left empty.
 // Each operation prints its counts: calls, trials and failed trials, with every failure.
 #include <fcntl.h>
 #include <poll.h>
@@ -508,6 +511,10 @@ struct Operation {
     // fields ("A\tpl\tCat\t3"), in order. An operation with answers goes on after a failed
     // call to its end, and the next start of the program answers one more question.
     std::vector<std::string> answers = {};
+    // The device has no id yet: the operation makes it, and its log's name is the id's. Where
+    // the id cannot be kept, the session says so before its first card (id_notice), and a key
+    // is sent past that screen.
+    bool makes_device_id = false;
     // What a failed call leaves besides, over `change` (the quiz counts an unsaved answer).
     std::function<void(Files&)> failed_change = nullptr;
 };
@@ -542,8 +549,9 @@ void with_rows(Files& f) {
 }
 const std::string imported_records = record("Mucha", "Fly") + record("Pszczola Trutka", "Bee");
 
-// This device's review log, and the first line of every log.
+// This device's review log, and the first line of every log; the id's file.
 const std::string own_log = "Nauka/trial-device.log";
+const std::string device_file = state_prefix + "trelvik/device";
 const std::string log_first_line = "# trelvik review log, format 1\n";
 
 // Logs of this device and of another one that shares the folder. The other device has
@@ -565,6 +573,11 @@ std::vector<std::string> with_key_first(std::vector<std::string> steps) {
 }
 const std::vector<std::string> learn_answers = {"A\tpl\tCat\t3", "A\tpl\tDog\t1"};
 const std::string unsaved_message = "ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!";
+const std::string id_notice = "NIE MOŻNA ZACHOWAĆ IDENTYFIKATORA URZĄDZENIA";
+// What the quiz says of answers it could neither save nor count, for `count` of them.
+std::string uncounted_message(long count) {
+    return "Z TESTU NIE ZAPISANO " + std::to_string(count) + " ODPOWIEDZI";
+}
 
 // A quiz answer the log cannot take is counted in the state folder.
 void one_unsaved_answer(Files& f) {
@@ -699,6 +712,14 @@ const std::vector<Operation>& operations() {
          .arguments = {"learn", "A"},
          .failure_sign = unsaved_message,
          .answers = learn_answers},
+        {.name = "learn_making_the_device_id",
+         .arrange = [](Files& f) { f.erase(device_file); },
+         .steps = learn_steps,
+         .change = [](Files&) {},
+         .arguments = {"learn", "A"},
+         .failure_sign = unsaved_message,
+         .answers = learn_answers,
+         .makes_device_id = true},
         {.name = "quiz_polish_logged",
          .steps = {"3", "B\r", "dom\r", ESC, ESC},
          .change = [](Files&) {},
@@ -780,6 +801,8 @@ std::string normalized(std::string text, const TrialFolder& folder) {
     }
     static const std::regex temporary(R"((^|[ /])(\.[^ /]+\.)[A-Za-z0-9]{6}$)");
     text = std::regex_replace(text, temporary, "$1$2XXXXXX");
+    static const std::regex made_id(R"(Nauka/(\.?)[0-9a-f]{16}\.log)");
+    text = std::regex_replace(text, made_id, "Nauka/$1(id).log");
     for (auto at = text.find(" ./"); at != std::string::npos; at = text.find(" ./"))
         text.erase(at + 1, 2);
     return text;
@@ -833,37 +856,74 @@ enum class Kept {
     all_but_one_or_all,
 };
 
-// This device's log after a trial and the follow-up answer: its whole lines from before as
+// Whether `path` is a log this device writes: its own, and when the operation makes the
+// device's id, every log but the other device's (the id, and so the name, is made at random).
+bool is_own_log(const std::string& path, const Operation& operation) {
+    if (path == own_log) return true;
+    return operation.makes_device_id && path.starts_with("Nauka/") && path.ends_with(".log") &&
+           path != "Nauka/other-device.log";
+}
+
+// The answers this device's logs hold behind their whole lines of before (the first line in a
+// new log), in time order, each as its four middle fields; or what is wrong with a log: a
+// start that is not what it was, a cut line, a line that is no answer, no answer at all.
+struct Appended {
+    std::vector<std::string> answers;
+    std::vector<std::string> problems;
+};
+Appended appended_answers(const Files& before, const Files& now, const Operation& operation) {
+    Appended appended;
+    std::vector<std::pair<long long, std::string>> timed;
+    bool any = false;
+    for (const auto& [path, text] : now) {
+        if (!is_own_log(path, operation)) continue;
+        any = true;
+        const auto old_it = before.find(path);
+        const std::string old = old_it == before.end() ? std::string() : old_it->second;
+        const std::string old_whole = old.substr(0, old.rfind('\n') + 1);
+        const std::string start = old_whole.empty() ? log_first_line : old_whole;
+        std::string_view rest = text;
+        if (!rest.starts_with(start)) {
+            appended.problems.push_back(path + " does not begin with " + printable(start) + ": " +
+                                        printable(std::string(rest.substr(0, 200))));
+            continue;
+        }
+        rest.remove_prefix(start.size());
+        if (rest.empty()) appended.problems.push_back(path + " holds no answer");
+        while (!rest.empty()) {
+            const auto end = rest.find('\n');
+            if (end == std::string_view::npos) {
+                appended.problems.push_back(path +
+                                            " ends in a cut line: " + printable(std::string(rest)));
+                break;
+            }
+            const std::string_view line = rest.substr(0, end);
+            const auto fields = answer_fields(line);
+            if (!fields) {
+                appended.problems.push_back(
+                    path + " holds a line that is no answer: " + printable(std::string(line)));
+                break;
+            }
+            timed.emplace_back(std::stoll(std::string(line.substr(0, line.find('\t')))), *fields);
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (!any) appended.problems.push_back("no log of this device (" + own_log + ")");
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [time, fields] : timed) appended.answers.push_back(std::move(fields));
+    return appended;
+}
+
+// This device's logs after a trial and the follow-up answer: their whole lines from before as
 // they were (a line cut short may go), the first line when there were none, then whole answer
 // lines only: those of the operation that `kept` asks for, and last the follow-up answer.
 std::vector<std::string> own_log_problems(const Files& before, const Files& now,
-                                          const std::vector<std::string>& answers, Kept kept) {
-    const auto old_it = before.find(own_log);
-    const std::string old = old_it == before.end() ? std::string() : old_it->second;
-    const std::string old_whole = old.substr(0, old.rfind('\n') + 1);
-    const auto now_it = now.find(own_log);
-    if (now_it == now.end()) return {own_log + " is missing"};
-    std::string_view rest = now_it->second;
-    const std::string start = old_whole.empty() ? log_first_line : old_whole;
-    if (!rest.starts_with(start)) {
-        return {own_log + " does not begin with " + printable(start) + ": " +
-                printable(std::string(rest.substr(0, 200)))};
-    }
-    rest.remove_prefix(start.size());
-    std::vector<std::string> found;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        if (end == std::string_view::npos) {
-            return {own_log + " ends in a cut line: " + printable(std::string(rest))};
-        }
-        const auto fields = answer_fields(rest.substr(0, end));
-        if (!fields) {
-            return {own_log + " holds a line that is no answer: " +
-                    printable(std::string(rest.substr(0, end)))};
-        }
-        found.push_back(*fields);
-        rest.remove_prefix(end + 1);
-    }
+                                          const Operation& operation, Kept kept) {
+    const std::vector<std::string>& answers = operation.answers;
+    Appended appended = appended_answers(before, now, operation);
+    if (!appended.problems.empty()) return appended.problems;
+    std::vector<std::string>& found = appended.answers;
     std::string listed;
     for (const auto& line : found) listed += " [" + printable(line) + "]";
     if (found.empty() || found.back() != follow_up_answer) {
@@ -898,6 +958,12 @@ std::vector<std::string> own_log_problems(const Files& before, const Files& now,
     return {own_log + " holds other answers than expected:" + listed};
 }
 
+// The count of unsaved answers the state folder holds.
+long unsaved_count(const Files& files) {
+    const auto it = files.find(state_prefix + "trelvik/unsaved");
+    return it == files.end() ? 0 : std::strtol(it->second.c_str(), nullptr, 10);
+}
+
 // One run of an operation, with or without a fault, followed by one more start of the
 // program (which answers one more question after an operation that logs), and the checks of
 // the files. `undisturbed` is the output of the undisturbed run, for a silent operation.
@@ -914,10 +980,12 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
     // A failed call, then a later call (made because of it) killed or failing as well.
     const bool second_fault = is_failure(fault.action) && fault.also_at != 0;
     const bool logs = !operation.answers.empty();
-    // In an operation that logs, a failed call outside an answer's append loses no answer,
-    // and the screens need not show it.
-    const bool loses_answer =
-        logs && (fault.what == "mkdir Nauka" || fault.what.ends_with(" " + own_log));
+    // In an operation that logs, a failed call outside an answer's saving (in Nauka/) loses no
+    // answer, and the screens need not show it.
+    const bool loses_answer = logs && fault.what.find(" Nauka") != std::string::npos;
+    // A failed call while the device's id is made and kept in the state folder.
+    const bool id_not_kept = operation.makes_device_id && failing &&
+                             fault.what.find(" " + state_prefix + "trelvik") != std::string::npos;
 
     const bool command = !operation.command.empty();
     long injected = 0;
@@ -935,6 +1003,11 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
         };
         bool running = program.wait_key_or_end();
         check_report();
+        if (running && operation.makes_device_id &&
+            program.screen().find(id_notice) != std::string::npos) {
+            program.send(" ");
+            running = program.wait_key_or_end();
+        }
         for (const auto& keys : operation.steps) {
             // An operation that logs goes on after a failed call: the next answers are saved.
             if (!running || (failing && checked && !logs)) break;
@@ -984,10 +1057,12 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             if (failing && program.injected() == 0) {
                 outcome.problems.push_back("the call was never reached");
             } else if (operation.silent) {
-                if (failing && undisturbed != nullptr && outcome.output != *undisturbed) {
-                    outcome.problems.push_back("the screens differ from the undisturbed run's: " +
-                                               first_difference(outcome.output, *undisturbed));
-                }
+                // Checked with the files: only answers neither saved nor counted are said.
+            } else if (operation.makes_device_id &&
+                       (outcome.output.find(id_notice) != std::string::npos) != id_not_kept) {
+                outcome.problems.push_back(id_not_kept
+                                               ? "the device id was not kept, and not said so"
+                                               : "the device id was kept, but said not to be");
             } else if (logs && !loses_answer) {
                 // Whatever the screens say; that the session went on shows in the log.
             } else if (failing && !checked) {
@@ -1037,7 +1112,8 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
             for (const auto& entry : *files) paths.insert(entry.first);
         }
         for (const auto& path : paths) {
-            if (logs && path == own_log) continue;
+            if (logs && is_own_log(path, operation)) continue;
+            if (operation.makes_device_id && path == device_file) continue;
             if (auto problem = torn_file(path, *old_files, *new_files, shot.files)) {
                 outcome.problems.push_back(*problem);
             }
@@ -1052,8 +1128,35 @@ Outcome run_trial(const Operation& operation, const Program::Fault& fault, const
         } else if (failing) {
             kept = loses_answer ? Kept::all_but_one : Kept::all;
         }
-        for (auto& problem : own_log_problems(before, shot.files, operation.answers, kept)) {
+        for (auto& problem : own_log_problems(before, shot.files, operation, kept)) {
             outcome.problems.push_back(std::move(problem));
+        }
+    }
+    if (operation.silent && failing && injected != 0 && !killed) {
+        // Every answer lost is counted for the next session, or said on the quiz's last
+        // screen; when none is said, the screens are those of the undisturbed run.
+        const Appended appended = appended_answers(before, shot.files, operation);
+        const long lost = static_cast<long>(operation.answers.size() + 1) -
+                          static_cast<long>(appended.answers.size());
+        const long said = lost - (unsaved_count(shot.files) - unsaved_count(before));
+        if (said < 0) {
+            outcome.problems.push_back("more answers counted as unsaved than were lost");
+        } else if (said > 0 && outcome.output.find(uncounted_message(said)) == std::string::npos) {
+            outcome.problems.push_back(std::to_string(said) +
+                                       " answers neither saved nor counted, and not said so");
+        } else if (said == 0 && undisturbed != nullptr && outcome.output != *undisturbed) {
+            outcome.problems.push_back("the screens differ from the undisturbed run's: " +
+                                       first_difference(outcome.output, *undisturbed));
+        }
+    }
+    if (operation.makes_device_id) {
+        // The id the follow-up found or made is kept, and names a log of this device.
+        const auto id = shot.files.find(device_file);
+        static const std::regex made_id("[0-9a-f]{16}\n");
+        if (id == shot.files.end() || !std::regex_match(id->second, made_id)) {
+            outcome.problems.push_back("no device id kept after the next start");
+        } else if (!shot.files.contains("Nauka/" + id->second.substr(0, 16) + ".log")) {
+            outcome.problems.push_back("no log of the kept device id");
         }
     }
     for (auto& problem : catalogue_disagreements(shot.files)) {
@@ -1099,13 +1202,14 @@ TEST_P(FaultTrial, KillsAndFailedCalls) {
     ASSERT_TRUE(clean.problems.empty()) << clean.problems.front();
     ASSERT_FALSE(clean.calls.empty()) << "no write-side call was seen: is the shim loaded?";
     for (const auto& [path, bytes] : expected) {
-        if (logs && path == own_log) continue;  // checked with the answers
+        if (logs && is_own_log(path, operation)) continue;  // checked with the answers
         const auto it = clean.files.find(path);
         ASSERT_TRUE(it != clean.files.end()) << path << " is missing after the operation";
         ASSERT_EQ(printable(it->second), printable(bytes)) << path << " after the operation";
     }
     for (const auto& entry : clean.files) {
-        if (logs && entry.first == own_log) continue;
+        if (logs && is_own_log(entry.first, operation)) continue;
+        if (operation.makes_device_id && entry.first == device_file) continue;
         ASSERT_TRUE(expected.contains(entry.first)) << entry.first << " was not expected";
     }
 
@@ -1153,7 +1257,7 @@ TEST_P(FaultTrial, KillsAndFailedCalls) {
     // A write to the log cut short, then the rest of it failing or killed: a half line on
     // disk, which the failure must take back and the next append must cut off.
     for (const auto& call : logs ? clean.calls : std::vector<Call>{}) {
-        if (call.text != "write " + own_log) continue;
+        if (!call.text.starts_with("write Nauka/") || !call.text.ends_with(".log")) continue;
         for (const std::string rest : {"kill", "ENOSPC"}) {
             const std::string kind = "short write then " + rest;
             auto& [trials, failed] = summary.by_action[kind];

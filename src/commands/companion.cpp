@@ -26,12 +26,6 @@
 namespace commands {
 namespace {
 
-// Reports a failure on `err`; false, for the command to return.
-bool fail(std::ostream& err, const std::string& message) {
-    err << "trelvik: " << message << "\n";
-    return false;
-}
-
 // How rows are written in a file format, and read back.
 struct RowLayout {
     Format format;
@@ -67,11 +61,11 @@ std::string damage_message(const std::string& path, const Contents& contents) {
 bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& err) {
     const std::string& file = order.file;
     const auto dictionary = find_dictionary(order.dictionary);
-    if (!dictionary) return fail(err, missing_dictionary_message(order.dictionary));
+    if (!dictionary) return report_failure(err, missing_dictionary_message(order.dictionary));
 
     const Contents contents = read_dictionary(dictionary->path);
     if (!contents.exists && !dictionary->built_in()) {
-        return fail(err, "plik " + platform::utf8_from_cp852(dictionary->path) + " nie istnieje");
+        return report_failure(err, "plik " + platform::utf8_from_cp852(dictionary->path) + " nie istnieje");
     }
     const RowLayout layout = row_layout(order.format);
     std::string text(layout.byte_order_mark ? byte_order_mark : "");
@@ -83,15 +77,15 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
     } else {
         const auto path = platform::cp852_from_utf8_exactly(file);
         if (!path) {
-            return fail(
+            return report_failure(
                 err, "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
         }
         if (!platform::replace_file(*path, text))
-            return fail(err, "nie można zapisać pliku " + printable_word(file));
+            return report_failure(err, "nie można zapisać pliku " + printable_word(file));
         out << "Wyeksportowano " << entries(contents.entries.size()) << "\n";
     }
     if (contents.damage) {
-        return fail(err, damage_message(dictionary->path, contents) +
+        return report_failure(err, damage_message(dictionary->path, contents) +
                              "; wyeksportowano tylko wpisy sprzed uszkodzenia");
     }
     return true;
@@ -133,7 +127,7 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
     if (order.format == FileFormat::dictd) {
         auto definitions = read_dictd(path);
         if (const auto* fault = std::get_if<std::string>(&definitions)) {
-            fail(err, *fault);
+            report_failure(err, *fault);
             return std::nullopt;
         }
         DictdEntries read = dictd_entries(std::get<0>(definitions));
@@ -141,13 +135,13 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
     }
     const auto text = file == "-" ? platform::read_standard_input() : platform::read_file(path);
     if (!text) {
-        fail(err, "nie można odczytać pliku " + printable_word(file));
+        report_failure(err, "nie można odczytać pliku " + printable_word(file));
         return std::nullopt;
     }
     const Format format = order.format ? row_layout(*order.format).format : find_format(*text);
     ReadRows read = entries_of_rows(*text, format, err);
     if (read.refused > 0 && !order.skip_bad) {
-        fail(err, "nic nie zaimportowano; odrzucono " +
+        report_failure(err, "nic nie zaimportowano; odrzucono " +
                       polish_count(read.refused, "wiersz", "wiersze", "wierszy") +
                       " (--skip-bad importuje pozostałe)");
         return std::nullopt;
@@ -163,14 +157,14 @@ bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
         platform::make_folder(backup_folder);
         platform::FileError error = platform::FileError::none;
         if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
-            fail(err, "nie można zrobić kopii zapasowej " +
+            report_failure(err, "nie można zrobić kopii zapasowej " +
                           platform::utf8_from_cp852(dictionary.path) +
                           " w BAK; nic nie zaimportowano");
             return false;
         }
     }
     if (!platform::replace_file(dictionary.path, bytes)) {
-        fail(err, "nie można zapisać pliku " + platform::utf8_from_cp852(dictionary.path) +
+        report_failure(err, "nie można zapisać pliku " + platform::utf8_from_cp852(dictionary.path) +
                       "; nic nie zaimportowano");
         return false;
     }
@@ -186,15 +180,15 @@ bool create_user_dictionary(const Dictionary& dictionary, const std::string& byt
         case Creation::created:
             return true;
         case Creation::taken:
-            fail(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
+            report_failure(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
                           " już istnieje; nic nie zaimportowano");
             return false;
         case Creation::file_failed:
-            fail(err, "nie można utworzyć pliku " + platform::utf8_from_cp852(dictionary.path) +
+            report_failure(err, "nie można utworzyć pliku " + platform::utf8_from_cp852(dictionary.path) +
                           "; nic nie zaimportowano");
             return false;
         case Creation::catalogue_failed:
-            fail(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
+            report_failure(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
             return false;
     }
     return false;
@@ -210,14 +204,14 @@ std::optional<Dictionary> unlisted_target(const Dictionary& dictionary, const st
         case NewDictionary::free:
             return dictionary;
         case NewDictionary::no_catalogue:
-            fail(err, "nie można odczytać FileList.ini; nic nie zaimportowano");
+            report_failure(err, "nie można odczytać FileList.ini; nic nie zaimportowano");
             return std::nullopt;
         case NewDictionary::taken:
             break;
     }
     finish_interrupted_changes();
     if (auto found = find_dictionary(name)) return found;
-    fail(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
+    report_failure(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
                   " już istnieje, a nie jest słownikiem z listy; nic nie zaimportowano");
     return std::nullopt;
 }
@@ -228,21 +222,21 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     const auto path =
         file == "-" ? std::optional<std::string>("-") : platform::cp852_from_utf8_exactly(file);
     if (!path) {
-        return fail(err,
+        return report_failure(err,
                     "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
     }
 
     std::optional<Dictionary> dictionary = find_dictionary(name);
     if (!dictionary) {
         auto created = new_user_dictionary(name);
-        if (const auto* refusal = std::get_if<std::string>(&created)) return fail(err, *refusal);
+        if (const auto* refusal = std::get_if<std::string>(&created)) return report_failure(err, *refusal);
         dictionary = std::get<Dictionary>(std::move(created));
     }
     std::optional<CommonWords> common;
     if (order.common_level) {
         common = CommonWords::load(*order.common_level);
         if (!common) {
-            return fail(err, std::string(common_words_missing) + "; nic nie zaimportowano");
+            return report_failure(err, std::string(common_words_missing) + "; nic nie zaimportowano");
         }
     }
     // The rows are read, and refused, before anything on disk is touched.
@@ -268,18 +262,18 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
             case platform::LockOutcome::missing:
                 break;
             case platform::LockOutcome::busy:
-                return fail(err,
+                return report_failure(err,
                             "plik " + platform::utf8_from_cp852(dictionary->path) +
                                 " jest zajęty przez inną kopię programu; nic nie zaimportowano");
             case platform::LockOutcome::failed:
-                return fail(err, "nie można zablokować pliku " +
+                return report_failure(err, "nie można zablokować pliku " +
                                      platform::utf8_from_cp852(dictionary->path) +
                                      "; nic nie zaimportowano");
         }
     }
     const Contents contents = dictionary->listed ? read_dictionary(dictionary->path) : Contents{};
     if (contents.damage) {
-        return fail(err, damage_message(dictionary->path, contents) +
+        return report_failure(err, damage_message(dictionary->path, contents) +
                              "; nic nie zaimportowano (sprawdź: trelvik check)");
     }
 
@@ -348,7 +342,7 @@ bool check_command(const CheckOrder& order, std::ostream& out, std::ostream& err
     } else if (auto found = find_dictionary(*order.dictionary)) {
         dictionaries.push_back(std::move(*found));
     } else {
-        return fail(err, missing_dictionary_message(*order.dictionary));
+        return report_failure(err, missing_dictionary_message(*order.dictionary));
     }
     bool sound = true;
     for (const auto& dictionary : dictionaries) sound = check_dictionary(dictionary, out) && sound;

@@ -16,3 +16,8 @@ std::string quoted_word(std::string_view utf8) {
 std::string missing_dictionary_message(std::string_view name) {
     return "nie ma słownika " + quoted_word(name);
 }
+
+bool report_failure(std::ostream& err, std::string_view message) {
+    err << "trelvik: " << message << "\n";
+    return false;
+}

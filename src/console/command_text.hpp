@@ -2,6 +2,7 @@
 // commands share. UTF-8.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,7 @@ std::string quoted_word(std::string_view utf8);
 
 // The message for a dictionary name that names no dictionary: nie ma słownika „name”.
 std::string missing_dictionary_message(std::string_view name);
+
+// How a command that fails at its work says why: "trelvik: " and the message, a line on `err`.
+// Returns false, for the command to return.
+bool report_failure(std::ostream& err, std::string_view message);

@@ -80,6 +80,18 @@ constexpr char small_letter(char byte) {
     return letter_tables::tables.small[letter_tables::at(byte)];
 }
 
+// Whether two bytes are one letter but for case, "A" to "Z" and the Polish letters.
+constexpr bool same_letter(char a, char b) {
+    return small_letter(a) == small_letter(b);
+}
+
+// `text` with every capital, "A" to "Z" or Polish, as its small letter.
+inline std::string small_letters(std::string_view text) {
+    std::string small(text);
+    for (char& letter : small) letter = small_letter(letter);
+    return small;
+}
+
 // The capital of a small letter, "a" to "z" or Polish; any other byte as it is.
 constexpr char capital_letter(char byte) {
     return letter_tables::tables.capital[letter_tables::at(byte)];

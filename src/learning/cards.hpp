@@ -42,6 +42,7 @@ struct History {
     std::vector<std::string> words;        // each card's word (card_word, code page 852)
     std::vector<Direction> directions;     // each card's direction
     std::vector<Replayed> answers;         // time order; in one millisecond, log order
+    std::uint64_t withdrawn = 0;           // answers taken back, left out of `answers`
     std::uint64_t other_dictionaries = 0;  // answers to other dictionaries, passed over
     std::uint64_t unstorable_words = 0;    // answers to words code page 852 cannot hold
     LogCounts counts;                      // bad lines and cut lines over all logs
@@ -49,7 +50,8 @@ struct History {
     std::uint64_t unreadable_logs = 0;     // logs that could not be read
 };
 
-// Takes the answers to `dictionary` from the logs.
+// Takes the answers to `dictionary` from the logs, with their corrections applied: an answer
+// overridden has its new rating, and one withdrawn is left out as if never given.
 History history_of(std::string_view dictionary, const LogSource& logs);
 // The same from the texts of logs, given in a fixed order (by file name) so that answers of
 // one millisecond always replay alike.

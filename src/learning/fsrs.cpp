@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "learning/memory_model.hpp"
+#include "learning/seeded_draws.hpp"
+
 namespace learning {
 
 namespace {
@@ -12,11 +15,6 @@ constexpr std::int64_t minute_ms = 60 * 1000;
 constexpr std::int64_t day_ms = 24 * 60 * minute_ms;
 constexpr std::int64_t day_start_ms = 4 * 60 * minute_ms;  // a learner's day begins at 4 a.m.
 
-constexpr double min_stability = 0.001;
-constexpr double max_stability = 36500.0;
-constexpr double min_difficulty = 1.0;
-constexpr double max_difficulty = 10.0;
-
 // Elapsed days past this are all "very long ago": R is then nil for any stability, and the
 // sums below cannot overflow.
 constexpr std::int64_t max_elapsed_days = 10'000'000;
@@ -24,10 +22,6 @@ constexpr std::int64_t max_elapsed_days = 10'000'000;
 // The maximum interval used: at least a day.
 int maximum_interval_used(const SchedulerSettings& settings) {
     return std::max(settings.maximum_interval, 1);
-}
-
-int grade(Rating rating) {
-    return static_cast<int>(rating);
 }
 
 // a + b, held at the ends of the range instead of overflowing.
@@ -57,81 +51,17 @@ std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
     return r < 0 ? r + b : r;
 }
 
-double decay(const Weights& w) {
-    return -w[20];
-}
-
-// f in R(t, S) = (1 + f t / S)^decay, chosen so that R(S, S) = 0.9.
-double curve_factor(const Weights& w) {
-    return std::pow(0.9, 1.0 / decay(w)) - 1.0;
-}
-
 double retention_used(double retention) {
     if (std::isnan(retention)) return 0.90;
     return std::clamp(retention, min_retention, max_retention);
 }
 
-double clamp_stability(double s) {
-    return std::clamp(s, min_stability, max_stability);
-}
-
-double clamp_difficulty(double d) {
-    return std::clamp(d, min_difficulty, max_difficulty);
-}
-
-double initial_difficulty(const Weights& w, Rating rating) {
-    return w[4] - std::exp(w[5] * (grade(rating) - 1)) + 1.0;
-}
-
-double next_difficulty(const Weights& w, double d, Rating rating) {
-    const double delta = -w[6] * (grade(rating) - 3);
-    const double damped = d + delta * (10.0 - d) / 9.0;
-    // Mean reversion towards the unclamped initial difficulty of Easy.
-    return clamp_difficulty(w[7] * initial_difficulty(w, Rating::easy) + (1.0 - w[7]) * damped);
-}
-
-double stability_same_day(const Weights& w, double s, Rating rating) {
-    double increase = std::exp(w[17] * (grade(rating) - 3 + w[18])) * std::pow(s, -w[19]);
-    if (rating != Rating::again) increase = std::max(increase, 1.0);
-    return s * increase;
-}
-
-double stability_after_lapse(const Weights& w, double d, double s, double r) {
-    const double fresh = w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
-                         std::exp(w[14] * (1.0 - r));
-    // Never above what a same-day Again would leave.
-    return std::min(fresh, s / std::exp(w[17] * w[18]));
-}
-
-double stability_after_success(const Weights& w, double d, double s, double r, Rating rating) {
-    const double hard_penalty = rating == Rating::hard ? w[15] : 1.0;
-    const double easy_bonus = rating == Rating::easy ? w[16] : 1.0;
-    return s * (1.0 + std::exp(w[8]) * (11.0 - d) * std::pow(s, -w[9]) *
-                          (std::exp(w[10] * (1.0 - r)) - 1.0) * hard_penalty * easy_bonus);
-}
-
-struct Memory {
-    double stability = 0.0;
-    double difficulty = 0.0;
-};
+using Memory = memory_model::Memory<double>;
 
 // Stability and difficulty after a review `elapsed` days after the last one.
 Memory next_memory(const Weights& w, const Card& card, std::int64_t elapsed, Rating rating) {
-    if (card.state == CardState::fresh) {
-        return {clamp_stability(w[grade(rating) - 1]),
-                clamp_difficulty(initial_difficulty(w, rating))};
-    }
-    const double s = card.stability;
-    const double d = card.difficulty;
-    double next_s = 0.0;
-    if (elapsed == 0) {
-        next_s = stability_same_day(w, s, rating);
-    } else {
-        const double r = forgetting_curve(static_cast<double>(elapsed), s, w);
-        next_s = rating == Rating::again ? stability_after_lapse(w, d, s, r)
-                                         : stability_after_success(w, d, s, r, rating);
-    }
-    return {clamp_stability(next_s), next_difficulty(w, d, rating)};
+    if (card.state == CardState::fresh) return memory_model::first_memory(w, rating);
+    return memory_model::next_memory(w, Memory{card.stability, card.difficulty}, elapsed, rating);
 }
 
 // Where a rating leaves a card in (re)learning steps: the step and the minutes until it is
@@ -164,14 +94,9 @@ std::optional<Step> step_after(const std::vector<int>& steps, int step, Rating r
     return std::nullopt;
 }
 
-// A number in [0, 1) drawn from the card's seed and its review count (splitmix64's
-// mixing of the two).
+// A number in [0, 1) drawn from the card's seed and its review count.
 double fuzz_draw(std::uint64_t seed, int reps) {
-    std::uint64_t z = seed + (static_cast<std::uint64_t>(reps) + 1) * 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
+    return SeededDraws(seed + static_cast<std::uint64_t>(reps) * 0x9E3779B97F4A7C15ULL).unit();
 }
 
 struct Intervals {
@@ -186,6 +111,14 @@ std::optional<Rating> rating_from_number(long long number) {
     return static_cast<Rating>(number);
 }
 
+bool weights_within_bounds(const Weights& w) {
+    for (std::size_t i = 0; i < weight_count; ++i) {
+        // Written so that a NaN is out of bounds.
+        if (!(w[i] >= weight_bounds[i].low && w[i] <= weight_bounds[i].high)) return false;
+    }
+    return true;
+}
+
 bool valid_retention(double retention) {
     return retention >= min_retention && retention <= max_retention;
 }
@@ -198,13 +131,14 @@ std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms) {
 }
 
 double forgetting_curve(double elapsed_days, double stability, const Weights& w) {
-    return std::pow(1.0 + curve_factor(w) * elapsed_days / stability, decay(w));
+    return memory_model::forgetting_curve(elapsed_days, stability, w);
 }
 
 int next_interval(double stability, const SchedulerSettings& settings) {
     const Weights& w = settings.w;
     const double r = retention_used(settings.desired_retention);
-    const double days = stability / curve_factor(w) * (std::pow(r, 1.0 / decay(w)) - 1.0);
+    const double days =
+        stability / memory_model::curve_factor(w) * (std::pow(r, 1.0 / -w[20]) - 1.0);
     const double maximum = maximum_interval_used(settings);
     return static_cast<int>(std::clamp(std::round(days), 1.0, maximum));
 }

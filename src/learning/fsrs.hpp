@@ -1,7 +1,8 @@
-// The review scheduler: FSRS-6 (the free spaced-repetition scheduler) with its 21 published
-// default parameters, and the learning and relearning steps of its published reference
-// scheduler. Pure functions on numbers: no clock, no time zone, no I/O. A card's state is
-// never stored; it is what replay() folds out of the card's reviews.
+// The review scheduler: FSRS-6 (the free spaced-repetition scheduler) with 21 weights (its
+// published defaults, or weights fitted to the learner: optimizer.hpp), and the learning and
+// relearning steps of its published reference scheduler. Pure functions on numbers: no clock,
+// no time zone, no I/O. A card's state is never stored; it is what replay() folds out of the
+// card's reviews.
 //
 // Memory model, for a card of difficulty D (1 to 10) and stability S (days until the chance
 // of recall falls to 90%), t whole days after its last review, rated G (1 Again .. 4 Easy):
@@ -51,6 +52,22 @@ inline constexpr Weights default_weights = {
     0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
     1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542,
 };
+
+// The bounds FSRS-6 keeps each weight within (with one relearning step and its same-day terms
+// in use), as its published optimiser does.
+struct WeightBounds {
+    double low;
+    double high;
+};
+inline constexpr std::array<WeightBounds, weight_count> weight_bounds = {{
+    {0.001, 100.0}, {0.001, 100.0}, {0.001, 100.0}, {0.001, 100.0}, {1.0, 10.0},  {0.001, 4.0},
+    {0.001, 4.0},   {0.001, 0.75},  {0.0, 4.5},     {0.0, 0.8},     {0.001, 3.5}, {0.001, 5.0},
+    {0.001, 0.25},  {0.001, 0.9},   {0.0, 4.0},     {0.0, 1.0},     {1.0, 6.0},   {0.0, 2.0},
+    {0.0, 2.0},     {0.01, 0.8},    {0.1, 0.8},
+}};
+
+// Whether every weight is a finite number within its bounds.
+bool weights_within_bounds(const Weights& w);
 
 inline constexpr double min_retention = 0.70;
 inline constexpr double max_retention = 0.97;

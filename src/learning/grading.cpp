@@ -7,10 +7,6 @@
 namespace learning {
 namespace {
 
-bool same_letter(char a, char b) {
-    return small_letter(a) == small_letter(b);
-}
-
 // The table of edit distances between the first i letters of `a` and the first j of `b`
 // (optimal string alignment: insertions, deletions, substitutions and swaps of neighbours).
 class EditTable {
@@ -59,18 +55,22 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return EditTable(a, b).at(a.size(), b.size());
 }
 
-bool almost(std::string_view typed, std::string_view accepted) {
+bool marks_left_out(std::string_view typed, std::string_view accepted) {
+    return typed.size() == accepted.size() &&
+           std::equal(typed.begin(), typed.end(), accepted.begin(),
+                      [](char a, char b) { return same_letter(without_mark(a), without_mark(b)); });
+}
+
+bool slip_of_letters(std::string_view typed, std::string_view accepted) {
     constexpr std::size_t shortest = 4;
     constexpr std::size_t long_answer = 10;
-    if (typed.size() < shortest) return false;
-    const std::string plain_typed = without_marks(typed);
-    const std::string plain_accepted = without_marks(accepted);
-    if (plain_typed.size() == plain_accepted.size() &&
-        std::equal(plain_typed.begin(), plain_typed.end(), plain_accepted.begin(), same_letter)) {
-        return true;
-    }
+    if (accepted.size() < shortest) return false;
     const std::size_t allowed = accepted.size() >= long_answer ? 2 : 1;
-    return edit_distance(typed, accepted) <= allowed;
+    return edit_distance(without_marks(typed), without_marks(accepted)) <= allowed;
+}
+
+bool almost(std::string_view typed, std::string_view accepted) {
+    return marks_left_out(typed, accepted) || slip_of_letters(typed, accepted);
 }
 
 std::vector<bool> differing_letters(std::string_view typed, std::string_view accepted) {

@@ -18,10 +18,12 @@
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
 #include "console/window_title.hpp"
+#include "learning/card_entries.hpp"
 #include "learning/cards.hpp"
 #include "learning/deck.hpp"
 #include "learning/grading.hpp"
 #include "learning/log_files.hpp"
+#include "learning/save_notices.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -30,6 +32,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal.hpp"
 #include "screens/dictionary_choice_screen.hpp"
+#include "screens/quiz.hpp"
 #include "settings/settings_file.hpp"
 #include "storage/common_words.hpp"
 #include "storage/dictionary_file.hpp"
@@ -56,16 +59,11 @@ struct CardTexts {
     std::vector<std::string> meanings;
 };
 
-// The texts of the card's entries, read anew for each question: the dictionary is never held
-// open while the learner types. An entry that is no longer there is passed over.
-CardTexts read_texts(std::string_view path, const StudyCard& card) {
+// The texts of the card's entries, read anew for each question (CardEntries): the dictionary
+// is never held open while the learner types.
+CardTexts texts_of(const StudyCard& card, const std::vector<DictionaryEntry>& entries) {
     CardTexts texts{card.english, {}, {}};
-    auto file = platform::File::open(path, platform::File::Mode::read);
-    for (const std::uint64_t start : card.entries) {
-        if (!file) break;
-        file->seek(start);
-        DictionaryEntry entry;
-        if (read_entry(*file, entry) != EntryRead::entry) continue;
+    for (const DictionaryEntry& entry : entries) {
         for (std::string& meaning : meanings_of(entry.polish)) {
             if (std::find(texts.meanings.begin(), texts.meanings.end(), meaning) ==
                 texts.meanings.end()) {
@@ -97,6 +95,12 @@ std::string in_time(std::int64_t ms) {
     }
     const auto days = static_cast<std::uint64_t>((ms + day_ms / 2) / day_ms);
     return days == 1 ? std::string("jutro") : "za " + std::to_string(days) + " dni";
+}
+
+// The day of a moment on the local calendar, counted from 1 January 1970.
+std::int64_t calendar_day(std::int64_t time_ms, std::int64_t offset_ms) {
+    const std::int64_t local = time_ms + offset_ms;
+    return local / day_ms - (local % day_ms < 0 ? 1 : 0);
 }
 
 // "HH:MM" of a moment in local time.
@@ -131,11 +135,16 @@ std::string duration(std::int64_t ms) {
 
 // ---------------------------------------------------------------- the session
 
-enum class Verdict { good, almost, wrong };
+// `changed`: the entries shown changed or went before the answer was graded.
+enum class Verdict { good, almost, wrong, changed };
 
 struct Session {
     Session(const LearnOrder& order_, const LearnClock& clock_, std::string path_)
-        : order(order_), clock(clock_), path(std::move(path_)), name(dictionary_name(path)) {}
+        : order(order_),
+          clock(clock_),
+          path(std::move(path_)),
+          name(dictionary_name(path)),
+          entries(path) {}
 
     const LearnOrder& order;
     const LearnClock& clock;
@@ -144,6 +153,7 @@ struct Session {
     bool inflection = false;
     SchedulerSettings settings;
     DictionaryCards made;
+    CardEntries entries;
     std::int64_t today = 0;
     std::uint64_t today_reviews = 0;  // answers today to cards in review
     std::uint64_t today_passed = 0;   // of which not Again
@@ -251,10 +261,14 @@ struct Answered {
 };
 
 // Reads the answer (and a retry after a near miss) and shows the verdict; nothing on ESC.
-std::optional<Answered> ask(Session& session, const StudyCard& card, const CardTexts& texts) {
+// Each answer is graded only while `unchanged` says that the entries shown are still there.
+std::optional<Answered> ask(Session& session, const StudyCard& card, const CardTexts& texts,
+                            const std::function<bool()>& unchanged) {
+    const Answered changed{Verdict::changed, Rating::again};
     char typed[answer_capacity] = {};
     if (edit_line(typed, sizeof typed, {}) == LineEnd::cancelled) return std::nullopt;
     platform::print("\n");
+    if (!unchanged()) return changed;
     if (accepted(session, card, texts, typed)) {
         center("  \x01 DOBRZE \x01\n");
         platform::set_colour(Colour::green);
@@ -268,6 +282,7 @@ std::optional<Answered> ask(Session& session, const StudyCard& card, const CardT
         char retry[answer_capacity] = {};
         if (edit_line(retry, sizeof retry, {}) == LineEnd::cancelled) return std::nullopt;
         platform::print("\n");
+        if (!unchanged()) return changed;
         if (accepted(session, card, texts, retry)) {
             center("  \x01 DOBRZE \x01\n");
             platform::set_colour(Colour::green);
@@ -291,20 +306,34 @@ void count(Session& session, Verdict verdict) {
         case Verdict::wrong:
             ++session.wrong;
             return;
+        case Verdict::changed:
+            return;
     }
 }
 
 // One card from the cleared screen to the key after its verdict; false when the session
 // ends here (ESC at the answer or at the key).
 bool one_card(Session& session, Deck& deck, std::size_t index, const Left& left) {
+    const std::vector<DictionaryEntry> entries = session.entries.read(session.made.cards, index);
     StudyCard& card = session.made.cards[index];
-    const CardTexts texts = read_texts(session.path, card);
+    // A card that the deck does not get back leaves the session: here one whose word left the
+    // dictionary before it was shown.
+    if (entries.empty()) return true;
+    const CardTexts texts = texts_of(card, entries);
     show_question(left, card, texts);
     const std::int64_t shown_ms = session.clock.now_ms();
-    const std::optional<Answered> answered = ask(session, card, texts);
+    const std::optional<Answered> answered =
+        ask(session, card, texts, [&] { return session.entries.still_there(entries); });
     if (!answered) {
         deck.not_answered(index, card.state);
         return false;
+    }
+    if (answered->verdict == Verdict::changed) {
+        // Another copy of the program changed or deleted what was shown: nothing is graded or
+        // logged, and the card leaves the session.
+        platform::set_colour(Colour::red);
+        center("SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - KARTA POMINIĘTA\n"_cp852);
+        return read_key_before_line() != platform::key::escape;
     }
     const std::int64_t now = session.clock.now_ms();
     const Review review{now, session.day_of(now), answered->rating};
@@ -324,10 +353,13 @@ bool one_card(Session& session, Deck& deck, std::size_t index, const Left& left)
                         platform::utf8_from_cp852(card.english),
                         answered->rating,
                         std::max<std::int64_t>(now - shown_ms, 0)};
-    if (!save_answer(answer)) {
+    const SaveOutcome saved = save_answer(answer);
+    if (saved != SaveOutcome::saved) {
         ++session.unsaved;
         platform::set_colour(Colour::red);
         platform::print("\nODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!\n"_cp852);
+        const std::string why = why_unsaved(saved, now);
+        if (!why.empty()) platform::print(why + "\n");
     }
     return read_key_before_line() != platform::key::escape;
 }
@@ -361,20 +393,20 @@ void show_end(const Session& session, const Deck& deck, std::int64_t started_ms)
     const std::optional<std::int64_t> next =
         deck.due_left() > 0 ? std::optional<std::int64_t>(now) : deck.next_due();
     const bool due_today = next && session.day_of(*next) <= session.today;
+    // The day is told as the calendar tells it, whatever the learner's day (from 4 a.m.).
+    const auto day_and_time = [&](std::int64_t at) {
+        const std::int64_t days = calendar_day(at, offset(at)) - calendar_day(now, offset(now));
+        const std::string day = days == 0   ? "dziś"_cp852
+                                : days == 1 ? std::string("jutro")
+                                            : calendar_date(at, offset(at));
+        return day + " o " + clock_time(at, offset(at));
+    };
     if (!due_today && !deck.new_cards_left()) {
         center("Na dziś wszystko powtórzone\n"_cp852);
-        if (next) {
-            const std::string day = session.day_of(*next) == session.today + 1
-                                        ? std::string("jutro")
-                                        : calendar_date(*next, offset(*next));
-            platform::print("\n    Następna powtórka: "_cp852 + day + " o " +
-                            clock_time(*next, offset(*next)) + "\n");
-        }
+        if (next) platform::print("\n    Następna powtórka: "_cp852 + day_and_time(*next) + "\n");
     } else {
         if (due_today) {
-            const std::string when = *next <= now
-                                         ? std::string("teraz")
-                                         : "dziś o "_cp852 + clock_time(*next, offset(*next));
+            const std::string when = *next <= now ? std::string("teraz") : day_and_time(*next);
             platform::print("    Następna powtórka: "_cp852 + when + "\n");
         }
         if (deck.new_cards_left()) {
@@ -390,8 +422,7 @@ void show_end(const Session& session, const Deck& deck, std::int64_t started_ms)
 void report_unsaved_quiz_answers() {
     const std::uint64_t unsaved = platform::unsaved_answers();
     if (unsaved == 0) return;
-    const std::string message = "Z TESTU NIE ZAPISANO " + std::to_string(unsaved) + " ODPOWIEDZI";
-    show_red_message(message.c_str());
+    show_red_message(unsaved_quiz_answers_text(unsaved).c_str());
     platform::clear_unsaved_answers();
 }
 
@@ -432,7 +463,10 @@ bool make_cards(Session& session, std::int64_t now) {
     auto file = platform::File::open(session.path, platform::File::Mode::read);
     if (!file && !Dictionary{session.path}.built_in()) return false;
     std::optional<EntryWalk> walk;
-    if (file) walk.emplace(*file);
+    if (file) {
+        session.entries.found_in(file->stamp());
+        walk.emplace(*file);
+    }
     ParsedRecord record;
     const auto next_entry = [&]() -> std::optional<EntryWord> {
         if (!walk || walk->next(record) != EntryRead::entry) return std::nullopt;
@@ -460,6 +494,7 @@ LearnClock system_clock() {
 
 bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     platform::tidy_state_folder();
+    tidy_log_folder();
     set_window_title("  Nauka \x10 Wybór słownika        [ESC] - Koniec"_cp852);
     const std::optional<std::string> path = dictionary_path(order);
     if (!path) return false;
@@ -476,6 +511,7 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock) {
     set_window_title("  Nauka \x10 "_cp852 + platform::cp852_from_utf8(session.name) +
                      "        [ESC] - Koniec");
     report_unsaved_quiz_answers();
+    report_own_device_id();
 
     // New cards first reviewed today count against today's new cards. They are met one
     // direction after the other, so that a word's two cards do not follow each other.

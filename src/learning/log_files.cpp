@@ -5,6 +5,7 @@
 
 #include "platform/device.hpp"
 #include "platform/files.hpp"
+#include "platform/lock.hpp"
 
 namespace learning {
 namespace {
@@ -54,18 +55,61 @@ std::string own_log_path() {
     return std::string(log_folder) + "/" + platform::device_id() + std::string(log_extension);
 }
 
-bool save_answer(const Answer& answer) {
+void tidy_log_folder() {
+    platform::remove_leftover_temporaries(
+        log_folder, [](std::string_view stem) { return stem.ends_with(log_extension); });
+}
+
+SaveOutcome save_answer(const Answer& answer) {
     const auto line = answer_line(answer);
-    if (!line) return false;
-    auto log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
-    if (!log && platform::make_folder(log_folder)) {
-        log = platform::File::open(own_log_path(), platform::File::Mode::read_append);
+    if (!line) return SaveOutcome::unstorable;
+    const std::string path = own_log_path();
+    if (platform::is_link(path)) return SaveOutcome::link;
+    if (!platform::name_taken(path)) {
+        platform::make_folder(log_folder);
+        const std::string made = std::string(log_first_line) + *line;
+        platform::FileError error = platform::FileError::none;
+        if (platform::create_file(path, made, error)) return SaveOutcome::saved;
+        // Another copy may have made it meanwhile: the answer goes behind its lines. A new log
+        // whose folder could not be synced is taken back; where that failed too, it stands
+        // whole for every reader, and the answer is saved.
+        if (error != platform::FileError::exists) {
+            return platform::read_file(path) == made ? SaveOutcome::saved : SaveOutcome::failed;
+        }
     }
-    if (!log) return false;
+    auto log = platform::File::open(path, platform::File::Mode::read_append);
+    if (!log) return SaveOutcome::failed;
+    platform::WriteLock lock;
+    switch (platform::lock_for_writing(path, lock)) {
+        case platform::LockOutcome::held:
+            break;
+        case platform::LockOutcome::busy:
+            return SaveOutcome::busy;
+        case platform::LockOutcome::missing:
+            return SaveOutcome::failed;
+        case platform::LockOutcome::failed:
+            // A log that no other copy can write needs no lock; one that others may write is
+            // never written without it.
+            if (platform::this_device().source == platform::DeviceIdSource::kept) {
+                return SaveOutcome::failed;
+            }
+            break;
+    }
     const auto whole = end_of_whole_lines(*log);
-    if (!whole) return false;
-    if (*whole < log->size() && !log->cut(*whole)) return false;
-    return log->append(*whole == 0 ? std::string(log_first_line) + *line : *line);
+    if (!whole) return SaveOutcome::failed;
+    if (*whole < log->size() && !log->cut(*whole)) return SaveOutcome::failed;
+    const std::string bytes = *whole == 0 ? std::string(log_first_line) + *line : *line;
+    if (log->append(bytes)) return SaveOutcome::saved;
+    // The append cuts its bytes off again when its write or its sync fails. Where that cut
+    // failed too and the line stands whole, it is there for every reader: it is saved.
+    const std::uint64_t end = log->size();
+    if (end != *whole + bytes.size()) return SaveOutcome::failed;
+    std::string written(bytes.size(), '\0');
+    if (log->read_at(*whole, written.data(), written.size()) != written.size() ||
+        written != bytes) {
+        return SaveOutcome::failed;
+    }
+    return SaveOutcome::saved;
 }
 
 }  // namespace learning

@@ -16,7 +16,7 @@ bool log_quiz_verdict(const QuizVerdict& verdict) {
         platform::utf8_from_cp852(verdict.english),
         verdict.good ? Rating::good : Rating::again,
         std::max<std::int64_t>(verdict.answered_ms - verdict.asked_ms, 0)};
-    return save_answer(answer);
+    return save_answer(answer) == SaveOutcome::saved;
 }
 
 }  // namespace learning

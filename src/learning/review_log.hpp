@@ -14,6 +14,18 @@
 // 2 Hard, 3 Good, 4 Easy; answer_ms: the time the answer took, or 0. Lines that begin with '#'
 // are comments; the first line of a file names the format and its version.
 //
+// A learner may correct an answer just given: say it was right after all, or take it back.
+// The log is never rewritten for that; a line is appended that names the answer by the first
+// four fields of its line and says what becomes of it:
+//
+//     override  time_ms  dictionary  direction  english  rating  at_ms
+//     undo      time_ms  dictionary  direction  english  at_ms
+//
+// "override" gives the answer a new rating; "undo" withdraws it, so that it counts nowhere.
+// at_ms is when the correction was made. Such a line has seven fields, or a first field that
+// is no number, so that a reader that knows only answers passes it over as a line that does
+// not parse.
+//
 // This file owns the line format. It reads and writes text only; the files are the platform's.
 #pragma once
 
@@ -23,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "learning/fsrs.hpp"
@@ -68,6 +81,34 @@ struct AnswerView {
 
 std::string_view direction_name(Direction direction);
 
+// A correction of an answer given earlier: a new rating, or the answer withdrawn. The
+// answer is the one whose line holds the same time, dictionary, direction and word. Texts are
+// UTF-8, as in the file.
+struct Correction {
+    std::int64_t answer_time_ms = 0;
+    std::string dictionary;
+    Direction direction = Direction::english;
+    std::string english;
+    std::optional<Rating> rating;  // the new rating; nothing when the answer is withdrawn
+    std::int64_t time_ms = 0;      // when the correction was made
+    bool operator==(const Correction&) const = default;
+};
+
+// A correction as read, its texts viewed in the text that was read.
+struct CorrectionView {
+    std::int64_t answer_time_ms = 0;
+    std::string_view dictionary;
+    Direction direction = Direction::english;
+    std::string_view english;
+    std::optional<Rating> rating;
+    std::int64_t time_ms = 0;
+
+    Correction kept() const {
+        return {answer_time_ms, std::string(dictionary), direction, std::string(english), rating,
+                time_ms};
+    }
+};
+
 // The line of a review, its line end included; nothing when a text is empty or holds a TAB,
 // a line end or a byte that is not UTF-8, or a number is negative: such a review could not
 // be read back as it was written.
@@ -78,9 +119,18 @@ std::optional<std::string> answer_line(const Answer& review);
 // an empty text or one that is not UTF-8. A CR in front of the line end is allowed.
 std::optional<AnswerView> parse_answer(std::string_view line);
 
+// The line of a correction, its line end included; nothing when it could not be read back as
+// it was written (as for an answer).
+std::optional<std::string> correction_line(const Correction& correction);
+
+// The correction a line holds (without its line end), or nothing when it does not parse, by
+// the rules of parse_answer.
+std::optional<CorrectionView> parse_correction(std::string_view line);
+
 // What reading a log found besides its reviews.
 struct LogCounts {
     std::uint64_t reviews = 0;
+    std::uint64_t corrections = 0;
     std::uint64_t bad_lines = 0;  // lines that did not parse (comments are not counted)
     bool cut_short = false;       // the last line has no line end (a write was cut off): ignored
 };
@@ -94,7 +144,8 @@ inline constexpr std::size_t longest_log_line = 64 * 1024;
 class LogReader {
   public:
     // Reads on through `piece`, calling visit(const AnswerView&) for each review whose line
-    // ends in it, in file order.
+    // ends in it, in file order, and visit(const CorrectionView&) for each correction when
+    // `visit` takes one (else corrections are counted and passed over).
     template <typename Visit>
     void feed(std::string_view piece, Visit&& visit);
     // What the text held besides its reviews, once all of it has been fed.
@@ -120,6 +171,7 @@ LogCounts read_log(std::string_view text, Visit visit);
 struct LogRead {
     std::vector<Answer> reviews;
     LogCounts counts;
+    std::vector<Correction> corrections = {};
 };
 LogRead read_log(std::string_view text);
 
@@ -132,15 +184,39 @@ struct LogsRead {
     // Counts one more log read.
     void add(const LogCounts& log) {
         counts.reviews += log.reviews;
+        counts.corrections += log.corrections;
         counts.bad_lines += log.bad_lines;
         if (log.cut_short) ++cut_logs;
     }
 };
 
+// What a reader of logs is given: each answer, and each correction, which a reader that wants
+// only the answers leaves out.
+class ReviewVisit {
+  public:
+    using Answers = std::function<void(const AnswerView&)>;
+    using Corrections = std::function<void(const CorrectionView&)>;
+
+    template <typename Visit>
+    requires(!std::is_same_v<Visit, ReviewVisit> && std::is_invocable_v<Visit&, const AnswerView&>)
+        ReviewVisit(Visit answers)
+        : answers_(std::move(answers)) {}
+    ReviewVisit(Answers answers, Corrections corrections)
+        : answers_(std::move(answers)), corrections_(std::move(corrections)) {}
+
+    void operator()(const AnswerView& answer) const { answers_(answer); }
+    void operator()(const CorrectionView& correction) const {
+        if (corrections_) corrections_(correction);
+    }
+
+  private:
+    Answers answers_;
+    Corrections corrections_;
+};
+
 // Reads logs: calls its argument with each review of every log, one log after the other in a
 // fixed order (of their file names, so that reviews of one millisecond always replay alike),
 // and says what reading them found besides. read_logs (log_files.hpp) reads Nauka/ so.
-using ReviewVisit = std::function<void(const AnswerView&)>;
 using LogSource = std::function<LogsRead(const ReviewVisit&)>;
 
 // The logs of `texts`, read one after the other.
@@ -149,9 +225,16 @@ LogSource logs_of_texts(std::vector<std::string_view> texts);
 template <typename Visit>
 void LogReader::take_line(std::string_view line, Visit& visit) {
     if (line.starts_with('#')) return;
+    if (line.size() > longest_log_line) {
+        ++counts_.bad_lines;
+        return;
+    }
     if (const auto review = parse_answer(line)) {
         ++counts_.reviews;
         visit(*review);
+    } else if (const auto correction = parse_correction(line)) {
+        ++counts_.corrections;
+        if constexpr (std::is_invocable_v<Visit&, const CorrectionView&>) visit(*correction);
     } else {
         ++counts_.bad_lines;
     }

@@ -3,12 +3,14 @@
 // (platform/state_folder.hpp).
 #include "platform/device.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <random>
 
-#include "platform/cp852.hpp"
 #include "platform/files.hpp"
 #include "platform/state_folder.hpp"
+#include "platform/system.hpp"
 
 namespace platform {
 namespace {
@@ -18,10 +20,9 @@ constexpr std::string_view unsaved_file = "unsaved";
 constexpr std::size_t id_limit = 64;
 constexpr std::size_t count_digits_limit = 20;  // 18446744073709551615
 constexpr std::size_t line_end_limit = 2;       // "\r\n"
-constexpr std::string_view last_resort_id = "device";
 
-std::optional<std::string>& remembered_id() {
-    static std::optional<std::string> id;
+std::optional<DeviceId>& remembered_id() {
+    static std::optional<DeviceId> id;
     return id;
 }
 
@@ -46,58 +47,60 @@ StateFile read_state(const NativePath& folder, std::string_view name, std::size_
     return read_state_file(folder, name, longest + 1);
 }
 
-// 16 hexadecimal digits at random; nothing when the system has no source of randomness.
-std::optional<std::string> random_id() {
+// 16 hexadecimal digits at random. Without a source of randomness in the system, the clocks
+// and this run's addresses stand in for one.
+std::string random_id() {
+    std::uint64_t bits = 0;
     try {
         std::random_device source;
-        std::uint64_t bits = 0;
         for (int part = 0; part < 2; ++part) bits = (bits << 32) | (source() & 0xFFFFFFFFu);
-        constexpr std::string_view digits = "0123456789abcdef";
-        std::string id(16, '0');
-        for (auto it = id.rbegin(); it != id.rend(); ++it, bits >>= 4) *it = digits[bits & 0xF];
-        return id;
     } catch (const std::exception&) {
-        return std::nullopt;
+        const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+        const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+        static const int here = 0;
+        bits = static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(steady) << 21) ^
+               reinterpret_cast<std::uintptr_t>(&here) ^ reinterpret_cast<std::uintptr_t>(&bits);
+        // The splitmix64 finaliser spreads every input bit over the whole id.
+        bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+        bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+        bits ^= bits >> 31;
     }
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string id(16, '0');
+    for (auto it = id.rbegin(); it != id.rend(); ++it, bits >>= 4) *it = digits[bits & 0xF];
+    return id;
 }
 
-// The id kept in the state folder, made when there is none or the file holds garbage;
-// nothing when the folder cannot be read or written.
-std::optional<std::string> kept_id() {
+// The id kept in the state folder, made when there is none or the file holds garbage; an id of
+// this run's own, and why, when the folder or the file cannot be read or written.
+DeviceId kept_id() {
     const auto folder = state_folder_path();
-    if (!folder || !make_state_folder(*folder)) return std::nullopt;
+    if (!folder) return {random_id(), DeviceIdSource::no_state_folder, {}};
+    const std::string shown = shown_path(*folder) + native_folder_separator + "device";
+    const auto own = [&](DeviceIdSource why) { return DeviceId{random_id(), why, shown}; };
+    if (!make_state_folder(*folder)) {
+        return own(state_folder_taken(*folder) ? DeviceIdSource::not_a_file
+                                               : DeviceIdSource::not_written);
+    }
     remove_leftover_temporaries_in(*folder, is_state_file);
     StateFile found = read_state(*folder, device_file, id_limit + line_end_limit);
-    if (found.kind == StateFile::Kind::refused) return std::nullopt;
+    if (found.kind == StateFile::Kind::refused) return own(DeviceIdSource::not_a_file);
     if (found.kind == StateFile::Kind::regular) {
-        if (auto id = device_id_in(found.bytes)) return id;
+        if (auto id = device_id_in(found.bytes)) return {*id, DeviceIdSource::kept, shown};
     }
-    auto made = random_id();
-    if (!made) return std::nullopt;
+    const std::string made = random_id();
     const bool replace = found.kind == StateFile::Kind::regular;
-    if (write_state_file(*folder, device_file, *made + "\n", replace)) return made;
+    if (write_state_file(*folder, device_file, made + "\n", replace)) {
+        return {made, DeviceIdSource::kept, shown};
+    }
     // Another start of the program may have made its id meanwhile: that one is kept.
     if (!replace) {
         found = read_state(*folder, device_file, id_limit + line_end_limit);
-        if (found.kind == StateFile::Kind::regular) return device_id_in(found.bytes);
-    }
-    return std::nullopt;
-}
-
-// Makes a name of the host or the user a part of an id.
-std::string id_part(std::string_view utf8) {
-    std::string part;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t c = next_utf8(utf8, at);
-        if (c >= U'A' && c <= U'Z') {
-            part += static_cast<char>(c - U'A' + U'a');
-        } else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
-            part += static_cast<char>(c);
-        } else {
-            part += '-';
+        if (found.kind == StateFile::Kind::regular) {
+            if (auto id = device_id_in(found.bytes)) return {*id, DeviceIdSource::kept, shown};
         }
     }
-    return part;
+    return own(DeviceIdSource::not_written);
 }
 
 }  // namespace
@@ -113,15 +116,6 @@ std::optional<std::string> device_id_in(std::string_view content) {
     return std::string(id);
 }
 
-std::string fallback_device_id(std::string_view host, std::string_view user) {
-    std::string id = id_part(host);
-    const std::string user_part = id_part(user);
-    if (!id.empty() && !user_part.empty()) id += '-';
-    id += user_part;
-    if (id.size() > id_limit) id.resize(id_limit);
-    return device_id_in(id) ? id : std::string(last_resort_id);
-}
-
 std::optional<std::uint64_t> unsaved_count_in(std::string_view content) {
     const std::string_view digits = without_line_end(content);
     if (digits.empty() || digits.size() > count_digits_limit) return std::nullopt;
@@ -135,11 +129,14 @@ std::optional<std::uint64_t> unsaved_count_in(std::string_view content) {
     return count;
 }
 
-std::string device_id() {
+const DeviceId& this_device() {
     auto& id = remembered_id();
     if (!id) id = kept_id();
-    if (!id) id = fallback_device_id(host_name(), user_name());
     return *id;
+}
+
+std::string device_id() {
+    return this_device().id;
 }
 
 void forget_device_id() {
@@ -167,7 +164,12 @@ bool count_unsaved_answer() {
     std::uint64_t count = 0;
     if (found.kind == StateFile::Kind::regular) count = unsaved_count_in(found.bytes).value_or(0);
     if (count < UINT64_MAX) ++count;
-    return write_state_file(*folder, unsaved_file, std::to_string(count) + "\n", true);
+    const std::string counted = std::to_string(count) + "\n";
+    if (write_state_file(*folder, unsaved_file, counted, true)) return true;
+    // A sync of the folder that failed once the new count had its name leaves it there: the
+    // answer is counted, and must not be told a second time.
+    const StateFile now = read_state(*folder, unsaved_file, count_digits_limit + line_end_limit);
+    return now.kind == StateFile::Kind::regular && now.bytes == counted;
 }
 
 // Only a regular file holds a count; anything else at that name reads as 0 already.

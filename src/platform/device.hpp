@@ -17,10 +17,29 @@
 
 namespace platform {
 
+// Where this run's device id comes from.
+enum class DeviceIdSource {
+    kept,             // the state folder's file "device": read there, or made and written there
+    no_state_folder,  // the environment names no state folder: an id of this run's own
+    not_a_file,       // something that is no regular file (a link, a folder, a FIFO) has the
+                      // name of the id's file or of the state folder: an id of this run's own
+    not_written,      // the state folder or the id's file could not be made, read or written
+                      // (a full disk, no permission): an id of this run's own
+};
+
+struct DeviceId {
+    std::string id;
+    DeviceIdSource source = DeviceIdSource::kept;
+    std::string file;  // the id's file as the system names it (UTF-8); empty without a folder
+};
+
 // This device's id: 1 to 64 characters of [a-z0-9-]. Made once, 16 hexadecimal digits at
-// random, and kept in the state folder's file "device"; when no state folder can be read or
-// written, made from the host and user names (fallback_device_id). The same for every call
-// of a run.
+// random, and kept in the state folder's file "device". When it cannot be kept there, the run
+// makes an id of its own the same way: its answers go to a log of their own, which merges
+// with the others like any log, so no answer is lost, and no two machines ever share an id
+// (names of hosts and users are not unique enough for that). The same for every call of a
+// run.
+const DeviceId& this_device();
 std::string device_id();
 
 // Adds one to the count of unsaved answers; false when it could not be counted either.
@@ -44,11 +63,6 @@ void forget_device_id();
 // Windows takes for a device such as "con" or "nul"), optionally followed by one line end;
 // nothing for anything else.
 std::optional<std::string> device_id_in(std::string_view content);
-
-// The id made from the host name and the user name (UTF-8): each lower-cased, every
-// character outside [a-z0-9] turned into '-', joined by '-' ("host-user"), an empty one left
-// out, cut to 64 characters; "device" when that gives no valid id.
-std::string fallback_device_id(std::string_view host, std::string_view user);
 
 // The count an unsaved-answers file holds: one decimal number, optionally followed by one
 // line end; nothing for anything else.

@@ -198,7 +198,7 @@ void report_failed_deletion(std::string_view path, FileError error) {
     std::string report;
     if (error == FileError::missing) {
         report = "Nie można odnaleźć pliku "_cp852;
-    } else if (error == FileError::denied) {
+    } else if (error == FileError::denied || error == FileError::in_use) {
         report = "Brak dostępu do pliku "_cp852;
     } else {
         report = "Nie można usunąć pliku "_cp852;

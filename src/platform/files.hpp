@@ -124,6 +124,8 @@ enum class FileError {
     not_regular,  // a folder, device, FIFO or socket: never opened, replaced or copied
     outside,      // a symbolic link in a folder leading out of that folder
     denied,       // no permission
+    in_use,       // another program holds the file open, and the system will not replace or
+                  // remove it while it does (Windows before POSIX renames, other file systems)
     unsupported,  // the file system cannot do it (a link to another file system, say)
     failed,       // anything else: a full disk, an input/output error, a file-size limit
 };
@@ -166,6 +168,9 @@ bool name_taken(std::string_view path);
 // Whether `path` names something that is neither a regular file nor a symbolic link: a
 // folder, a device, a FIFO or a socket.
 bool is_special_file(std::string_view path);
+
+// Whether `path` names a symbolic link (on Windows: any reparse point), whatever it leads to.
+bool is_link(std::string_view path);
 
 // The names of the regular files in `folder` (links left out), in code page 852; names
 // that code page 852 cannot spell are left out.
@@ -217,5 +222,9 @@ std::optional<FileStamp> file_stamp(std::string_view path);
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes,
                         const std::optional<FileStamp>& expected = std::nullopt);
+// The same, with the cause of a failure.
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes, const std::optional<FileStamp>& expected,
+                        FileError& error);
 
 }  // namespace platform

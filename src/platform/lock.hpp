@@ -1,6 +1,7 @@
-// The advisory lock that lets one copy of the program at a time write a dictionary, so that two
-// copies working on one folder never interleave their writes: an append holds it while it
-// writes its record, a rewrite from reading the old file until the new one has its name.
+// The advisory lock that lets one copy of the program at a time write a dictionary or append to
+// a review log, so that two copies working on one folder never interleave their writes: an
+// append holds it while it writes its record, a rewrite from reading the old file until the
+// new one has its name.
 //
 // The lock belongs to an open file of the process, so it never outlives the process: a copy
 // that ends or is killed drops it. A copy that finds it held waits a little, then gives up;

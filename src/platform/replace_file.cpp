@@ -152,6 +152,12 @@ bool copy_file(std::string_view from, std::string_view to, FileError& error) {
 bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
                         std::string_view bytes, const std::optional<FileStamp>& expected) {
     FileError error = FileError::none;
+    return replace_file_range(path, cut_start, cut_end, bytes, expected, error);
+}
+
+bool replace_file_range(std::string_view path, std::uint64_t cut_start, std::uint64_t cut_end,
+                        std::string_view bytes, const std::optional<FileStamp>& expected,
+                        FileError& error) {
     const auto target = write_target(path, error);
     if (!target) return false;
     auto source = open_file(path, File::Mode::read, error);

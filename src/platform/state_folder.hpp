@@ -43,9 +43,11 @@ bool write_state_file(const NativePath& folder, std::string_view name, std::stri
 // Deletes the name `name` in `folder` (not what a link there points to) and syncs the folder.
 bool remove_state_file(const NativePath& folder, std::string_view name);
 
-// The names of this machine and of the user running the program, UTF-8; empty when the
-// system does not tell.
-std::string host_name();
-std::string user_name();
+// Whether `folder`, or a folder on its way, is taken by something that is no folder (a file,
+// or a link where nothing may be made), so that the folder cannot be made until that is moved.
+bool state_folder_taken(const NativePath& folder);
+
+// An on-disk path as the user reads it: UTF-8.
+std::string shown_path(const NativePath& path);
 
 }  // namespace platform

@@ -119,7 +119,10 @@ void list_entries() {
         "Wpis:|            Angielski             |                Status\n"
         "=====|==================================|======================================\n");
 
-    EntryWalk walk(*file);
-    print_rows(walk);
+    {
+        EntryWalk walk(*file);
+        print_rows(walk);
+    }
+    file.reset();  // not held while the user reads: another copy may replace it meanwhile
     platform::wait_for_key();
 }

@@ -49,6 +49,7 @@ struct Session {
     std::optional<platform::FileStamp> indexed;  // the file's state when it was indexed
     unsigned good = 0;
     unsigned wrong = 0;
+    unsigned uncounted = 0;  // answers neither kept nor counted as unsaved (a full disk)
 };
 
 // The entry a question asks and the answer typed, code page 852.
@@ -126,12 +127,13 @@ Judged ask_and_judge(Session& session, Question& question, AnswerLanguage langua
 }
 
 // Every verdict goes to the log the session was given. An answer that cannot be kept is only
-// counted, for the next learning session to tell; the quiz goes on as if nothing happened.
-void log_verdict(const Session& session, const Question& question, AnswerLanguage language,
+// counted, for the next learning session to tell; the quiz goes on as if nothing happened. One
+// that cannot be counted either is told when the session ends.
+void log_verdict(Session& session, const Question& question, AnswerLanguage language,
                  Judged judged, std::int64_t asked_ms) {
     const QuizVerdict verdict{session.path,           language, question.english,
                               judged == Judged::good, asked_ms, platform::now_ms()};
-    if (!session.log(verdict)) platform::count_unsaved_answer();
+    if (!session.log(verdict) && !platform::count_unsaved_answer()) ++session.uncounted;
 }
 
 // One question, from the cleared screen to the verdict.
@@ -206,6 +208,10 @@ void end_session(const Session& session) {
 
 }  // namespace
 
+std::string unsaved_quiz_answers_text(std::uint64_t count) {
+    return "Z TESTU NIE ZAPISANO " + std::to_string(count) + " ODPOWIEDZI";
+}
+
 void run_quiz(const Settings& settings, AnswerLanguage language, const VerdictLog& log) {
     Session session(settings, log);
     std::optional<std::string> path = choose_dictionary();
@@ -227,4 +233,5 @@ void run_quiz(const Settings& settings, AnswerLanguage language, const VerdictLo
             break;
         }
     }
+    if (session.uncounted > 0) show_red_message(unsaved_quiz_answers_text(session.uncounted).c_str());
 }

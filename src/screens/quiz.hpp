@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "settings/settings_file.hpp"
@@ -22,6 +23,10 @@ struct QuizVerdict {
 
 // Keeps a verdict; false when it could not be kept.
 using VerdictLog = std::function<bool(const QuizVerdict&)>;
+
+// What the screens say of `count` answers of the quiz that could be neither kept nor counted
+// (code page 852): the quiz's last screen, and the next learning session for those it counted.
+std::string unsaved_quiz_answers_text(std::uint64_t count);
 
 // One quiz session over one dictionary, until ESC or the answer limit; then the counts. Every
 // verdict goes to `log`. Returns to the main menu when the session ends.

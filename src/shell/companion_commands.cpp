@@ -20,6 +20,8 @@ struct CommandWords {
     std::optional<std::string> days;
     std::optional<std::string> common;
     std::optional<std::string> order;
+    std::optional<std::string> lang;
+    std::optional<std::string> wav;
 
     // The options given that `command` has none of: a message naming the first, or nothing.
     std::optional<std::string> beyond(std::string_view command,
@@ -31,7 +33,8 @@ struct CommandWords {
             {format.has_value(), "--format"}, {skip_bad, "--skip-bad"},
             {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
             {days.has_value(), "--days"},     {common.has_value(), "--common"},
-            {order.has_value(), "--order"},
+            {order.has_value(), "--order"},   {lang.has_value(), "--lang"},
+            {wav.has_value(), "--wav"},
         };
         for (const auto& [is_given, option] : given) {
             if (is_given && !allowed(option)) {
@@ -54,6 +57,8 @@ const struct {
     {"--days", &CommandWords::days, "liczby dni"},
     {"--common", &CommandWords::common, "poziomu"},
     {"--order", &CommandWords::order, "kolejności"},
+    {"--lang", &CommandWords::lang, "języka"},
+    {"--wav", &CommandWords::wav, "nazwy pliku"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -167,7 +172,7 @@ Parsed import_order(const CommandWords& words) {
 
 Parsed check_order(const CommandWords& words) {
     if (words.skip_bad || words.format || words.new_cards || words.direction || words.days ||
-        words.common || words.order) {
+        words.common || words.order || words.lang || words.wav) {
         return "check nie ma opcji";
     }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
@@ -249,12 +254,33 @@ Parsed stats_order(const CommandWords& words) {
     return order;
 }
 
+Parsed say_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("say", {"--lang", "--wav"})) return *beyond;
+    if (words.operands.empty()) return "say potrzebuje tekstu do powiedzenia";
+    SayOrder order;
+    for (const auto& operand : words.operands) {
+        if (!order.text.empty()) order.text += ' ';
+        order.text += operand;
+    }
+    if (words.lang) {
+        const auto voice = voice_named(*words.lang);
+        if (!voice) return "--lang to en, en-gb, en-us albo pl, nie " + printable_word(*words.lang);
+        order.voice = *voice;
+    }
+    if (words.wav) {
+        if (words.wav->empty()) return missing_value_message("--wav", "nazwy pliku");
+        order.wav = *words.wav;
+    }
+    return order;
+}
+
 const struct {
     std::string_view name;
     Parsed (*order)(const CommandWords&);
 } companion_commands[] = {
     {"export", export_order}, {"import", import_order}, {"check", check_order},
     {"learn", learn_order},   {"cards", cards_order},   {"stats", stats_order},
+    {"say", say_order},
 };
 
 bool carry_out(const ExportOrder& order, std::ostream& out, std::ostream& err) {
@@ -274,6 +300,9 @@ bool carry_out(const learning::CardsOrder& order, std::ostream& out, std::ostrea
 }
 bool carry_out(const learning::StatsOrder& order, std::ostream& out, std::ostream& err) {
     return learning::show_stats(order, out, err);
+}
+bool carry_out(const SayOrder& order, std::ostream& out, std::ostream& err) {
+    return say_text(order, out, err);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console/menu_keys.hpp"
 #include "console/window_title.hpp"
+#include "learning/log_files.hpp"
 #include "learning/quiz_log.hpp"
 #include "platform/console.hpp"
 #include "platform/cp852.hpp"
@@ -60,6 +61,7 @@ int run_program() {
     if (!load_settings_or_report(settings)) first_run_set_up(settings);
     finish_interrupted_changes();
     platform::tidy_state_folder();
+    learning::tidy_log_folder();
     tidy_catalogue(CatalogueTidy::at_start_up);
     main_menu(settings);
     return 0;

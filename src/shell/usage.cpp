@@ -40,6 +40,9 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
                      skuteczność, serię dni nauki i pijawki
+  say TEKST [--lang en|en-gb|en-us|pl] [--wav PLIK]
+                     powiedz TEKST głosem syntezatora mowy, jak mówi learn
+                     (en to en-gb), albo zapisz go do PLIKU WAV
 SŁOWNIK to A (słownik główny), B (słownik najważniejszych słów) albo nazwa
 własnego słownika bez ".dat".
 

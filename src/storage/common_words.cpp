@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view list_kinds[] = {"english", "american", "british"};
 
-std::string small_letters(std::string text) {
+std::string with_small_ascii_letters(std::string text) {
     small_ascii_letters(text);
     return text;
 }
@@ -34,7 +34,7 @@ std::optional<CommonWords> CommonWords::load(int most_common_level, std::string_
                 std::string_view word = rest.substr(0, end);
                 rest.remove_prefix(std::min(end + 1, rest.size()));
                 if (word.ends_with('\r')) word.remove_suffix(1);
-                if (!word.empty()) words.levels_.emplace(small_letters(std::string(word)), level);
+                if (!word.empty()) words.levels_.emplace(with_small_ascii_letters(std::string(word)), level);
             }
         }
     }
@@ -43,7 +43,7 @@ std::optional<CommonWords> CommonWords::load(int most_common_level, std::string_
 }
 
 std::optional<int> CommonWords::level(std::string_view english) const {
-    const auto found = levels_.find(small_letters(platform::utf8_from_cp852(english)));
+    const auto found = levels_.find(with_small_ascii_letters(platform::utf8_from_cp852(english)));
     if (found == levels_.end()) return std::nullopt;
     return found->second;
 }

@@ -47,6 +47,18 @@ std::optional<EntryChange> refused_lock(platform::LockOutcome outcome) {
     return std::nullopt;
 }
 
+// Puts `record` in place of `range` of the dictionary, which must still have the stamp `found`.
+// Another program holding the file open, which Windows may not let a file be replaced under,
+// keeps it busy as its lock would.
+EntryChange replaced(std::string_view path, EntryRange range, std::string_view record,
+                     const platform::FileStamp& found) {
+    platform::FileError error = platform::FileError::none;
+    if (platform::replace_file_range(path, range.start, range.end, record, found, error)) {
+        return EntryChange::made;
+    }
+    return error == platform::FileError::in_use ? EntryChange::busy : EntryChange::failed;
+}
+
 }  // namespace
 
 EntryAdd add_entry(std::string_view path, std::string_view polish, std::string_view english,
@@ -92,9 +104,7 @@ EntryChange change_entry(std::string_view path, const WalkedEntry& chosen, std::
     if (!range) return EntryChange::gone;
     if (backup != nullptr) platform::make_folder(backup_folder);
     back_up_if_asked(path, backup);
-    return platform::replace_file_range(path, range->start, range->end, record, found_in)
-               ? EntryChange::made
-               : EntryChange::failed;
+    return replaced(path, *range, record, found_in);
 }
 
 EntryChange change_range(std::string_view path, EntryRange range,
@@ -110,8 +120,5 @@ EntryChange change_range(std::string_view path, EntryRange range,
     const bool holds = holds_entry(*file, range, walked);
     file.reset();
     if (!holds) return EntryChange::gone;
-    return platform::replace_file_range(path, range.start, range.end, record,
-                                        walked ? walked : checked_in)
-               ? EntryChange::made
-               : EntryChange::failed;
+    return replaced(path, range, record, walked ? *walked : checked_in);
 }

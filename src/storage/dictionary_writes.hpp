@@ -31,7 +31,8 @@ EntryAdd add_entry(std::string_view path, std::string_view polish, std::string_v
 
 enum class EntryChange {
     made,
-    busy,        // another copy held the lock for the whole wait: nothing changed
+    busy,        // another copy held the lock for the whole wait, or held the file open where
+                 // the system would not replace it then: nothing changed
     gone,        // the entry is no longer there to change, or no longer the only one with its
                  // bytes; or the file is missing: nothing changed
     not_locked,  // the system refused the lock: nothing changed

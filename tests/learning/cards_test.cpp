@@ -179,3 +179,90 @@ TEST(Cards, NewCardsComeByTheRankOfTheirWordsThenInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string undo(std::int64_t answer_time_ms, const char* dictionary, const char* direction,
+                 const char* english) {
+    return *learning::correction_line(
+        {answer_time_ms, dictionary,
+         std::string_view(direction) == "en" ? Direction::english : Direction::polish, english,
+         std::nullopt, answer_time_ms + 5000});
+}
+
+std::string override_to(Rating rating, std::int64_t answer_time_ms, const char* english) {
+    return *learning::correction_line(
+        {answer_time_ms, "A", Direction::english, english, rating, answer_time_ms + 5000});
+}
+
+// What `cards` would list of a dictionary of Cat, Dog and Owl after these logs: each card
+// answered, with its state.
+std::vector<std::pair<std::string, learning::Card>> answered_cards(
+    const std::vector<std::string_view>& logs) {
+    const auto history = learning::history_of("A", logs);
+    Entries entries({"Cat", "Dog", "Owl"});
+    const auto made =
+        learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
+                                   std::nullopt, learning::Settings{}, utc);
+    std::vector<std::pair<std::string, learning::Card>> cards;
+    for (std::size_t i = 0; i < made.answered; ++i) {
+        const auto& card = made.cards[i];
+        cards.emplace_back(
+            card.english + "/" + std::string(learning::direction_name(card.direction)), card.state);
+    }
+    return cards;
+}
+
+// An answer taken back counts nowhere: the cards are as if it had never been given, and a
+// card whose only answer it was is new again. An answer said to be right after all counts
+// with its new rating.
+TEST(Cards, CorrectionsReplayAsIfTheAnswerHadBeenGivenSo) {
+    const std::string cat_good = line(noon, "A", "en", "Cat", 3);
+    const std::string dog_again = line(noon + 60'000, "A", "en", "Dog", 1);
+    const std::string dog_good = line(noon + 60'000, "A", "en", "Dog", 3);
+    const std::string cat_again = line(noon + day_ms, "A", "en", "Cat", 1);
+    const std::string owl = line(noon + day_ms, "A", "pl", "Owl", 2);
+    const std::string before = cat_good + dog_again + cat_again + owl;
+    const struct {
+        const char* what;
+        std::vector<std::string> logs;
+        std::vector<std::string> as_if;
+    } cases[] = {
+        {"the last answer taken back",
+         {before + undo(noon + day_ms, "A", "en", "Cat")},
+         {cat_good + dog_again + owl}},
+        {"a card's only answer taken back",
+         {before + undo(noon + day_ms, "A", "pl", "Owl")},
+         {cat_good + dog_again + cat_again}},
+        {"an answer overridden",
+         {before + override_to(Rating::good, noon + 60'000, "DOG")},
+         {cat_good + dog_good + cat_again + owl}},
+        {"overridden, then taken back",
+         {before + override_to(Rating::good, noon + 60'000, "Dog") +
+          undo(noon + 60'000, "A", "en", "Dog")},
+         {cat_good + cat_again + owl}},
+        {"taken back in another log than the answer's, read before it",
+         {undo(noon + day_ms, "A", "en", "Cat"), before},
+         {cat_good + dog_again + owl}},
+        {"a log copied under a second name: both copies taken back",
+         {before + undo(noon + day_ms, "A", "en", "Cat"), before},
+         {cat_good + dog_again + owl, cat_good + dog_again + owl}},
+        {"corrections of no answer given",
+         {before + undo(noon + day_ms, "A", "pl", "Cat") + undo(noon + 1, "A", "en", "Cat") +
+          undo(noon + day_ms, "B", "en", "Cat") + override_to(Rating::easy, noon, "Horse")},
+         {before}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(answered_cards({c.logs.begin(), c.logs.end()}),
+                  answered_cards({c.as_if.begin(), c.as_if.end()}));
+    }
+    const auto history =
+        learning::history_of("A", {before + undo(noon + day_ms, "A", "pl", "Owl")});
+    EXPECT_EQ(history.withdrawn, 1u);
+    EXPECT_EQ(history.counts.corrections, 1u);
+    EXPECT_EQ(history.counts.bad_lines, 0u);
+    EXPECT_EQ(history.words, (std::vector<std::string>{"cat", "dog"}));
+}
+
+}  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "learning/fit_fixtures.hpp"
+
 namespace {
 
 using learning::Card;
@@ -27,33 +29,6 @@ using learning::SchedulerSettings;
 constexpr std::int64_t minute_ms = 60'000;
 constexpr std::int64_t hour_ms = 60 * minute_ms;
 constexpr std::int64_t day_ms = 24 * hour_ms;
-
-// The committed reference files sit beside this source file.
-std::filesystem::path reference_file(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / name;
-}
-
-// The TAB-separated rows of a reference file, its comments and its header left out.
-std::vector<std::vector<std::string>> read_rows(const char* name) {
-    std::ifstream in(reference_file(name));
-    EXPECT_TRUE(in) << "cannot open " << reference_file(name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        std::string cell;
-        while (std::getline(fields, cell, '\t')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 // One review of the reference traces: its inputs and what the reference scheduler made of it.
 struct TraceStep {
@@ -73,9 +48,9 @@ struct TraceStep {
     std::int64_t last_review_ms = 0;
 };
 
-std::vector<TraceStep> read_traces() {
+std::vector<TraceStep> read_traces(const char* name) {
     std::vector<TraceStep> steps;
-    for (const auto& c : read_rows("fsrs_reference_traces.tsv")) {
+    for (const auto& c : test::fixture_rows(name)) {
         if (c.size() != 15) {
             ADD_FAILURE() << "a trace row of " << c.size() << " cells";
             continue;
@@ -104,17 +79,45 @@ Review utc_review(std::int64_t time_ms, Rating rating) {
     return {time_ms, learning::learner_day(time_ms, 0), rating};
 }
 
+// The weights a trace file was made with: the numbers after ", w " in its comment that names
+// the settings.
+learning::Weights trace_weights(const char* name) {
+    std::ifstream in(test::fixture_path(name));
+    learning::Weights w{};
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(", w ");
+        if (!line.starts_with("# request_retention") || at == std::string::npos) continue;
+        std::istringstream numbers(line.substr(at + 4));
+        std::size_t count = 0;
+        while (count < w.size() && numbers >> w[count]) ++count;
+        EXPECT_EQ(count, w.size()) << name;
+        return w;
+    }
+    ADD_FAILURE() << "no weights in " << name;
+    return w;
+}
+
 // The traces hold every review of at least 20 cards of 30 reviews each, replayed by the
-// reference scheduler with its default settings and fuzz off; reviews fall between 4 a.m. and
-// midnight UTC. Each review is checked after the same reviews replayed here.
-TEST(FsrsReference, EveryTraceReviewAgrees) {
-    const std::vector<TraceStep> trace = read_traces();
+// reference scheduler with fuzz off, with its default settings and with the weights the
+// reference optimiser fitted to a learner; reviews fall between 4 a.m. and midnight UTC. Each
+// review is checked after the same reviews replayed here with the same weights.
+class FsrsReference : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Weights, FsrsReference,
+                         testing::Values("fsrs_reference_traces.tsv",
+                                         "fsrs_reference_traces_fitted.tsv"));
+
+TEST_P(FsrsReference, EveryTraceReviewAgrees) {
+    const std::vector<TraceStep> trace = read_traces(GetParam());
     std::map<int, int> reviews_per_card;
     for (const TraceStep& t : trace) ++reviews_per_card[t.card];
     ASSERT_GE(reviews_per_card.size(), 20U);
     for (const auto& [card, count] : reviews_per_card) ASSERT_GE(count, 30) << "card " << card;
 
-    const SchedulerSettings settings = without_fuzz();
+    SchedulerSettings settings = without_fuzz();
+    settings.w = trace_weights(GetParam());
+    EXPECT_EQ(settings.w == learning::default_weights,
+              std::string(GetParam()) == "fsrs_reference_traces.tsv");
     std::map<int, Card> cards;
     double worst_stability = 0.0;
     double worst_difficulty = 0.0;
@@ -147,17 +150,18 @@ TEST(FsrsReference, EveryTraceReviewAgrees) {
         EXPECT_EQ(card.interval_days, t.scheduled_days);
         EXPECT_EQ(card.due_ms, t.due_ms);
     }
-    std::cout << "FSRS reference agreement over " << trace.size() << " reviews of " << cards.size()
-              << " cards: stability within " << worst_stability << " relative, difficulty within "
-              << worst_difficulty << ", retrievability within " << worst_retrievability << "; "
-              << intervals << " intervals and due times identical (" << past_maximum
+    std::cout << GetParam() << ": FSRS reference agreement over " << trace.size() << " reviews of "
+              << cards.size() << " cards: stability within " << worst_stability
+              << " relative, difficulty within " << worst_difficulty << ", retrievability within "
+              << worst_retrievability << "; " << intervals << " intervals and due times identical ("
+              << past_maximum
               << " a day or two past the maximum, as the reference keeps Hard < Good < Easy)\n";
 }
 
 // The ranges a fuzzed interval is drawn from, against the reference's for the same interval,
 // days elapsed and maximum.
-TEST(FsrsReference, FuzzRangesAgree) {
-    const auto rows = read_rows("fsrs_reference_fuzz_ranges.tsv");
+TEST(FsrsFuzzReference, FuzzRangesAgree) {
+    const auto rows = test::fixture_rows("fsrs_reference_fuzz_ranges.tsv");
     ASSERT_GE(rows.size(), 100U);
     for (const auto& c : rows) {
         ASSERT_EQ(c.size(), 5U);
@@ -421,7 +425,7 @@ TEST(FsrsFuzz, ReplayGivesTheSameDatesEveryTime) {
 // where reviewing each in full leaves it.
 TEST(FsrsReplay, EndsWhereReviewingEachInFullEnds) {
     std::map<int, std::vector<Review>> traces;
-    for (const TraceStep& t : read_traces()) {
+    for (const TraceStep& t : read_traces("fsrs_reference_traces.tsv")) {
         traces[t.card].push_back(utc_review(t.time_ms, *learning::rating_from_number(t.rating)));
     }
     std::vector<std::vector<Review>> cards{busy_card()};

@@ -79,7 +79,7 @@ TEST_F(GarbageLog, TheNextAnswerCutsTheLongCutLineOffAndLeavesTheGarbageAsItWas)
     write(learning::own_log_path(), log.text);
     const learning::Answer next{1765500000000,          "A", Direction::polish, "Dog",
                                 learning::Rating::good, 900};
-    ASSERT_TRUE(learning::save_answer(next));
+    ASSERT_EQ(learning::save_answer(next), learning::SaveOutcome::saved);
     const std::string after = read(learning::own_log_path());
     ASSERT_EQ(after.size(), log.whole_lines_end + learning::answer_line(next)->size());
     EXPECT_TRUE(after.starts_with(std::string_view(log.text).substr(0, log.whole_lines_end)));

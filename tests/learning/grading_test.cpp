@@ -1,4 +1,5 @@
-// Grading typed answers: what counts as almost right, and which letters are shown as wrong.
+// Comparing typed answers letter by letter: what counts as almost right, and which letters are
+// shown as wrong.
 #include "learning/grading.hpp"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,12 @@ TEST(Grading, AlmostRightAnswers) {
     } cases[] = {
         {"Zolw", "Żółw", true},                     // marks left out
         {"ZOLW", "Żółw", true},                     // and case, which never counts here
-        {"Zółw", "Żółw", true},                     // one mark left out: one edit
+        {"Zółw", "Żółw", true},                     // one mark left out
+        {"kon", "Koń", true},                       // marks, in a short word too
+        {"Kot", "Kto", false},                      // a slip, but in an answer under 4 letters
         {"Piesy", "Pies", true},                    // a letter added
-        {"Pes", "Pies", false},                     // one edit, but under 4 letters
+        {"Pes", "Pies", true},                      // a letter left out
+        {"Ksiazki", "Książka", true},               // marks and a letter
         {"Pise", "Pies", true},                     // neighbours swapped
         {"Psie", "Pies", false},                    // two edits in a short word
         {"Kotek", "Kotki", false},                  // two edits in a short word
@@ -39,6 +43,15 @@ TEST(Grading, AlmostRightAnswers) {
         EXPECT_EQ(learning::almost(cp852_from_utf8(c.typed), cp852_from_utf8(c.accepted)),
                   c.almost);
     }
+}
+
+TEST(Grading, TheKindOfSlip) {
+    EXPECT_TRUE(learning::marks_left_out(cp852_from_utf8("ISC"), cp852_from_utf8("Iść")));
+    EXPECT_FALSE(learning::marks_left_out(cp852_from_utf8("Isc"), cp852_from_utf8("Iść się")));
+    EXPECT_FALSE(learning::marks_left_out(cp852_from_utf8("Piesy"), cp852_from_utf8("Pies")));
+    EXPECT_TRUE(learning::slip_of_letters(cp852_from_utf8("Piesy"), cp852_from_utf8("Pies")));
+    EXPECT_EQ(learning::small_letters(cp852_from_utf8("KOŃ Żółw ĄĆĘŁŃÓŚŹŻ")),
+              cp852_from_utf8("koń żółw ąćęłńóśźż"));
 }
 
 TEST(Grading, EditDistanceCountsASwapOfNeighboursAsOneEdit) {

@@ -146,6 +146,20 @@ TEST_F(LearnTest, DueCardsComeFirstAndTheSessionEndsWhenAllIsDone) {
     EXPECT_NE(end.find("Następna powtórka: 08.12.2025 o 10:00"), std::string::npos) << end;
 }
 
+// The learner's day runs from 4 a.m. to 4 a.m., the calendar's from midnight: a card due
+// after midnight is due "jutro" however the learner's day counts it.
+TEST_F(LearnTest, TheEndSaysTheDayAsTheCalendarDoes) {
+    write("Baza.dat", test::dictionary({{"Pies", "Dog"}}));
+    learning::LearnOrder order;
+    order.directions = {Direction::polish};
+    now = morning - 10 * 60 * minute_ms + (23 * 60 + 55) * minute_ms;  // 23:55
+    // Dog, then its 10-minute step at once, left with ESC.
+    keys(typed("Pies") + ENTER + " " + ESC);
+    learn(order);
+    EXPECT_NE(screen_text().find("Następna powtórka: jutro o 00:05"), std::string::npos)
+        << screen_text();
+}
+
 // New cards first answered today count against today's new cards; those first answered
 // before the day began (4 a.m.) do not.
 TEST_F(LearnTest, NewCardsFirstAnsweredTodayCountAgainstTheDay) {
@@ -191,6 +205,70 @@ TEST_F(LearnTest, AnswersTheQuizCouldNotSaveAreToldOnce) {
     learn();
     EXPECT_EQ(snapshots()[0].rows[10], "                       Z TESTU NIE ZAPISANO 2 ODPOWIEDZI");
     EXPECT_EQ(platform::unsaved_answers(), 0u);
+}
+
+// Another copy of the program changes the dictionary while Cat, the first of three new cards,
+// waits for its answer "Kot"; Dog and Fish are answered right after it.
+class LearnChangedMeanwhileTest : public LearnTest {
+  protected:
+    void answer_while_changed(const std::vector<test::Entry>& meanwhile) {
+        write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}, {"Ryba", "Fish"}}));
+        learning::LearnOrder order;
+        order.directions = {Direction::polish};
+        keys(typed("Kot") + ENTER + " " + typed("Pies") + ENTER + " " + typed("Ryba") + ENTER +
+             " " + ESC);
+        before_key(0, [&] { write("Baza.dat", test::dictionary(meanwhile)); });
+        learn(order);
+        ASSERT_EQ(snapshots()[0].rows[2], "Cat =");
+    }
+
+    // The entry shown is no longer there: nothing is graded or logged, the card leaves the
+    // session, and the cards after it are asked from the entries as they stand now.
+    void expect_dropped() {
+        const auto& shots = snapshots();
+        ASSERT_GT(shots.size(), 10u);
+        EXPECT_EQ(shots[4].rows[3],
+                  "             SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - KARTA POMINIĘTA");
+        EXPECT_EQ(shots[4].colour, platform::Colour::red);
+        EXPECT_EQ(shots[4].text().find("DOBRZE"), std::string::npos);
+        EXPECT_EQ(shots[5].rows[2], "Dog =");
+        EXPECT_NE(shots[10].text().find("DOBRZE"), std::string::npos);
+        EXPECT_EQ(shots[11].rows[2], "Fish =");
+        EXPECT_EQ(test::logged_answers(), (std::vector<std::string>{"A pl Dog 3", "A pl Fish 3"}));
+        EXPECT_NE(screen_text().find("Dobrze: 2   Prawie: 0   Źle: 0"), std::string::npos);
+    }
+};
+
+TEST_F(LearnChangedMeanwhileTest, AnEntryDeletedWhileShownIsNeverGraded) {
+    answer_while_changed({{"Pies", "Dog"}, {"Ryba", "Fish"}});
+    expect_dropped();
+}
+
+TEST_F(LearnChangedMeanwhileTest, AnEntryModifiedWhileShownIsNeverGradedAgainstItsNewMeanings) {
+    answer_while_changed({{"Kotek", "Cat"}, {"Pies", "Dog"}, {"Ryba", "Fish"}});
+    expect_dropped();
+}
+
+// The same bytes elsewhere in the file: the entry shown is still there.
+TEST_F(LearnChangedMeanwhileTest, AnEntryMovedWhileShownIsGradedWhereItIsNow) {
+    answer_while_changed({{"Pies", "Dog"}, {"Ryba", "Fish"}, {"Kot", "Cat"}});
+    EXPECT_NE(snapshots()[4].text().find("DOBRZE"), std::string::npos);
+    EXPECT_EQ(test::logged_answers(),
+              (std::vector<std::string>{"A pl Cat 3", "A pl Dog 3", "A pl Fish 3"}));
+}
+
+// A change that leaves the entry shown as it was, an entry added, is no change to its card:
+// the answer is graded and logged.
+TEST_F(LearnTest, AChangeElsewhereInTheDictionaryLeavesTheCardAlone) {
+    write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}}));
+    learning::LearnOrder order;
+    order.directions = {Direction::polish};
+    keys(typed("Kot") + ENTER + " " + typed("Pies") + ENTER + " " + ESC);
+    before_key(0, [&] {
+        write("Baza.dat", test::dictionary({{"Mysz", "Mouse"}, {"Kot", "Cat"}, {"Pies", "Dog"}}));
+    });
+    learn(order);
+    EXPECT_EQ(test::logged_answers(), (std::vector<std::string>{"A pl Cat 3", "A pl Dog 3"}));
 }
 
 TEST_F(LearnTest, ADictionaryThatIsNotThereIsNoSession) {

@@ -83,6 +83,77 @@ TEST(ReviewLog, ReadingCountsBadLinesAndIgnoresALineCutShort) {
     EXPECT_FALSE(learning::read_log("").counts.cut_short);
 }
 
+// A correction names its answer by the fields of the answer's line, and is a line that a
+// reader knowing only answers counts as one that does not parse.
+TEST(ReviewLog, CorrectionsReadBackAndAreNoAnswers) {
+    using learning::Correction;
+    const Correction overridden{1765000000123, "Zwierzęta",  Direction::polish,
+                                "Żółw",        Rating::good, 1765000004567};
+    const Correction withdrawn{1765000000123, "A",          Direction::english,
+                               "Cat",         std::nullopt, 1765000009999};
+    const struct {
+        Correction correction;
+        const char* line;
+    } cases[] = {
+        {overridden, "override\t1765000000123\tZwierzęta\tpl\tŻółw\t3\t1765000004567\n"},
+        {withdrawn, "undo\t1765000000123\tA\ten\tCat\t1765000009999\n"},
+    };
+    for (const auto& c : cases) {
+        const auto line = learning::correction_line(c.correction);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(*line, c.line);
+        const std::string_view text = std::string_view(*line).substr(0, line->size() - 1);
+        const auto read = learning::parse_correction(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->kept(), c.correction);
+        EXPECT_FALSE(learning::parse_answer(text));
+    }
+    Correction unreadable = withdrawn;
+    unreadable.english = "Cat\tDog";
+    EXPECT_FALSE(learning::correction_line(unreadable));
+    unreadable = overridden;
+    unreadable.rating = static_cast<Rating>(0);
+    EXPECT_FALSE(learning::correction_line(unreadable));
+}
+
+TEST(ReviewLog, CorrectionLinesThatDoNotParse) {
+    const char* lines[] = {
+        "override\t1\tA\ten\tCat\t3",     // no time of its own
+        "override\t1\tA\ten\tCat\t0\t9",  // rating
+        "override\t1\tA\ten\tCat\t9",     // six fields
+        "undo\t1\tA\ten\tCat\t3\t9",      // seven
+        "undo\tx\tA\ten\tCat\t9",         // time
+        "undo\t1\tA\tEN\tCat\t9",         // direction
+        "undo\t1\tA\ten\t\t9",            // no word
+        "redo\t1\tA\ten\tCat\t9",         // not a correction
+        "Override\t1\tA\ten\tCat\t3\t9", "undo\t1\tA\ten\tCat\t-9",
+        "1\tA\ten\tCat\t3\t0",  // an answer
+    };
+    for (const char* line : lines) EXPECT_FALSE(learning::parse_correction(line)) << line;
+    EXPECT_TRUE(learning::parse_correction("undo\t1\tA\ten\tCat\t9\r"));
+}
+
+TEST(ReviewLog, ReadingCountsCorrectionsAndGivesThemToWhoeverTakesThem) {
+    const std::string text = std::string(learning::log_first_line) +
+                             "10\tA\ten\tCat\t1\t800\n"
+                             "override\t10\tA\ten\tCat\t3\t12\n"
+                             "garbage\n"
+                             "undo\t10\tA\ten\tCat\t15\n";
+    const auto read = learning::read_log(text);
+    EXPECT_EQ(read.reviews.size(), 1u);
+    EXPECT_EQ(read.counts.corrections, 2u);
+    EXPECT_EQ(read.counts.bad_lines, 1u);
+    ASSERT_EQ(read.corrections.size(), 2u);
+    EXPECT_EQ(read.corrections[0].rating, Rating::good);
+    EXPECT_EQ(read.corrections[1].rating, std::nullopt);
+    // A reader of answers alone passes the corrections over, and does not count them as bad.
+    std::uint64_t answers = 0;
+    const auto counts = learning::read_log(text, [&](const learning::AnswerView&) { ++answers; });
+    EXPECT_EQ(answers, 1u);
+    EXPECT_EQ(counts.bad_lines, 1u);
+    EXPECT_EQ(counts.corrections, 2u);
+}
+
 // A log is read a block at a time: wherever the blocks end, the reviews and the counts are
 // those of the whole text.
 TEST(ReviewLog, ALogReadInPiecesReadsAsAWhole) {
@@ -115,7 +186,8 @@ TEST(ReviewLog, ALogReadInPiecesReadsAsAWhole) {
 }
 
 // A line longer than any review can be is never held whole: it is a bad line, or a comment
-// when it begins with '#', or cut short at the end of the log.
+// when it begins with '#', or cut short at the end of the log; alike whether it comes in one
+// piece or across pieces.
 TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
     const std::string huge(learning::longest_log_line + 1, 'x');
     const std::string good = "10\tA\ten\tCat\t3\t0\n";
@@ -131,16 +203,18 @@ TEST(ReviewLog, ALineLongerThanAnyReviewIsBad) {
         {good + good + huge, 0, true},
     };
     for (const Case& c : cases) {
-        learning::LogReader reader;
-        std::uint64_t reviews = 0;
-        for (std::size_t at = 0; at < c.text.size(); at += 4096) {
-            reader.feed(std::string_view(c.text).substr(at, 4096),
-                        [&](const learning::AnswerView&) { ++reviews; });
+        for (const std::size_t piece : {std::size_t{4096}, c.text.size()}) {
+            learning::LogReader reader;
+            std::uint64_t reviews = 0;
+            for (std::size_t at = 0; at < c.text.size(); at += piece) {
+                reader.feed(std::string_view(c.text).substr(at, piece),
+                            [&](const learning::AnswerView&) { ++reviews; });
+            }
+            const learning::LogCounts counts = reader.finish();
+            EXPECT_EQ(reviews, 2u) << "pieces of " << piece;
+            EXPECT_EQ(counts.bad_lines, c.bad_lines) << "pieces of " << piece;
+            EXPECT_EQ(counts.cut_short, c.cut_short) << "pieces of " << piece;
         }
-        const learning::LogCounts counts = reader.finish();
-        EXPECT_EQ(reviews, 2u);
-        EXPECT_EQ(counts.bad_lines, c.bad_lines);
-        EXPECT_EQ(counts.cut_short, c.cut_short);
     }
 }
 

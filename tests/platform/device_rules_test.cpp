@@ -47,32 +47,6 @@ TEST(DeviceRules, AFileHoldsAnIdOnlyWhenItHoldsExactlyOne) {
     }
 }
 
-TEST(DeviceRules, TheFallbackIsMadeOfTheHostAndUserNames) {
-    const struct {
-        std::string host;
-        std::string user;
-        std::string id;
-    } cases[] = {
-        {"MyLaptop", "Ola", "mylaptop-ola"},
-        {"laptop.home.lan", "jan.kowalski", "laptop-home-lan-jan-kowalski"},
-        {"DESKTOP-7Q2X", "Jan Kowalski", "desktop-7q2x-jan-kowalski"},
-        // One '-' for each character, however many bytes of UTF-8 it takes.
-        {"żółw", "Łucja", "---w--ucja"},
-        {"pc", "\xff\xfe", "pc---"},
-        {"", "ola", "ola"},
-        {"laptop", "", "laptop"},
-        {std::string(40, 'h'), std::string(40, 'u'),
-         std::string(40, 'h') + "-" + std::string(23, 'u')},
-        // Nothing to make an id of, or only a name Windows keeps for a device.
-        {"", "", "device"},
-        {"CON", "", "device"},
-        {"nul", "", "device"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(platform::fallback_device_id(c.host, c.user), c.id) << c.host << " " << c.user;
-    }
-}
-
 TEST(DeviceRules, AnUnsavedFileHoldsOneDecimalNumber) {
     const struct {
         std::string content;

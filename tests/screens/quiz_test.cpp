@@ -462,4 +462,20 @@ TEST_F(QuizTest, AVerdictThatCannotBeLoggedChangesNoScreenAndIsCounted) {
     EXPECT_EQ(read("Nauka"), "not a folder");
 }
 
+// A disk so full that neither the log nor the count of unsaved answers takes a byte: the
+// session's last screen says how many answers are lost, whichever way it ends.
+TEST_F(QuizTest, AnswersThatCannotBeCountedEitherAreToldWhenTheSessionEnds) {
+    write("Baza.dat", dictionary({{"Kot", "Cat"}}));
+    write("Nauka", "not a folder");
+    platform::clear_unsaved_answers();
+    platform::set_write_fault_hook(
+        [](platform::WriteStep, std::string_view path) { return !path.ends_with("unsaved"); });
+    quiz(true, typed("Kot") + ENTER + " " + typed("Pies") + ENTER + ESC + " ");
+    platform::set_write_fault_hook(nullptr);
+    EXPECT_EQ(session().back().rows[10],
+              std::string(22, ' ') + " Z TESTU NIE ZAPISANO 2 ODPOWIEDZI");
+    EXPECT_EQ(session().back().colour, Colour::red);
+    EXPECT_EQ(platform::unsaved_answers(), 0u);
+}
+
 }  // namespace

@@ -36,6 +36,11 @@ std::string described(const CompanionOrder& order) {
         return "stats" + (stats->dictionary ? " " + *stats->dictionary : "") + " days " +
                std::to_string(stats->days) + (stats->tsv ? " tsv" : "");
     }
+    if (const auto* say = std::get_if<SayOrder>(&order)) {
+        const char* const voices[] = {"en-gb", "en-us", "pl"};
+        return "say " + say->text + " " + voices[static_cast<int>(say->voice)] +
+               (say->wav ? " wav " + *say->wav : "");
+    }
     if (const auto* cards = std::get_if<learning::CardsOrder>(&order)) {
         return "cards" + (cards->dictionary ? " " + *cards->dictionary : "");
     }
@@ -75,6 +80,11 @@ TEST(CompanionCommands, TakeTheirOptionsAnywhereAmongTheirWords) {
         {"stats", {}, "stats days 30"},
         {"stats", {"B", "--days=7", "--format", "tsv"}, "stats B days 7 tsv"},
         {"cards", {"Moje słowa"}, "cards Moje słowa"},
+        // British English unless said otherwise; the words are one text.
+        {"say", {"through"}, "say through en-gb"},
+        {"say", {"--lang", "en-us", "tough", "love"}, "say tough love en-us"},
+        {"say", {"żółw", "--lang=pl", "--wav", "x.wav"}, "say żółw pl wav x.wav"},
+        {"say", {"--lang=en", "--", "--help"}, "say --help en-gb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));
@@ -131,6 +141,14 @@ TEST(CompanionCommands, MistakesAreExplainedAsTheOptionsOnesAre) {
         {"cards", {"--new=3"}, "cards nie zna opcji --new"},
         {"cards", {"A", "B"}, "cards wypisuje jeden słownik albo wszystkie"},
         {"export", {"A", "--direction=en"}, "export nie zna opcji --direction"},
+        {"say", {}, "say potrzebuje tekstu do powiedzenia"},
+        {"say", {"--lang=pl"}, "say potrzebuje tekstu do powiedzenia"},
+        {"say", {"hej", "--lang", "de"}, "--lang to en, en-gb, en-us albo pl, nie de"},
+        {"say", {"hej", "--wav="}, "opcja „--wav” wymaga nazwy pliku"},
+        {"say", {"hej", "--wav"}, "opcja „--wav” wymaga nazwy pliku"},
+        {"say", {"hej", "--format=csv"}, "say nie zna opcji --format"},
+        {"learn", {"--lang=pl"}, "learn nie zna opcji --lang"},
+        {"check", {"--wav=x.wav"}, "check nie ma opcji"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + testing::PrintToString(c.arguments));

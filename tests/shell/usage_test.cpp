@@ -8,9 +8,10 @@ namespace {
 
 TEST(Usage, HelpSaysWhatTheProgramDoesWhereItsFilesAreAndItsOptions) {
     const std::string help = usage_text();
-    for (const char* part : {"Użycie: trelvik", "nauki słówek angielskich", "Settings.stg", "Moje/",
-                             "BAK/", "-C, --dir KATALOG", "--help", "--version", "export SŁOWNIK",
-                             "import PLIK SŁOWNIK", "check [SŁOWNIK]", "Kod wyjścia"}) {
+    for (const char* part :
+         {"Użycie: trelvik", "nauki słówek angielskich", "Settings.stg", "Moje/", "BAK/",
+          "-C, --dir KATALOG", "--help", "--version", "export SŁOWNIK", "import PLIK SŁOWNIK",
+          "check [SŁOWNIK]", "say TEKST", "Kod wyjścia"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     const std::string version = version_text();

@@ -140,6 +140,21 @@ TEST_F(DictionaryWritesTest, WhileAnotherCopyHoldsTheLockNothingIsWritten) {
     EXPECT_EQ(read("Baza.dat"), header + kot + pies + krowa);
 }
 
+// Another copy reading the dictionary holds it open. Where the system replaces a file held
+// open (POSIX systems; Windows 10 by POSIX renames), the change is made; where it does not,
+// the dictionary is busy, as under another copy's lock: never a failure that would send the
+// user to the backups.
+TEST_F(DictionaryWritesTest, AnotherCopyReadingTheDictionaryNeverMakesAChangeFail) {
+    const WalkedEntry chosen = walk_and_choose_ryba();
+    auto reader = platform::File::open("Baza.dat", platform::File::Mode::read);
+    ASSERT_TRUE(reader);
+    const EntryChange outcome = change_entry("Baza.dat", chosen, krowa);
+    ASSERT_TRUE(outcome == EntryChange::made || (test::windows && outcome == EntryChange::busy))
+        << static_cast<int>(outcome);
+    EXPECT_EQ(read("Baza.dat"),
+              outcome == EntryChange::made ? header + kot + pies + krowa : walked_file);
+}
+
 // The copy an append makes is shown while the lock is let go: another copy may write then,
 // and the entry is appended behind what it wrote.
 TEST_F(DictionaryWritesTest, AnAppendLetsTheLockGoWhileItsBackupIsShown) {

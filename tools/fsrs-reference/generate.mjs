@@ -1,10 +1,13 @@
 // Writes the reference traces that tests/learning/fsrs_test.cpp replays: what the published
 // FSRS-6 scheduler (the ts-fsrs package, version pinned in package.json) does with its default
-// settings and fuzz off, review by review, for a set of cards rated and timed in many ways.
+// settings and fuzz off, review by review, for a set of cards rated and timed in many ways;
+// and the same with fitted weights.
 //
 //   cd tools/fsrs-reference && npm ci && node generate.mjs
 //
-// writes ../../tests/learning/fsrs_reference_traces.tsv and fsrs_reference_fuzz_ranges.tsv.
+// writes ../../tests/learning/fsrs_reference_traces.tsv and fsrs_reference_fuzz_ranges.tsv, and
+// fsrs_reference_traces_fitted.tsv: the same cards with the weights the reference optimiser
+// fitted to one of the learners of fit.mjs (run that first).
 // Everything is drawn from a fixed seed, so a second run writes the same bytes.
 //
 // Every review falls between 04:00 and 24:00 UTC, so that a learner's day beginning at 4 a.m.
@@ -13,6 +16,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { make_random } from './random.mjs';
 import {
     createEmptyCard,
     fsrs,
@@ -32,28 +36,8 @@ const HOUR = 60 * MINUTE;
 const DAY = 24 * HOUR;
 const CARDS = 32;
 const REVIEWS = 30;
-
-// A small linear congruential generator: the traces must not change between runs.
-function make_random(seed) {
-    let x = seed >>> 0;
-    const next = () => {
-        x = (Math.imul(x, 1664525) + 1013904223) >>> 0;
-        return x / 4294967296;
-    };
-    return {
-        next,
-        below: (n) => Math.floor(next() * n),
-        pick: (weights) => {
-            const total = weights.reduce((a, b) => a + b, 0);
-            let r = next() * total;
-            for (let i = 0; i < weights.length; ++i) {
-                r -= weights[i];
-                if (r < 0) return i;
-            }
-            return weights.length - 1;
-        },
-    };
-}
+// The learner of fsrs_fit_reference.tsv whose fitted weights the second traces use.
+const FITTED_LEARNER = 'slow';
 
 // A review time moved out of 00:00-04:00 UTC to later that morning, never earlier.
 function within_day(time, random) {
@@ -128,59 +112,76 @@ function next_time(plan, card, prev, random) {
     return time;
 }
 
-const f = fsrs(generatorParameters({ enable_fuzz: false }));
-const params = f.parameters;
 const state_name = (s) => ['new', 'learning', 'review', 'relearning'][s];
 const number = (x) => String(x);
 
-const lines = [];
-lines.push(`# FSRS-6 reference traces from ts-fsrs ${version}: default parameters, fuzz off.`);
-lines.push(
-    `# request_retention ${params.request_retention}, maximum_interval ${params.maximum_interval},` +
-        ` learning_steps ${params.learning_steps.join(' ')},` +
-        ` relearning_steps ${params.relearning_steps.join(' ')}, w ${params.w.join(' ')}`,
-);
-lines.push('# Inputs: card, review (0-based), time_ms, rating (1 Again .. 4 Easy).');
-lines.push('# Before the review: retrievability at time_ms (the reference\'s, unrounded).');
-lines.push(
-    '# After it: state, step, stability, difficulty, due_ms, scheduled_days, elapsed_days,' +
-        ' reps, lapses, last_review_ms.',
-);
-lines.push(
-    [
-        'card', 'review', 'time_ms', 'rating', 'retrievability', 'state', 'step', 'stability',
-        'difficulty', 'due_ms', 'scheduled_days', 'elapsed_days', 'reps', 'lapses',
-        'last_review_ms',
-    ].join('\t'),
+// The traces of the scheduler with weights w (the defaults when none), written to `file`.
+function write_traces(file, what, w) {
+    const f = fsrs(generatorParameters({ enable_fuzz: false, w }));
+    const params = f.parameters;
+    const lines = [];
+    lines.push(`# FSRS-6 reference traces from ts-fsrs ${version}: ${what}, fuzz off.`);
+    lines.push(
+        `# request_retention ${params.request_retention}, maximum_interval ${params.maximum_interval},` +
+            ` learning_steps ${params.learning_steps.join(' ')},` +
+            ` relearning_steps ${params.relearning_steps.join(' ')}, w ${params.w.join(' ')}`,
+    );
+    lines.push('# Inputs: card, review (0-based), time_ms, rating (1 Again .. 4 Easy).');
+    lines.push('# Before the review: retrievability at time_ms (the reference\'s, unrounded).');
+    lines.push(
+        '# After it: state, step, stability, difficulty, due_ms, scheduled_days, elapsed_days,' +
+            ' reps, lapses, last_review_ms.',
+    );
+    lines.push(
+        [
+            'card', 'review', 'time_ms', 'rating', 'retrievability', 'state', 'step', 'stability',
+            'difficulty', 'due_ms', 'scheduled_days', 'elapsed_days', 'reps', 'lapses',
+            'last_review_ms',
+        ].join('\t'),
+    );
+
+    for (let id = 0; id < CARDS; ++id) {
+        const random = make_random(0x7e1f1c + id * 7919);
+        const ratings = rating_plans[id % rating_plans.length];
+        const timing = timing_plans[id % timing_plans.length];
+        // Cards start on different days of 2024-2025, between 04:00 and 23:00 UTC.
+        let time = Date.UTC(2024, 0, 1) + random.below(600) * DAY + (4 + random.below(19)) * HOUR +
+            random.below(3600) * 1000;
+        let card = createEmptyCard(new Date(time));
+        for (let n = 0; n < REVIEWS; ++n) {
+            if (n > 0) time = next_time(timing, card, time, random);
+            const rating = ratings.cycle
+                ? ratings.cycle[n % ratings.cycle.length]
+                : RATINGS[random.pick(ratings.weights)];
+            const now = new Date(time);
+            const retrievability = f.get_retrievability(card, now, false);
+            card = f.next(card, now, rating).card;
+            lines.push(
+                [
+                    id, n, time, rating, number(retrievability), state_name(card.state),
+                    card.learning_steps, number(card.stability), number(card.difficulty),
+                    card.due.getTime(), card.scheduled_days, card.elapsed_days, card.reps,
+                    card.lapses, card.last_review.getTime(),
+                ].join('\t'),
+            );
+        }
+    }
+    writeFileSync(join(out_dir, file), lines.join('\n') + '\n');
+}
+
+write_traces('fsrs_reference_traces.tsv', 'default parameters');
+// The same cards with the weights the reference optimiser fitted to a learner (fit.mjs), to
+// show a fitted learner's intervals are FSRS-6's too.
+const fitted = readFileSync(join(out_dir, 'fsrs_fit_reference.tsv'), 'utf8')
+    .split('\n')
+    .map((line) => line.split('\t'))
+    .find((cells) => cells[0] === FITTED_LEARNER);
+write_traces(
+    'fsrs_reference_traces_fitted.tsv',
+    `the weights the reference optimiser fitted to the learner "${FITTED_LEARNER}"`,
+    fitted[10].split(',').map(Number),
 );
 
-for (let id = 0; id < CARDS; ++id) {
-    const random = make_random(0x7e1f1c + id * 7919);
-    const ratings = rating_plans[id % rating_plans.length];
-    const timing = timing_plans[id % timing_plans.length];
-    // Cards start on different days of 2024-2025, between 04:00 and 23:00 UTC.
-    let time = Date.UTC(2024, 0, 1) + random.below(600) * DAY + (4 + random.below(19)) * HOUR +
-        random.below(3600) * 1000;
-    let card = createEmptyCard(new Date(time));
-    for (let n = 0; n < REVIEWS; ++n) {
-        if (n > 0) time = next_time(timing, card, time, random);
-        const rating = ratings.cycle
-            ? ratings.cycle[n % ratings.cycle.length]
-            : RATINGS[random.pick(ratings.weights)];
-        const now = new Date(time);
-        const retrievability = f.get_retrievability(card, now, false);
-        card = f.next(card, now, rating).card;
-        lines.push(
-            [
-                id, n, time, rating, number(retrievability), state_name(card.state),
-                card.learning_steps, number(card.stability), number(card.difficulty),
-                card.due.getTime(), card.scheduled_days, card.elapsed_days, card.reps,
-                card.lapses, card.last_review.getTime(),
-            ].join('\t'),
-        );
-    }
-}
-writeFileSync(join(out_dir, 'fsrs_reference_traces.tsv'), lines.join('\n') + '\n');
 
 // The fuzz ranges: the bounds a fuzzed interval is drawn from, by interval, days elapsed and
 // the maximum interval, over the edges of the reference's three bands (2.5, 7, 20 days). The

@@ -241,6 +241,11 @@ bool make_folder(std::string_view path) {
     return ::mkdir(native_path(path).c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+bool is_link(std::string_view path) {
+    struct stat info {};
+    return lstat(native_path(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::vector<std::string> regular_files_in(std::string_view folder) {
     std::vector<std::string> names;
     const std::string native = native_path(folder);

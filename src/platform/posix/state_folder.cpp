@@ -3,13 +3,11 @@
 #include "platform/state_folder.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/posix/open_files.hpp"
 
@@ -100,23 +98,17 @@ bool remove_state_file(const NativePath& folder, std::string_view name) {
     return ::unlink(target.c_str()) == 0 && sync_folder_of(target);
 }
 
-std::string host_name() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return std::string();
-    return name;
+bool state_folder_taken(const NativePath& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string on_the_way = folder.substr(0, slash);
+        struct stat info {};
+        if (stat(on_the_way.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return true;
+        if (slash == std::string::npos) return false;
+    }
 }
 
-std::string user_name() {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_name != nullptr) {
-        return found->pw_name;
-    }
-    const char* from_environment = std::getenv("USER");
-    return from_environment != nullptr ? from_environment : std::string();
+std::string shown_path(const NativePath& path) {
+    return path;
 }
 
 }  // namespace platform

@@ -65,9 +65,10 @@ FileError last_error() {
         case ERROR_ALREADY_EXISTS:
             return FileError::exists;
         case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return FileError::denied;
+        case ERROR_SHARING_VIOLATION:
+            return FileError::in_use;
         default:
             return FileError::failed;
     }
@@ -231,6 +232,12 @@ bool is_special_file(std::string_view path) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+}
+
+bool is_link(std::string_view path) {
+    const DWORD attributes = GetFileAttributesW(api_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool remove_file(std::string_view path, FileError& error) {

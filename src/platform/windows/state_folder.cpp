@@ -120,18 +120,19 @@ bool remove_state_file(const NativePath& folder, std::string_view name) {
     return DeleteFileW(file_in(folder, name).c_str()) != 0;
 }
 
-std::string host_name() {
-    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
-    if (!GetComputerNameW(name, &length)) return std::string();
-    return utf8_from_wide(std::wstring_view(name, length));
+bool state_folder_taken(const NativePath& folder) {
+    for (std::size_t at = folder.find_first_of(L"\\/", 3);;
+         at = folder.find_first_of(L"\\/", at + 1)) {
+        const DWORD attributes = GetFileAttributesW(folder.substr(0, at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return true;
+        }
+        if (at == std::wstring::npos) return false;
+    }
 }
 
-std::string user_name() {
-    wchar_t name[257] = {};  // the longest user name and its terminating zero
-    DWORD length = 257;
-    if (!GetUserNameW(name, &length) || length == 0) return std::string();
-    return utf8_from_wide(std::wstring_view(name, length - 1));  // the zero counted
+std::string shown_path(const NativePath& path) {
+    return utf8_from_wide(path);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/device.hpp"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::WriteStep;
+using test::expect_run_own_id;
 using test::is_made_id;
 using test::next_run_id;
 
@@ -42,14 +42,6 @@ class DeviceTest : public test::ScreenTest {
     fs::path folder() const { return state_ / "trelvik"; }
     fs::path device_file() const { return folder() / "device"; }
     fs::path unsaved_file() const { return folder() / "unsaved"; }
-
-    // The id made of this machine's host and user names.
-    static std::string fallback() {
-        char host[256] = {};
-        gethostname(host, sizeof host - 1);
-        const passwd* user = getpwuid(geteuid());
-        return platform::fallback_device_id(host, user != nullptr ? user->pw_name : "");
-    }
 
     static std::vector<std::string> names_in(const fs::path& path) {
         std::vector<std::string> names;
@@ -75,6 +67,8 @@ class DeviceTest : public test::ScreenTest {
 TEST_F(DeviceTest, AFirstCallMakesAnIdThatEveryLaterRunKeeps) {
     const std::string id = platform::device_id();
     EXPECT_TRUE(is_made_id(id)) << id;
+    EXPECT_EQ(platform::this_device().source, platform::DeviceIdSource::kept);
+    EXPECT_EQ(platform::this_device().file, device_file().string());
     EXPECT_EQ(read(device_file()), id + "\n");
     EXPECT_EQ(names_in(folder()), std::vector<std::string>{"device"});
     EXPECT_EQ(mode_of(state_), 0700u);
@@ -132,7 +126,7 @@ TEST_F(DeviceTest, AFileThatHoldsNoIdIsReplacedByANewOne) {
     }
 }
 
-TEST_F(DeviceTest, ALinkOrAnythingButAFileAtItsNameGivesTheFallbackAndIsLeftAlone) {
+TEST_F(DeviceTest, ALinkOrAnythingButAFileAtItsNameGivesAnIdOfTheRunAndIsLeftAlone) {
     const fs::path outside = directory() / "outside";
     const struct {
         const char* what;
@@ -161,7 +155,7 @@ TEST_F(DeviceTest, ALinkOrAnythingButAFileAtItsNameGivesTheFallbackAndIsLeftAlon
         const bool had_outside = fs::exists(outside);
         const std::string outside_bytes = had_outside ? read(outside) : "";
 
-        EXPECT_EQ(next_run_id(), fallback()) << c.what;
+        expect_run_own_id(platform::DeviceIdSource::not_a_file, c.what);
         EXPECT_EQ(fs::symlink_status(device_file()).type(), type) << c.what;
         EXPECT_EQ(fs::exists(outside), had_outside) << c.what;
         if (had_outside) {
@@ -171,23 +165,30 @@ TEST_F(DeviceTest, ALinkOrAnythingButAFileAtItsNameGivesTheFallbackAndIsLeftAlon
     }
 }
 
-TEST_F(DeviceTest, WhereNoStateFolderCanBeMadeOrWrittenTheIdComesFromTheHostAndUser) {
+TEST_F(DeviceTest, WhereNoStateFolderCanBeMadeOrWrittenTheRunHasAnIdOfItsOwn) {
     write(directory() / "a-file", "");
+    using Source = platform::DeviceIdSource;
     const struct {
         const char* what;
         std::optional<std::string> xdg;
         std::optional<std::string> home;
         std::function<bool(WriteStep, std::string_view)> hook;
+        Source source;
     } cases[] = {
         {"XDG_STATE_HOME under a file", (directory() / "a-file/state").string(), home_.string(),
-         nullptr},
-        {"HOME under a file", std::nullopt, (directory() / "a-file/home").string(), nullptr},
-        {"neither XDG_STATE_HOME nor HOME", std::nullopt, std::nullopt, nullptr},
-        {"a relative HOME", std::nullopt, "home", nullptr},
+         nullptr, Source::not_a_file},
+        {"XDG_STATE_HOME a file", (directory() / "a-file").string(), home_.string(), nullptr,
+         Source::not_a_file},
+        {"HOME under a file", std::nullopt, (directory() / "a-file/home").string(), nullptr,
+         Source::not_a_file},
+        {"neither XDG_STATE_HOME nor HOME", std::nullopt, std::nullopt, nullptr,
+         Source::no_state_folder},
+        {"a relative HOME", std::nullopt, "home", nullptr, Source::no_state_folder},
         {"a full disk", state_.string(), home_.string(),
          [](WriteStep step, std::string_view path) {
              return !(step == WriteStep::write_temporary && path.ends_with("/device"));
-         }},
+         },
+         Source::not_written},
     };
     for (const auto& c : cases) {
         fs::remove_all(state_);
@@ -195,20 +196,19 @@ TEST_F(DeviceTest, WhereNoStateFolderCanBeMadeOrWrittenTheIdComesFromTheHostAndU
         xdg_variable_->set(c.xdg);
         home_variable_->set(c.home);
         platform::set_write_fault_hook(c.hook);
-        EXPECT_EQ(next_run_id(), fallback()) << c.what;
+        expect_run_own_id(c.source, c.what);
         platform::set_write_fault_hook(nullptr);
-        EXPECT_EQ(platform::device_id(), fallback()) << c.what;  // kept for the run
         EXPECT_FALSE(fs::exists(device_file())) << c.what;
         EXPECT_FALSE(fs::exists(home_ / ".local/state/trelvik/device")) << c.what;
         EXPECT_FALSE(fs::exists("home")) << c.what;
     }
 }
 
-TEST_F(DeviceTest, AReadOnlyStateFolderGivesTheFallback) {
+TEST_F(DeviceTest, AReadOnlyStateFolderGivesAnIdOfTheRun) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes to a read-only folder";
     fs::create_directories(folder());
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(next_run_id(), fallback());
+    expect_run_own_id(platform::DeviceIdSource::not_written, "a read-only folder");
     fs::permissions(folder(), fs::perms::owner_all);
     EXPECT_TRUE(names_in(folder()).empty());
 }
@@ -276,6 +276,16 @@ TEST_F(DeviceTest, AnAnswerThatCannotBeCountedIsSaidSo) {
     platform::set_write_fault_hook(nullptr);
     EXPECT_EQ(read(unsaved_file()), "2\n");
     EXPECT_EQ(names_in(folder()), std::vector<std::string>{"unsaved"});
+
+    // A folder sync that fails once the new count has its name: the answer is counted, so
+    // that nobody tells it a second time.
+    platform::set_write_fault_hook([](WriteStep step, std::string_view path) {
+        return !(step == WriteStep::sync_folder && path.ends_with("/unsaved"));
+    });
+    EXPECT_TRUE(platform::count_unsaved_answer());
+    platform::set_write_fault_hook(nullptr);
+    EXPECT_EQ(read(unsaved_file()), "3\n");
+    write(unsaved_file(), "2\n");
 
     // A link is never followed: the count it leads to is neither read nor written.
     fs::remove(unsaved_file());

@@ -8,13 +8,13 @@
 #include "support/device_ids.hpp"
 #include "support/screen_test.hpp"
 // After the test keys: it defines DELETE.
-#include "platform/windows/wide_text.hpp"
 #include "platform/windows/windows_api.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::WriteStep;
+using test::expect_run_own_id;
 using test::is_made_id;
 using test::next_run_id;
 
@@ -56,17 +56,6 @@ class WindowsDeviceTest : public test::ScreenTest {
     std::string device_file() const { return (folder() / "device").string(); }
     std::string unsaved_file() const { return (folder() / "unsaved").string(); }
 
-    static std::string fallback() {
-        wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD host_length = MAX_COMPUTERNAME_LENGTH + 1;
-        GetComputerNameW(host, &host_length);
-        wchar_t user[257] = {};
-        DWORD user_length = 257;
-        GetUserNameW(user, &user_length);
-        return platform::fallback_device_id(platform::utf8_from_wide(host),
-                                            platform::utf8_from_wide(user));
-    }
-
     static std::vector<std::string> names_in(const fs::path& path) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(path)) {
@@ -107,9 +96,10 @@ TEST_F(WindowsDeviceTest, AFileThatHoldsNoIdIsReplacedAndAnIdIsKept) {
     EXPECT_EQ(read(device_file()), "my-laptop\r\n");
 }
 
-TEST_F(WindowsDeviceTest, AFolderOrALinkAtItsNameGivesTheFallback) {
+TEST_F(WindowsDeviceTest, AFolderOrALinkAtItsNameGivesAnIdOfTheRun) {
+    using Source = platform::DeviceIdSource;
     fs::create_directories(fs::path(device_file()));
-    EXPECT_EQ(next_run_id(), fallback());
+    expect_run_own_id(Source::not_a_file, "a folder");
     EXPECT_TRUE(fs::is_directory(device_file()));
     fs::remove(device_file());
 
@@ -121,30 +111,33 @@ TEST_F(WindowsDeviceTest, AFolderOrALinkAtItsNameGivesTheFallback) {
         GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
         GTEST_SKIP() << "this system makes no symbolic links here";
     }
-    EXPECT_EQ(next_run_id(), fallback());
+    expect_run_own_id(Source::not_a_file, "a link");
     EXPECT_EQ(read("outside"), "outside-id\n");
 }
 
-TEST_F(WindowsDeviceTest, WhereNoStateFolderCanBeMadeOrWrittenTheIdComesFromTheHostAndUser) {
+TEST_F(WindowsDeviceTest, WhereNoStateFolderCanBeMadeOrWrittenTheRunHasAnIdOfItsOwn) {
+    using Source = platform::DeviceIdSource;
     write("a-file", "");
     const struct {
         const char* what;
         std::optional<std::wstring> local;
+        Source source;
     } cases[] = {
-        {"no LOCALAPPDATA", std::nullopt},
-        {"a relative LOCALAPPDATA", L"local"},
-        {"LOCALAPPDATA under a file", fs::absolute("a-file").wstring() + L"\\local"},
+        {"no LOCALAPPDATA", std::nullopt, Source::no_state_folder},
+        {"a relative LOCALAPPDATA", L"local", Source::no_state_folder},
+        {"LOCALAPPDATA under a file", fs::absolute("a-file").wstring() + L"\\local",
+         Source::not_a_file},
     };
     for (const auto& c : cases) {
         variable_->set(c.local);
-        EXPECT_EQ(next_run_id(), fallback()) << c.what;
+        expect_run_own_id(c.source, c.what);
         EXPECT_FALSE(fs::exists("local")) << c.what;
     }
     variable_->set(local_.wstring());
     platform::set_write_fault_hook([](WriteStep step, std::string_view path) {
         return !(step == WriteStep::rename && path.ends_with("\\device"));
     });
-    EXPECT_EQ(next_run_id(), fallback());
+    expect_run_own_id(Source::not_written, "a failed rename");
     EXPECT_TRUE(names_in(folder()).empty());
 }
 

@@ -68,8 +68,13 @@ TEST_F(WindowsFilesTest, AFileOpenElsewhereIsReplacedOrLeftWhole) {
     {
         auto reader = platform::File::open("Baza.dat", platform::File::Mode::read);
         ASSERT_TRUE(reader);
-        const bool replaced = platform::replace_file("Baza.dat", "new");
+        platform::FileError error = platform::FileError::none;
+        const bool replaced = platform::replace_file("Baza.dat", "new", error);
         EXPECT_EQ(read("Baza.dat"), replaced ? "new" : "old content");
+        // A replace refused because of the reader says so, and no worse.
+        if (!replaced) {
+            EXPECT_EQ(error, platform::FileError::in_use);
+        }
         EXPECT_EQ(names_in("."), std::vector<std::wstring>{L"Baza.dat"});
         char start[3] = {};
         EXPECT_EQ(reader->read(start, 3), 3u);  // the reader keeps the file it opened
