@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "console/answers.hpp"
+#include "console/letters.hpp"
 #include "console/meanings.hpp"
 #include "learning/grading.hpp"
 #include "platform/cp852.hpp"
@@ -153,7 +155,7 @@ class Judging {
         }
         const std::string english = small_letters(card_.english);
         for (const auto& [reading, at] : readings) {
-            if (same_text_ignoring_case(reading, english)) {
+            if (accepts_english(reading, english)) {
                 return verdict(Verdict::right, card_.english, typed_);
             }
         }
@@ -185,7 +187,7 @@ class Judging {
     Judgement judge_polish() const {
         const bool accepted =
             std::any_of(card_.lists.begin(), card_.lists.end(), [&](const std::string& list) {
-                return Szukaj(small_letters(list).c_str(), folded_.c_str(), false);
+                return accepts_meaning(small_letters(list), folded_, false);
             });
         if (accepted) {
             const auto meant = std::find_if(meanings_.begin(), meanings_.end(),

@@ -4,16 +4,16 @@
 
 namespace learning {
 
-std::vector<Wpis> CardEntries::read(std::vector<StudyCard>& cards, std::size_t card) {
+std::vector<DictionaryEntry> CardEntries::read(std::vector<StudyCard>& cards, std::size_t card) {
     auto file = platform::File::open(path_, platform::File::Mode::read);
     if (!file) return {};
     const platform::FileStamp stamp = file->stamp();
     if (stamp != stamp_) find_again(*file, cards, stamp);
     const std::string word = card_word(cards[card].english);
-    std::vector<Wpis> entries;
+    std::vector<DictionaryEntry> entries;
     for (const std::uint64_t start : cards[card].entries) {
         file->seek(start);
-        Wpis entry;
+        DictionaryEntry entry;
         if (read_entry(*file, entry) == EntryRead::entry && card_word(entry.english) == word) {
             entries.push_back(std::move(entry));
         }
@@ -42,7 +42,7 @@ void CardEntries::find_again(platform::File& file, std::vector<StudyCard>& cards
     stamp_ = stamp;
 }
 
-bool CardEntries::still_there(const std::vector<Wpis>& shown) {
+bool CardEntries::still_there(const std::vector<DictionaryEntry>& shown) {
     auto file = platform::File::open(path_, platform::File::Mode::read);
     if (!file) return false;
     if (file->stamp() == stamp_) return true;  // the file the entries were read from

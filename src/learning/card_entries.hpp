@@ -30,11 +30,11 @@ class CardEntries {
     // The entries of `cards[card]` as the dictionary holds them now, in file order: nothing
     // when the dictionary no longer holds its word or cannot be read. When the file changed
     // since the starts were taken, every card's starts are taken anew.
-    std::vector<Wpis> read(std::vector<StudyCard>& cards, std::size_t card);
+    std::vector<DictionaryEntry> read(std::vector<StudyCard>& cards, std::size_t card);
 
     // Whether every one of `shown` (entries read by read()) is still an entry of the
     // dictionary, byte for byte, wherever it stands now.
-    bool still_there(const std::vector<Wpis>& shown);
+    bool still_there(const std::vector<DictionaryEntry>& shown);
 
   private:
     // Takes every card's entry starts anew from `file`, whose stamp is `stamp`.

@@ -247,11 +247,10 @@ class HistoryBuilder {
     explicit HistoryBuilder(std::string_view dictionary) { history_.dictionary = dictionary; }
 
     void add(const AnswerView& answer) {
-        if (!platform::cp852_from_utf8_exactly(answer.english, word_)) {
+        if (!read_word(answer.english)) {
             ++history_.unstorable_words;
             return;
         }
-        small_ascii_letters(word_);
         const auto [number, added] = words_.add(word_);
         if (added) cards_of_word_.push_back({no_card, no_card});
         std::uint32_t& card = cards_of_word_[number][slot(answer.direction)];
@@ -266,8 +265,7 @@ class HistoryBuilder {
     // Keeps a correction until every answer has been read: the answer it names may come
     // later, in another log.
     void correct(const CorrectionView& correction) {
-        if (!code_page_word(correction.english, word_)) return;
-        fold_case(word_);
+        if (!read_word(correction.english)) return;
         corrections_.push_back({correction.time_ms, correction.answer_time_ms, word_,
                                 correction.direction, correction.rating});
     }
@@ -285,6 +283,14 @@ class HistoryBuilder {
 
   private:
     static constexpr std::uint32_t no_card = 0xFFFFFFFF;
+
+    // A log's English word (UTF-8) as a card's word, into word_; false when code page 852
+    // lacks a letter of it.
+    bool read_word(std::string_view english) {
+        if (!platform::cp852_from_utf8_exactly(english, word_)) return false;
+        small_ascii_letters(word_);
+        return true;
+    }
 
     // A correction of the answers to a card given at `answer_time_ms`: their new rating, or
     // nothing when they are withdrawn.

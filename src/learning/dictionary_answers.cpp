@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/letters.hpp"
 #include "console/meanings.hpp"
 #include "learning/grading.hpp"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/command_text.hpp"
 #include "console/plural.hpp"
-#include "exchange/dictionaries.hpp"
 #include "learning/command_support.hpp"
 #include "learning/log_files.hpp"
 #include "learning/weights_file.hpp"
@@ -93,7 +93,7 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
               std::ostream& out, std::ostream& err) {
     const auto dictionaries = named_dictionaries(order.dictionary);
     if (!dictionaries) {
-        err << "trelvik: nie ma słownika " << exchange::shown_word(*order.dictionary) << "\n";
+        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
         return false;
     }
     const Histories histories = histories_of(read_logs);
@@ -125,7 +125,7 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
     }
 
     // Each answered card of the dictionaries, replayed with the weights in use now.
-    const Settings settings = scheduler_settings(file.choices);
+    const SchedulerSettings settings = scheduler_settings(file.choices);
     std::vector<RetentionOutlook> outlook;
     if (fit.outcome != Fit::Outcome::too_few_reviews) {
         std::vector<Card> cards;

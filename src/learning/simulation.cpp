@@ -21,7 +21,7 @@ struct Totals {
 
 // One path of a card through the days [today, end): its reviews, and its chance of recall on
 // the day `end`.
-Totals follow(Card card, const Settings& settings, std::int64_t today, std::int64_t end,
+Totals follow(Card card, const SchedulerSettings& settings, std::int64_t today, std::int64_t end,
               SeededDraws& draws) {
     std::int64_t day = std::max(today, card.last_review_day);
     if (card.state == CardState::review) {
@@ -59,7 +59,7 @@ std::vector<RetentionOutlook> retention_outlook(std::span<const Card> cards, con
                                                 most_paths_per_card);
     std::vector<RetentionOutlook> outlook;
     for (const double retention : retentions) {
-        Settings settings;
+        SchedulerSettings settings;
         settings.w = w;
         settings.desired_retention = retention;
         settings.fuzz = false;

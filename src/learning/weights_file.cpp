@@ -264,8 +264,8 @@ bool write_weights_file(const SchedulerChoices& choices) {
     return platform::make_folder(log_folder) && platform::replace_file(path, text);
 }
 
-Settings scheduler_settings(const SchedulerChoices& choices) {
-    Settings settings;
+SchedulerSettings scheduler_settings(const SchedulerChoices& choices) {
+    SchedulerSettings settings;
     if (choices.fitted) settings.w = choices.fitted->weights;
     if (choices.retention) settings.desired_retention = *choices.retention;
     return settings;

@@ -76,6 +76,6 @@ WeightsFileRead read_weights_file();
 bool write_weights_file(const SchedulerChoices& choices);
 
 // The scheduler's settings with the weights and the retention chosen.
-Settings scheduler_settings(const SchedulerChoices& choices);
+SchedulerSettings scheduler_settings(const SchedulerChoices& choices);
 
 }  // namespace learning

@@ -1,6 +1,6 @@
 // say: the text said with the voice asked for, waited for, or written to a WAV file; and the
 // reason, when it cannot be, in the companion commands' words.
-#include "exchange/say.hpp"
+#include "commands/say.hpp"
 
 #include <gtest/gtest.h>
 

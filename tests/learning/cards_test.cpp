@@ -203,7 +203,7 @@ std::vector<std::pair<std::string, learning::Card>> answered_cards(
     Entries entries({"Cat", "Dog", "Owl"});
     const auto made =
         learning::dictionary_cards(history, entries.walk(), {Direction::english, Direction::polish},
-                                   std::nullopt, learning::Settings{}, utc);
+                                   std::nullopt, learning::SchedulerSettings{}, utc);
     std::vector<std::pair<std::string, learning::Card>> cards;
     for (std::size_t i = 0; i < made.answered; ++i) {
         const auto& card = made.cards[i];

@@ -50,8 +50,6 @@ TEST(Grading, TheKindOfSlip) {
     EXPECT_FALSE(learning::marks_left_out(cp852_from_utf8("Isc"), cp852_from_utf8("Iść się")));
     EXPECT_FALSE(learning::marks_left_out(cp852_from_utf8("Piesy"), cp852_from_utf8("Pies")));
     EXPECT_TRUE(learning::slip_of_letters(cp852_from_utf8("Piesy"), cp852_from_utf8("Pies")));
-    EXPECT_EQ(learning::small_letters(cp852_from_utf8("KOŃ Żółw ĄĆĘŁŃÓŚŹŻ")),
-              cp852_from_utf8("koń żółw ąćęłńóśźż"));
 }
 
 TEST(Grading, EditDistanceCountsASwapOfNeighboursAsOneEdit) {

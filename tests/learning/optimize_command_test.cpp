@@ -142,7 +142,7 @@ TEST_F(OptimizeCommand, ADamagedFileIsWrittenAnewAndAnUnknownDictionaryRefused) 
     const Run unknown = optimize("Nieznany");
     EXPECT_FALSE(unknown.done);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err, "trelvik: nie ma słownika Nieznany\n");
+    EXPECT_EQ(unknown.err, "trelvik: nie ma słownika „Nieznany”\n");
 }
 
 }  // namespace

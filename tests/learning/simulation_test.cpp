@@ -63,7 +63,7 @@ TEST(RetentionOutlook, HigherRetentionAsksMoreAndKeepsMore) {
     }
     std::vector<Card> cards;
     for (const auto& [card, list] : reviews) {
-        cards.push_back(learning::replay(list, learning::Settings{}, card));
+        cards.push_back(learning::replay(list, learning::SchedulerSettings{}, card));
     }
     const std::int64_t today = learning::learner_day(history.answers.back().time_ms, 0) + 1;
     const auto outlook = learning::retention_outlook(cards, learning::default_weights, today,

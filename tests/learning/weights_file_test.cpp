@@ -167,7 +167,7 @@ TEST_F(WeightsFileOnDisk, IsWrittenWholeAndReadBack) {
     const learning::WeightsFileRead read = learning::read_weights_file();
     EXPECT_EQ(read.state, learning::WeightsFileRead::State::read);
     EXPECT_EQ(read.choices, fitted_choices());
-    const learning::Settings settings = learning::scheduler_settings(read.choices);
+    const learning::SchedulerSettings settings = learning::scheduler_settings(read.choices);
     EXPECT_EQ(settings.w, fitted_choices().fitted->weights);
     EXPECT_EQ(settings.desired_retention, 0.85);
     EXPECT_EQ(learning::scheduler_settings({}).w, learning::default_weights);
