@@ -35,11 +35,11 @@ bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err
 struct ImportOrder {
     std::string file;  // "-": standard input (not for dictd)
     std::string dictionary;
-    // Nothing: rows, their separator found in the file's first line (exchange/rows.hpp).
+    // Nothing: rows, their separator found in the file's first line (commands/rows.hpp).
     std::optional<FileFormat> format;
     bool skip_bad = false;  // import the good rows of a file with refused ones
     // --common LEVEL: only the entries whose English word is on the lists of common words
-    // up to LEVEL (exchange/common_words.hpp).
+    // up to LEVEL (storage/common_words.hpp).
     std::optional<int> common_level;
 };
 bool import_words(const ImportOrder& order, std::ostream& out, std::ostream& err);

@@ -17,7 +17,7 @@
 namespace learning {
 
 // The order new cards come in: the most common words first (by the word lists of scowl,
-// exchange/common_words.hpp), the dictionary's order, or at random.
+// storage/common_words.hpp), the dictionary's order, or at random.
 enum class NewCardOrder { common, file, random };
 
 // learn [DICTIONARY] [--new N] [--direction en|pl|both] [--order common|file|random]

@@ -18,7 +18,7 @@ const std::string no_such_index = std::string(26, ' ') + "TAKI INDEX NIE ISTNIEJ
 
 class DictionaryChoiceScreenTest : public test::ScreenTest {
   protected:
-    // Runs podaj with `script`; the result, or nothing when the keys ran out.
+    // Runs the dictionary choice with `script`; the result, or nothing when the keys ran out.
     std::optional<bool> choose(std::string script) {
         keys(std::move(script));
         std::optional<std::string> chosen;
