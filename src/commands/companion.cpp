@@ -65,7 +65,8 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
 
     const Contents contents = read_dictionary(dictionary->path);
     if (!contents.exists && !dictionary->built_in()) {
-        return report_failure(err, "plik " + platform::utf8_from_cp852(dictionary->path) + " nie istnieje");
+        return report_failure(
+            err, "plik " + platform::utf8_from_cp852(dictionary->path) + " nie istnieje");
     }
     const RowLayout layout = row_layout(order.format);
     std::string text(layout.byte_order_mark ? byte_order_mark : "");
@@ -86,7 +87,7 @@ bool export_command(const ExportOrder& order, std::ostream& out, std::ostream& e
     }
     if (contents.damage) {
         return report_failure(err, damage_message(dictionary->path, contents) +
-                             "; wyeksportowano tylko wpisy sprzed uszkodzenia");
+                                       "; wyeksportowano tylko wpisy sprzed uszkodzenia");
     }
     return true;
 }
@@ -142,8 +143,8 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
     ReadRows read = entries_of_rows(*text, format, err);
     if (read.refused > 0 && !order.skip_bad) {
         report_failure(err, "nic nie zaimportowano; odrzucono " +
-                      polish_count(read.refused, "wiersz", "wiersze", "wierszy") +
-                      " (--skip-bad importuje pozostałe)");
+                                polish_count(read.refused, "wiersz", "wiersze", "wierszy") +
+                                " (--skip-bad importuje pozostałe)");
         return std::nullopt;
     }
     return Incoming{std::move(read.entries), read.refused};
@@ -158,14 +159,15 @@ bool replace_dictionary(const Dictionary& dictionary, const Contents& contents,
         platform::FileError error = platform::FileError::none;
         if (back_up_dictionary(dictionary.path.c_str(), error) != Backup::copied) {
             report_failure(err, "nie można zrobić kopii zapasowej " +
-                          platform::utf8_from_cp852(dictionary.path) +
-                          " w BAK; nic nie zaimportowano");
+                                    platform::utf8_from_cp852(dictionary.path) +
+                                    " w BAK; nic nie zaimportowano");
             return false;
         }
     }
     if (!platform::replace_file(dictionary.path, bytes)) {
-        report_failure(err, "nie można zapisać pliku " + platform::utf8_from_cp852(dictionary.path) +
-                      "; nic nie zaimportowano");
+        report_failure(err, "nie można zapisać pliku " +
+                                platform::utf8_from_cp852(dictionary.path) +
+                                "; nic nie zaimportowano");
         return false;
     }
     return true;
@@ -181,14 +183,16 @@ bool create_user_dictionary(const Dictionary& dictionary, const std::string& byt
             return true;
         case Creation::taken:
             report_failure(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
-                          " już istnieje; nic nie zaimportowano");
+                                    " już istnieje; nic nie zaimportowano");
             return false;
         case Creation::file_failed:
-            report_failure(err, "nie można utworzyć pliku " + platform::utf8_from_cp852(dictionary.path) +
-                          "; nic nie zaimportowano");
+            report_failure(err, "nie można utworzyć pliku " +
+                                    platform::utf8_from_cp852(dictionary.path) +
+                                    "; nic nie zaimportowano");
             return false;
         case Creation::catalogue_failed:
-            report_failure(err, "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
+            report_failure(err,
+                           "nie można dopisać słownika do FileList.ini; nic nie zaimportowano");
             return false;
     }
     return false;
@@ -212,7 +216,7 @@ std::optional<Dictionary> unlisted_target(const Dictionary& dictionary, const st
     finish_interrupted_changes();
     if (auto found = find_dictionary(name)) return found;
     report_failure(err, "plik " + platform::utf8_from_cp852(dictionary.path) +
-                  " już istnieje, a nie jest słownikiem z listy; nic nie zaimportowano");
+                            " już istnieje, a nie jest słownikiem z listy; nic nie zaimportowano");
     return std::nullopt;
 }
 
@@ -222,21 +226,23 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
     const auto path =
         file == "-" ? std::optional<std::string>("-") : platform::cp852_from_utf8_exactly(file);
     if (!path) {
-        return report_failure(err,
-                    "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
+        return report_failure(
+            err, "nazwa pliku " + printable_word(file) + " ma znak spoza strony kodowej 852");
     }
 
     std::optional<Dictionary> dictionary = find_dictionary(name);
     if (!dictionary) {
         auto created = new_user_dictionary(name);
-        if (const auto* refusal = std::get_if<std::string>(&created)) return report_failure(err, *refusal);
+        if (const auto* refusal = std::get_if<std::string>(&created))
+            return report_failure(err, *refusal);
         dictionary = std::get<Dictionary>(std::move(created));
     }
     std::optional<CommonWords> common;
     if (order.common_level) {
         common = CommonWords::load(*order.common_level);
         if (!common) {
-            return report_failure(err, std::string(common_words_missing) + "; nic nie zaimportowano");
+            return report_failure(err,
+                                  std::string(common_words_missing) + "; nic nie zaimportowano");
         }
     }
     // The rows are read, and refused, before anything on disk is touched.
@@ -262,19 +268,19 @@ bool import_command(const ImportOrder& order, std::ostream& out, std::ostream& e
             case platform::LockOutcome::missing:
                 break;
             case platform::LockOutcome::busy:
-                return report_failure(err,
-                            "plik " + platform::utf8_from_cp852(dictionary->path) +
-                                " jest zajęty przez inną kopię programu; nic nie zaimportowano");
+                return report_failure(
+                    err, "plik " + platform::utf8_from_cp852(dictionary->path) +
+                             " jest zajęty przez inną kopię programu; nic nie zaimportowano");
             case platform::LockOutcome::failed:
                 return report_failure(err, "nie można zablokować pliku " +
-                                     platform::utf8_from_cp852(dictionary->path) +
-                                     "; nic nie zaimportowano");
+                                               platform::utf8_from_cp852(dictionary->path) +
+                                               "; nic nie zaimportowano");
         }
     }
     const Contents contents = dictionary->listed ? read_dictionary(dictionary->path) : Contents{};
     if (contents.damage) {
         return report_failure(err, damage_message(dictionary->path, contents) +
-                             "; nic nie zaimportowano (sprawdź: trelvik check)");
+                                       "; nic nie zaimportowano (sprawdź: trelvik check)");
     }
 
     // Entries the dictionary holds already, or that came earlier in the file, are skipped.

@@ -129,8 +129,8 @@ Judged ask_and_judge(Session& session, Question& question, AnswerLanguage langua
 // Every verdict goes to the log the session was given. An answer that cannot be kept is only
 // counted, for the next learning session to tell; the quiz goes on as if nothing happened. One
 // that cannot be counted either is told when the session ends.
-void log_verdict(Session& session, const Question& question, AnswerLanguage language,
-                 Judged judged, std::int64_t asked_ms) {
+void log_verdict(Session& session, const Question& question, AnswerLanguage language, Judged judged,
+                 std::int64_t asked_ms) {
     const QuizVerdict verdict{session.path,           language, question.english,
                               judged == Judged::good, asked_ms, platform::now_ms()};
     if (!session.log(verdict) && !platform::count_unsaved_answer()) ++session.uncounted;
@@ -233,5 +233,6 @@ void run_quiz(const Settings& settings, AnswerLanguage language, const VerdictLo
             break;
         }
     }
-    if (session.uncounted > 0) show_red_message(unsaved_quiz_answers_text(session.uncounted).c_str());
+    if (session.uncounted > 0)
+        show_red_message(unsaved_quiz_answers_text(session.uncounted).c_str());
 }

@@ -34,7 +34,8 @@ std::optional<CommonWords> CommonWords::load(int most_common_level, std::string_
                 std::string_view word = rest.substr(0, end);
                 rest.remove_prefix(std::min(end + 1, rest.size()));
                 if (word.ends_with('\r')) word.remove_suffix(1);
-                if (!word.empty()) words.levels_.emplace(with_small_ascii_letters(std::string(word)), level);
+                if (!word.empty())
+                    words.levels_.emplace(with_small_ascii_letters(std::string(word)), level);
             }
         }
     }

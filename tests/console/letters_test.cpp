@@ -56,8 +56,7 @@ TEST(LettersTest, EveryByteInEveryConversion) {
     } conversions[] = {
         {"capital", capital_letter, smalls, capitals},
         {"small", small_letter, capitals, smalls},
-        {"capital A to Z", capital_ascii_letter, smalls.substr(0, 26),
-         capitals.substr(0, 26)},
+        {"capital A to Z", capital_ascii_letter, smalls.substr(0, 26), capitals.substr(0, 26)},
         {"small A to Z", small_ascii_letter, capitals.substr(0, 26), smalls.substr(0, 26)},
         {"without marks", without_mark, "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"_cp852, "ACELNOSZZacelnoszz"},
     };
