@@ -11,10 +11,6 @@ namespace learning {
 
 namespace {
 
-constexpr std::int64_t minute_ms = 60 * 1000;
-constexpr std::int64_t day_ms = 24 * 60 * minute_ms;
-constexpr std::int64_t day_start_ms = 4 * 60 * minute_ms;  // a learner's day begins at 4 a.m.
-
 // Elapsed days past this are all "very long ago": R is then nil for any stability, and the
 // sums below cannot overflow.
 constexpr std::int64_t max_elapsed_days = 10'000'000;
@@ -38,17 +34,6 @@ std::int64_t days_between(std::int64_t from, std::int64_t to) {
     // Unsigned, since the difference of two far-apart days may not fit a signed number.
     const std::uint64_t days = static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
     return static_cast<std::int64_t>(std::min<std::uint64_t>(days, max_elapsed_days));
-}
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// a mod b in [0, b), for b > 0.
-std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
-    const std::int64_t r = a % b;
-    return r < 0 ? r + b : r;
 }
 
 double retention_used(double retention) {
@@ -121,13 +106,6 @@ bool weights_within_bounds(const Weights& w) {
 
 bool valid_retention(double retention) {
     return retention >= min_retention && retention <= max_retention;
-}
-
-std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms) {
-    // Split both into whole days and the rest, so that no sum can overflow.
-    const std::int64_t rest =
-        floor_mod(time_ms, day_ms) + floor_mod(utc_offset_ms, day_ms) - day_start_ms;
-    return floor_div(time_ms, day_ms) + floor_div(utc_offset_ms, day_ms) + floor_div(rest, day_ms);
 }
 
 double forgetting_curve(double elapsed_days, double stability, const Weights& w) {

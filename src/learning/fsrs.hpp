@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/clock.hpp"
+
 namespace learning {
 
 enum class Rating : std::uint8_t { again = 1, hard = 2, good = 3, easy = 4 };
@@ -104,11 +106,6 @@ struct Review {
     std::int64_t day = 0;      // the learner's day of that time, as learner_day gives it
     Rating rating = Rating::good;
 };
-
-// The learner's day of a moment: days since 1970 counted in local time, each beginning at 4
-// a.m., so that a review after midnight still belongs to the evening's day. utc_offset_ms is
-// local time minus UTC at that moment (the caller knows the time zone and its summer time).
-std::int64_t learner_day(std::int64_t time_ms, std::int64_t utc_offset_ms);
 
 // The card after one more review. A review dated before the last one counts as the same day.
 // fuzz_seed identifies the card (see card_fuzz_seed); with the card's review count it draws

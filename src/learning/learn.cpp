@@ -46,9 +46,6 @@ using platform::Colour;
 
 // An answer holds at most 31 characters, as in the quiz.
 constexpr unsigned answer_capacity = english_word_limit + 1;
-constexpr std::int64_t minute_ms = 60 * 1000;
-constexpr std::int64_t hour_ms = 60 * minute_ms;
-constexpr std::int64_t day_ms = 24 * hour_ms;
 
 // ---------------------------------------------------------------- a card's texts
 
@@ -95,34 +92,6 @@ std::string in_time(std::int64_t ms) {
     }
     const auto days = static_cast<std::uint64_t>((ms + day_ms / 2) / day_ms);
     return days == 1 ? std::string("jutro") : "za " + std::to_string(days) + " dni";
-}
-
-// The day of a moment on the local calendar, counted from 1 January 1970.
-std::int64_t calendar_day(std::int64_t time_ms, std::int64_t offset_ms) {
-    const std::int64_t local = time_ms + offset_ms;
-    return local / day_ms - (local % day_ms < 0 ? 1 : 0);
-}
-
-// "HH:MM" of a moment in local time.
-std::string clock_time(std::int64_t time_ms, std::int64_t offset_ms) {
-    const std::int64_t minutes =
-        ((time_ms + offset_ms) / minute_ms % (24 * 60) + 24 * 60) % (24 * 60);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60),
-                  static_cast<int>(minutes % 60));
-    return text;
-}
-
-// "DD.MM.RRRR" of a moment in local time.
-std::string calendar_date(std::int64_t time_ms, std::int64_t offset_ms) {
-    const auto day =
-        std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
-            std::chrono::milliseconds(time_ms + offset_ms)));
-    const std::chrono::year_month_day date{day};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
-                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
-    return text;
 }
 
 std::string duration(std::int64_t ms) {

@@ -7,7 +7,6 @@
 namespace learning {
 namespace {
 
-constexpr std::int64_t day_ms = 86'400'000;
 // The paths followed at each retention over all the cards, and at most per card: enough that
 // the figures shown (a tenth of a review a day, a percent) hold still between runs of
 // different sizes.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "learning/clock.hpp"
 #include "learning/review_log.hpp"
 #include "platform/files.hpp"
 
@@ -13,50 +14,8 @@ namespace learning {
 namespace {
 
 constexpr std::string_view first_line = "# trelvik FSRS-6 settings, format 1";
-constexpr std::int64_t day_ms = 86'400'000;
 
 // ---------------------------------------------------------------- dates
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t days_from_date(std::int64_t year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t year_of_era = year - era * 400;
-    const int shifted_month = month > 2 ? month - 3 : month + 9;
-    const std::int64_t day_of_year = (153 * shifted_month + 2) / 5 + day - 1;
-    const std::int64_t day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-struct Date {
-    std::int64_t year;
-    int month;
-    int day;
-};
-
-Date date_from_days(std::int64_t days) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t day_of_era = days - era * 146097;
-    const std::int64_t year_of_era =
-        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year =
-        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
-    const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
-    const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
-    return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
-bool leap_year(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(std::int64_t year, int month) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap_year(year) ? 29 : days[month - 1];
-}
 
 // The last second a time can name: 9999-12-31T23:59:59Z.
 constexpr std::int64_t last_time_ms = 253'402'300'799'000;
@@ -65,10 +24,9 @@ constexpr std::int64_t last_time_ms = 253'402'300'799'000;
 // what parse_time reads.
 std::string time_text(std::int64_t time_ms) {
     time_ms = std::clamp<std::int64_t>(time_ms, 0, last_time_ms);
-    const std::int64_t seconds = (time_ms - ((time_ms % 1000) + 1000) % 1000) / 1000;
-    const std::int64_t days = (seconds - ((seconds % 86400) + 86400) % 86400) / 86400;
-    const std::int64_t in_day = seconds - days * 86400;
-    const Date date = date_from_days(days);
+    const std::int64_t days = time_ms / day_ms;
+    const std::int64_t in_day = time_ms % day_ms / second_ms;
+    const CalendarDate date = date_of_day(days);
     char text[48];
     std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ",
                   static_cast<long long>(date.year), date.month, date.day,
@@ -99,12 +57,11 @@ std::optional<std::int64_t> parse_time(std::string_view text) {
     const auto hour = digits(text, 11, 2);
     const auto minute = digits(text, 14, 2);
     const auto second = digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *year < 1970 || *month < 1 ||
-        *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
-        *minute > 59 || *second > 59) {
+    if (!year || !month || !day || !hour || !minute || !second || *year < 1970 ||
+        !real_date({*year, *month, *day}) || *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
-    return days_from_date(*year, *month, *day) * day_ms +
+    return day_of_date({*year, *month, *day}) * day_ms +
            ((*hour * 60 + *minute) * 60 + *second) * std::int64_t{1000};
 }
 
