@@ -18,6 +18,14 @@ struct ShownCard {
     Direction direction;                // english: the meanings were shown and the word asked
 };
 
+// A key as the session read it: one byte, or a function or cursor key's two
+// (platform/keys.hpp).
+struct SessionKey {
+    bool extended = false;     // a function or cursor key
+    unsigned char prefix = 0;  // its first byte, when extended
+    unsigned char code = 0;    // the key's byte, or its second byte when extended
+};
+
 class SessionListener {
   public:
     virtual ~SessionListener() = default;
@@ -37,10 +45,9 @@ class SessionListener {
 
     // A key the session itself does not use, read while `card` is on the screen: at the key
     // wait after its verdict, or while an answer is typed (then only a function or cursor
-    // key, which the line editor does not keep). `prefix` is 0 for a one-byte key, else the
-    // two-byte key's prefix (platform/keys.hpp) and `code` its second byte. True when the
-    // key was the listener's, so that the session reads the next one.
-    virtual bool key(unsigned char prefix, unsigned char code, const ShownCard& card) = 0;
+    // key, which the line editor does not keep). True when the key was the listener's, so
+    // that the session reads the next one.
+    virtual bool key(const SessionKey& key, const ShownCard& card) = 0;
 
     // Lines the session shows once, in its own look, before the first card (why a voice is
     // silent, say); code page 852. Empty when there is nothing to say.
