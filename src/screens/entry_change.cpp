@@ -2,8 +2,6 @@
 // 8 and 9 of the dictionary menu): the new entry asked for, the outcome shown.
 #include "screens/entry_change.hpp"
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,14 +30,9 @@ void show_critical_error(const char* message) {
     platform::set_colour(platform::Colour::normal);
 }
 
-// The change itself, given the file, the new record (empty: a deletion) and the copy to make
-// in BAK (none for a deletion).
-using Change = std::function<EntryChange(const std::string& file, const std::string& record,
-                                         std::optional<Backup>* backup)>;
+}  // namespace
 
-// Asks for the new entry of a modification, makes the change, and shows what came of it;
-// `say_gone` when an entry that is no longer there is said to be gone.
-bool change_shown(std::string_view path, EntryAction action, bool say_gone, const Change& change) {
+bool change_chosen_entry(const WalkedEntry& chosen, std::string_view path, EntryAction action) {
     const bool removal = action == EntryAction::remove;
     const std::string file(path);
     std::string record;
@@ -53,7 +46,7 @@ bool change_shown(std::string_view path, EntryAction action, bool say_gone, cons
     // The file is written anew around the cut, streamed: memory stays the same for any size.
     // The copy in BAK holds the dictionary with the old entry, whatever the settings say; it
     // is shown once the lock is let go, so that no key is waited for while it is held.
-    const EntryChange outcome = change(file, record, removal ? nullptr : &backup);
+    const EntryChange outcome = change_entry(file, chosen, record, removal ? nullptr : &backup);
     if (backup) show_backup(command_form(path).c_str(), *backup);
     switch (outcome) {
         case EntryChange::made:
@@ -63,36 +56,13 @@ bool change_shown(std::string_view path, EntryAction action, bool say_gone, cons
             show_red_message("SŁOWNIK JEST ZAJĘTY - SPRÓBUJ PONOWNIE"_cp852);
             return false;
         case EntryChange::gone:
-            if (say_gone) {
-                show_red_message(
-                    removal
-                        ? "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"_cp852
+            show_red_message(
+                removal ? "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"_cp852
                         : "SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ ZMIENIONY"_cp852);
-            }
             return false;
         case EntryChange::failed:
             show_critical_error("BŁĄD KRYTYCZNY nr.2\n"_cp852);
             return false;
     }
     return false;
-}
-
-}  // namespace
-
-bool change_entry_range(std::uint64_t start, std::uint64_t end, std::string_view path,
-                        EntryAction action, const std::optional<platform::FileStamp>& walked) {
-    return change_shown(
-        path, action, false,
-        [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
-            if (backup != nullptr) platform::make_folder(backup_folder);
-            return change_range(file, {start, end}, walked, record, backup);
-        });
-}
-
-bool change_chosen_entry(const WalkedEntry& chosen, std::string_view path, EntryAction action) {
-    return change_shown(
-        path, action, true,
-        [&](const std::string& file, const std::string& record, std::optional<Backup>* backup) {
-            return change_entry(file, chosen, record, backup);
-        });
 }

@@ -12,27 +12,6 @@ void back_up_if_asked(std::string_view path, std::optional<Backup>* backup) {
     *backup = back_up_dictionary(path, error);
 }
 
-// True when the bytes from `start` to `end` are one well-formed entry that begins where an
-// entry of the dictionary begins, so that cutting them out never cuts the file apart. Given the
-// stamp of the file as a walk over its entries met that range (`walked`), the file must be
-// unchanged since, which keeps the place proven, and only the entry's own bytes are read;
-// without one the entries are walked from the first.
-bool holds_entry(platform::File& file, EntryRange range,
-                 const std::optional<platform::FileStamp>& walked) {
-    if (walked) {
-        if (file.stamp() != *walked || range.start < first_entry_offset) return false;
-        file.seek(range.start);
-        DictionaryEntry entry;
-        return read_entry(file, entry) == EntryRead::entry && entry.end == range.end;
-    }
-    EntryWalk walk(file);
-    ParsedRecord entry;
-    while (walk.next(entry) == EntryRead::entry && entry.start <= range.start) {
-        if (entry.start == range.start) return entry.end == range.end;
-    }
-    return false;
-}
-
 // The outcome of a lock that was not taken; nothing when it was, or when the file is missing.
 std::optional<EntryChange> refused_lock(platform::LockOutcome outcome) {
     switch (outcome) {
@@ -105,20 +84,4 @@ EntryChange change_entry(std::string_view path, const WalkedEntry& chosen, std::
     if (backup != nullptr) platform::make_folder(backup_folder);
     back_up_if_asked(path, backup);
     return replaced(path, *range, record, found_in);
-}
-
-EntryChange change_range(std::string_view path, EntryRange range,
-                         const std::optional<platform::FileStamp>& walked, std::string_view record,
-                         std::optional<Backup>* backup) {
-    platform::WriteLock lock;
-    const platform::LockOutcome locked = platform::lock_for_writing(path, lock);
-    if (const auto refused = refused_lock(locked)) return *refused;
-    back_up_if_asked(path, backup);
-    std::optional<platform::File> file = platform::File::open(path, platform::File::Mode::read);
-    if (!file) return EntryChange::gone;
-    const platform::FileStamp checked_in = file->stamp();
-    const bool holds = holds_entry(*file, range, walked);
-    file.reset();
-    if (!holds) return EntryChange::gone;
-    return replaced(path, range, record, walked ? *walked : checked_in);
 }

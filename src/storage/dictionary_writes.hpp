@@ -46,11 +46,3 @@ enum class EntryChange {
 // found, and the copy's outcome put there (nothing when no copy was tried).
 EntryChange change_entry(std::string_view path, const WalkedEntry& chosen, std::string_view record,
                          std::optional<Backup>* backup = nullptr);
-
-// The same for a byte range that must be one entry of the file: where a walk over its entries
-// met it, when the file still has the `walked` stamp; without one, where the entries walked
-// from the first meet it. With `backup` given, the dictionary is copied to BAK before the
-// range is checked.
-EntryChange change_range(std::string_view path, EntryRange range,
-                         const std::optional<platform::FileStamp>& walked, std::string_view record,
-                         std::optional<Backup>* backup = nullptr);

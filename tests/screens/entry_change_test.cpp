@@ -26,14 +26,16 @@ const std::string dog = test::record({"Pies Ogar", "Dog"});
 const std::string cow = test::record({"Krowa", "Cow"});
 const std::string three = header + cat + dog + cow;
 
-// The byte ranges of the three entries of `three`.
-struct Range {
-    unsigned long start;
-    unsigned long end;
+// The three entries of `three` as a search's walk meets them.
+struct Shown {
+    const char* polish;
+    const char* english;
+    std::size_t start;
+    std::size_t end;
 };
-const Range first{19, 19 + cat.size()};
-const Range middle{first.end, first.end + dog.size()};
-const Range last{middle.end, middle.end + cow.size()};
+const Shown first{"Kot", "Cat", 19, 19 + cat.size()};
+const Shown middle{"Pies Ogar", "Dog", first.end, first.end + dog.size()};
+const Shown last{"Krowa", "Cow", middle.end, middle.end + cow.size()};
 
 // Keys that type a whole new entry: English word, Polish text.
 std::string new_entry(const std::string& english, const std::string& polish) {
@@ -42,16 +44,19 @@ std::string new_entry(const std::string& english, const std::string& polish) {
 
 class EntryChangeTest : public test::ScreenTest {
   protected:
-    // Runs change_entry_range on `file` with `script`; its result (false also when the keys ran
-    // out).
-    bool rewrite(Range range, const std::string& file, bool removal, const std::string& script = "",
-                 const std::optional<platform::FileStamp>& walked = std::nullopt) {
+    // Chooses `shown` in `file` as a search walking it now would, and runs change_chosen_entry
+    // with `script`; its result (false also when the keys ran out).
+    bool rewrite(const Shown& shown, const std::string& file, bool removal,
+                 const std::string& script = "") {
         keys(script);
+        const auto stamp = platform::file_stamp(file);
+        const WalkedEntry chosen{
+            {test::cp852(shown.polish), test::cp852(shown.english), shown.start, shown.end},
+            stamp ? *stamp : platform::FileStamp{}};
         bool result = false;
         const bool returned = run([&] {
-            result =
-                change_entry_range(range.start, range.end, file,
-                                   removal ? EntryAction::remove : EntryAction::modify, walked);
+            result = change_chosen_entry(chosen, file,
+                                         removal ? EntryAction::remove : EntryAction::modify);
         });
         return returned && result;
     }
@@ -60,7 +65,7 @@ class EntryChangeTest : public test::ScreenTest {
 TEST_F(EntryChangeTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
     const struct {
         const char* name;
-        Range range;
+        Shown range;
         std::string after;
     } cases[] = {
         {"the first entry", first, header + dog + cow},
@@ -85,7 +90,7 @@ TEST_F(EntryChangeTest, DeletingCutsOutExactlyTheEntryAndMakesNoBackup) {
 TEST_F(EntryChangeTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOtherByte) {
     const struct {
         const char* name;
-        Range range;
+        Shown range;
         std::string script;
         std::string after;
     } cases[] = {
@@ -113,11 +118,10 @@ TEST_F(EntryChangeTest, ModifyingPutsTheNewEntryInTheOldOnesPlaceAndKeepsEveryOt
 TEST_F(EntryChangeTest, TheBackupHoldsTheOldDictionaryInAFileOfItsOwn) {
     const struct {
         const char* name;
-        Range range;
+        Shown range;
         std::string after;
     } cases[] = {
         {"modified", middle, header + cat + test::record({"Wół", "Ox"}) + cow},
-        {"a range that is no entry: nothing rewritten", {first.start, middle.end - 1}, three},
     };
     fs::create_directory("BAK");
     for (const auto& c : cases) {
@@ -200,62 +204,11 @@ TEST_F(EntryChangeTest, EscAtAnyPromptLeavesTheFileAndTheBackupsAlone) {
     }
 }
 
-TEST_F(EntryChangeTest, ARangeThatIsNoEntryOfTheFileChangesNothing) {
-    const struct {
-        const char* name;
-        Range range;
-    } cases[] = {
-        {"inside an entry", {first.start + 1, first.end}},
-        {"two entries", {first.start, middle.end}},
-        {"the end of a longer entry", {middle.start, middle.end + 1}},
-        {"the header", {0, 19}},
-        {"past the end", {last.end, last.end + 4}},
-        {"backwards", {middle.end, middle.start}},
-    };
-    for (const bool removal : {true, false}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            write("Baza.dat", three);
-            EXPECT_FALSE(rewrite(c.range, "Baza.dat", removal, new_entry("ox", "wół")));
-            EXPECT_EQ(read("Baza.dat"), three);
-        }
-    }
-    // A range of a file that changed since it was read.
-    write("Baza.dat", header + dog + cat);
-    EXPECT_FALSE(rewrite(first, "Baza.dat", true));
-    EXPECT_EQ(read("Baza.dat"), header + dog + cat);
-}
-
-// Given the stamp the search's walk saw, only the entry's own bytes are checked; a file that
-// changed since, even one that still holds the same entry there, is never cut.
-TEST_F(EntryChangeTest, AWalkedStampStandsForTheWalkOnlyWhileTheFileIsUnchanged) {
-    for (const bool removal : {true, false}) {
-        SCOPED_TRACE(removal);
-        write("Baza.dat", three);
-        EXPECT_TRUE(rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół"),
-                            platform::file_stamp("Baza.dat")));
-        EXPECT_EQ(read("Baza.dat"),
-                  removal ? header + cat + cow : header + cat + test::record({"Wół", "Ox"}) + cow);
-
-        write("Baza.dat", three);
-        const auto walked = platform::file_stamp("Baza.dat");
-        ASSERT_TRUE(platform::File::open("Baza.dat", platform::File::Mode::append)->append(cat));
-        EXPECT_FALSE(rewrite(middle, "Baza.dat", removal, new_entry("ox", "wół"), walked));
-        EXPECT_EQ(read("Baza.dat"), three + cat);
-    }
-    // An unchanged file, but the range is no single entry.
-    const Range not_one_entry[] = {
-        {first.start, middle.end}, {middle.start, middle.end - 1}, {0, 19}, {last.end, last.end}};
-    for (const Range range : not_one_entry) {
-        write("Baza.dat", three);
-        EXPECT_FALSE(rewrite(range, "Baza.dat", true, "", platform::file_stamp("Baza.dat")));
-        EXPECT_EQ(read("Baza.dat"), three);
-    }
-}
-
-TEST_F(EntryChangeTest, AMissingFileIsLeftMissingWithoutAMessage) {
-    EXPECT_FALSE(rewrite(first, "Baza.dat", true));
-    EXPECT_EQ(screen_text(), "");
+// A dictionary deleted since the search walked it is said to have changed, and stays deleted.
+TEST_F(EntryChangeTest, ADictionaryDeletedSinceTheSearchIsLeftMissing) {
+    EXPECT_FALSE(rewrite(first, "Baza.dat", true, " "));
+    EXPECT_NE(transcript().find("SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - WPIS NIE ZOSTAŁ USUNIĘTY"),
+              std::string::npos);
     EXPECT_FALSE(exists("Baza.dat"));
 }
 
