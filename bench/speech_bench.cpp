@@ -14,9 +14,11 @@
 //   SpeechFirstCard   a session's first card with sound on, over a synthesiser opened just
 //                     before: open_speech() (open_ms), the voice's notes() waiting until the
 //                     synthesiser says whether it speaks (notes_ms, at most
-//                     SessionVoice::loading_wait) and question_shown() (shown_ms); the same
+//                     SessionVoice::usual_loading_wait) and question_shown() (shown_ms); the same
 //                     calls with sound off (off_ms), and all of it against the first card's
-//                     budget of 1 ms (budget_ratio of open, notes and question together)
+//                     budget of 1 ms (budget_ratio of open, notes and question together);
+//                     cold_notes_ms is notes() when this is the process's first synthesiser
+//                     (run alone: --benchmark_filter=SpeechFirstCard), as at a session's start
 //   SpeechAtCard      a card's calls of the voice with sound on and the synthesiser loaded
 //                     (question_shown, verdict_shown, card_left: op_ms, the median; max_ms),
 //                     against speak() alone (speak_ratio) and a card's budget (budget_ratio)
@@ -140,6 +142,7 @@ const learning::ShownCard card_shown{"through", {"przez"_cp852}, learning::Direc
 const learning::ShownCard card_asked{"though", {"chociaż"_cp852}, learning::Direction::english};
 
 void SpeechFirstCard(benchmark::State& state) {
+    static bool first_in_process = true;
     std::vector<double> opening;
     std::vector<double> noting;
     std::vector<double> showing;
@@ -157,6 +160,10 @@ void SpeechFirstCard(benchmark::State& state) {
         opening.push_back(milliseconds(opened - start));
         noting.push_back(milliseconds(noted - opened));
         showing.push_back(milliseconds(shown - noted));
+        if (first_in_process) {
+            state.counters["cold_notes_ms"] = milliseconds(noted - opened);
+            first_in_process = false;
+        }
 
         const auto quiet_start = Clock::now();
         learning::SessionVoice quiet(*speech, {false, Voice::english_british});

@@ -29,8 +29,9 @@ platform::SoundSetting sound_for_session(const LearnOrder& order) {
     return setting;
 }
 
-SessionVoice::SessionVoice(platform::Speech& speech, const platform::SoundSetting& setting)
-    : speech_(speech), setting_(setting) {}
+SessionVoice::SessionVoice(platform::Speech& speech, const platform::SoundSetting& setting,
+                           std::chrono::milliseconds loading_wait)
+    : speech_(speech), setting_(setting), loading_wait_(loading_wait) {}
 
 void SessionVoice::question_shown(const ShownCard& card) {
     answered_ = false;
@@ -69,7 +70,7 @@ bool SessionVoice::key(const SessionKey& key, const ShownCard& card) {
 std::vector<std::string> SessionVoice::notes() {
     if (!setting_.sound || noted_) return {};
     noted_ = true;
-    const SpeechState english = speech_.settled_state(setting_.english, loading_wait);
+    const SpeechState english = speech_.settled_state(setting_.english, loading_wait_);
     if (!may_speak(english)) {
         return {"Słowa nie będą wymawiane: "_cp852 +
                 platform::speech_problem(english, setting_.english) + "."};

@@ -33,9 +33,10 @@ class SessionVoice final : public SessionListener {
   public:
     // How long notes() waits for a synthesiser still being loaded to say whether it speaks;
     // it returns as soon as that is known.
-    static constexpr std::chrono::milliseconds loading_wait{250};
+    static constexpr std::chrono::milliseconds usual_loading_wait{250};
 
-    SessionVoice(platform::Speech& speech, const platform::SoundSetting& setting);
+    SessionVoice(platform::Speech& speech, const platform::SoundSetting& setting,
+                 std::chrono::milliseconds loading_wait = usual_loading_wait);
 
     void question_shown(const ShownCard& card) override;
     void verdict_shown(const ShownCard& card) override;
@@ -54,6 +55,7 @@ class SessionVoice final : public SessionListener {
 
     platform::Speech& speech_;
     platform::SoundSetting setting_;
+    std::chrono::milliseconds loading_wait_;
     bool answered_ = false;  // the card on the screen has its verdict
     bool ended_ = false;
     bool noted_ = false;

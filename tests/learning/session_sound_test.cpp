@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "learning/session_voice.hpp"
+#include "platform/cp852.hpp"
 #include "platform/posix/environment.hpp"
 #include "support/screen_test.hpp"
 
@@ -46,6 +47,28 @@ TEST_F(SessionSoundTest, AChoiceThatCannotBeKeptStillHoldsForTheSession) {
     order.sound = false;
     EXPECT_EQ(learning::sound_for_session(order), (SoundSetting{false, Voice::english_british}));
     EXPECT_EQ(learning::sound_for_session({}), SoundSetting{});
+}
+
+TEST_F(SessionSoundTest, WithNoSoundServerTheSessionSaysOnceWhyItIsSilent) {
+    test::ScopedVariable server("PULSE_SERVER", "unix:" + (directory() / "no-socket").string());
+    const auto speech = platform::open_speech();
+    learning::SessionVoice voice(*speech, platform::SoundSetting{}, std::chrono::seconds(60));
+    const auto notes = voice.notes();
+    ASSERT_EQ(notes.size(), 1u);
+#if defined(TRELVIK_HAVE_ESPEAK)
+    const auto why = platform::SpeechState::no_sound_device;
+#else
+    const auto why = platform::SpeechState::not_built_in;
+#endif
+    EXPECT_EQ(platform::utf8_from_cp852(notes[0]),
+              "Słowa nie będą wymawiane: " +
+                  platform::utf8_from_cp852(platform::speech_problem(why, Voice::english_british)) +
+                  ".");
+    EXPECT_EQ(voice.notes(), std::vector<std::string>{});
+    // The session goes on: a card's word is asked for and cut off without a wait or a word.
+    voice.question_shown({"through", {"przez"_cp852}, learning::Direction::polish});
+    voice.card_left();
+    voice.session_ended();
 }
 
 }  // namespace
