@@ -72,12 +72,12 @@ std::vector<std::string> SessionVoice::notes() {
     noted_ = true;
     const SpeechState english = speech_.settled_state(setting_.english, loading_wait_);
     if (!may_speak(english)) {
-        return {"Słowa nie będą wymawiane: "_cp852 +
+        return {"Słowa nie będą wymawiane, bo "_cp852 +
                 platform::speech_problem(english, setting_.english) + "."};
     }
     const SpeechState polish = speech_.state(Voice::polish);
     if (!may_speak(polish)) {
-        return {"Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane: "_cp852 +
+        return {"Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane, bo "_cp852 +
                 platform::speech_problem(polish, Voice::polish) + "."};
     }
     return {"Klawisze wymowy: F2 - słowo jeszcze raz, F3 - polskie znaczenia."_cp852};

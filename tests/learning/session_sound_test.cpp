@@ -61,7 +61,7 @@ TEST_F(SessionSoundTest, WithNoSoundServerTheSessionSaysOnceWhyItIsSilent) {
     const auto why = platform::SpeechState::not_built_in;
 #endif
     EXPECT_EQ(platform::utf8_from_cp852(notes[0]),
-              "Słowa nie będą wymawiane: " +
+              "Słowa nie będą wymawiane, bo " +
                   platform::utf8_from_cp852(platform::speech_problem(why, Voice::english_british)) +
                   ".");
     EXPECT_EQ(voice.notes(), std::vector<std::string>{});

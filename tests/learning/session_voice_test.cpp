@@ -134,7 +134,7 @@ TEST(SessionVoice, TheChosenEnglishVoiceSaysTheWords) {
 
 TEST(SessionVoice, TheNotesSayOnceWhyAVoiceIsSilentOrWhichKeysSpeak) {
     const std::string keys = "Klawisze wymowy: F2 - słowo jeszcze raz, F3 - polskie znaczenia.";
-    const std::string silent = "Słowa nie będą wymawiane: ";
+    const std::string silent = "Słowa nie będą wymawiane, bo ";
     const struct {
         SpeechState english;
         SpeechState polish;
@@ -145,7 +145,7 @@ TEST(SessionVoice, TheNotesSayOnceWhyAVoiceIsSilentOrWhichKeysSpeak) {
         // Still being loaded: it speaks once it is.
         {SpeechState::starting, SpeechState::starting, Voice::english_british, keys},
         {SpeechState::ready, SpeechState::no_voice, Voice::english_british,
-         "Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane: " +
+         "Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane, bo " +
              platform::utf8_from_cp852(
                  platform::speech_problem(SpeechState::no_voice, Voice::polish)) +
              "."},
