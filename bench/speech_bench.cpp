@@ -11,6 +11,17 @@
 //                     (anchor_ms, ratio) and against a later card's budget of 1 ms
 //                     (budget_ratio)
 //   SpeechSynthesise  the samples of "through", as `say --wav` waits for them (op_ms)
+//   SpeechFirstCard   a session's first card with sound on, over a synthesiser opened just
+//                     before: open_speech() (open_ms), the voice's notes() waiting until the
+//                     synthesiser says whether it speaks (notes_ms, at most
+//                     SessionVoice::usual_loading_wait) and question_shown() (shown_ms); the same
+//                     calls with sound off (off_ms), and all of it against the first card's
+//                     budget of 1 ms (budget_ratio of open, notes and question together);
+//                     cold_notes_ms is notes() when this is the process's first synthesiser
+//                     (run alone: --benchmark_filter=SpeechFirstCard), as at a session's start
+//   SpeechAtCard      a card's calls of the voice with sound on and the synthesiser loaded
+//                     (question_shown, verdict_shown, card_left: op_ms, the median; max_ms),
+//                     against speak() alone (speak_ratio) and a card's budget (budget_ratio)
 //
 // Where there is no sound server (as on a build machine) speak() is turned down on the
 // speech thread; the caller's share is the same either way.
@@ -27,6 +38,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "learning/session_voice.hpp"
+#include "platform/cp852.hpp"
 #include "platform/speech.hpp"
 
 namespace {
@@ -124,5 +137,80 @@ void SpeechSynthesise(benchmark::State& state) {
     state.counters["op_ms"] = median(times);
 }
 BENCHMARK(SpeechSynthesise)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+const learning::ShownCard card_shown{"through", {"przez"_cp852}, learning::Direction::polish};
+const learning::ShownCard card_asked{"though", {"chociaż"_cp852}, learning::Direction::english};
+
+void SpeechFirstCard(benchmark::State& state) {
+    static bool first_in_process = true;
+    std::vector<double> opening;
+    std::vector<double> noting;
+    std::vector<double> showing;
+    std::vector<double> silent;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto speech = platform::open_speech();
+        const auto opened = Clock::now();
+        learning::SessionVoice voice(*speech, platform::SoundSetting{});
+        benchmark::DoNotOptimize(voice.notes());
+        const auto noted = Clock::now();
+        voice.question_shown(card_shown);
+        const auto shown = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        opening.push_back(milliseconds(opened - start));
+        noting.push_back(milliseconds(noted - opened));
+        showing.push_back(milliseconds(shown - noted));
+        if (first_in_process) {
+            state.counters["cold_notes_ms"] = milliseconds(noted - opened);
+            first_in_process = false;
+        }
+
+        const auto quiet_start = Clock::now();
+        learning::SessionVoice quiet(*speech, {false, Voice::english_british});
+        benchmark::DoNotOptimize(quiet.notes());
+        quiet.question_shown(card_shown);
+        silent.push_back(milliseconds(Clock::now() - quiet_start));
+        voice.session_ended();
+    }
+    state.counters["open_ms"] = median(opening);
+    state.counters["notes_ms"] = median(noting);
+    state.counters["shown_ms"] = median(showing);
+    state.counters["off_ms"] = median(silent);
+    state.counters["budget_ratio"] =
+        (median(opening) + median(noting) + median(showing)) / card_budget_ms;
+}
+BENCHMARK(SpeechFirstCard)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+void SpeechAtCard(benchmark::State& state) {
+    const auto speech = platform::open_speech();
+    wait_until_loaded(*speech);
+    learning::SessionVoice voice(*speech, platform::SoundSetting{});
+    std::vector<double> times;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const learning::ShownCard& card = next++ % 2 == 0 ? card_shown : card_asked;
+        const auto start = Clock::now();
+        voice.question_shown(card);
+        voice.verdict_shown(card);
+        voice.card_left();
+        const auto took = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        times.push_back(milliseconds(took));
+    }
+    voice.session_ended();
+    std::vector<double> speaking;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        speech->speak("through", Voice::english_british);
+        speaking.push_back(milliseconds(Clock::now() - start));
+    }
+    speech->stop();
+    const double op_ms = median(times);
+    state.counters["op_ms"] = op_ms;
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["speak_ratio"] = op_ms / median(speaking);
+    state.counters["budget_ratio"] = op_ms / card_budget_ms;
+}
+BENCHMARK(SpeechAtCard)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

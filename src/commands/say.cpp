@@ -46,19 +46,8 @@ bool write_wav(const SayOrder& order, const std::string& text, platform::Speech&
 }  // namespace
 
 std::optional<platform::Voice> voice_named(std::string_view name) {
-    const struct {
-        std::string_view name;
-        platform::Voice voice;
-    } voices[] = {
-        {"en", platform::Voice::english_british},
-        {"en-gb", platform::Voice::english_british},
-        {"en-us", platform::Voice::english_american},
-        {"pl", platform::Voice::polish},
-    };
-    for (const auto& known : voices) {
-        if (known.name == name) return known.voice;
-    }
-    return std::nullopt;
+    if (name == "en") return platform::Voice::english_british;
+    return platform::voice_with_code(name);
 }
 
 bool say_text(const SayOrder& order, platform::Speech& speech, std::ostream& out,

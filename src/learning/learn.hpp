@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "learning/review_log.hpp"
+#include "platform/speech.hpp"
 
 namespace learning {
 
@@ -21,12 +22,17 @@ namespace learning {
 enum class NewCardOrder { common, file, random };
 
 // learn [DICTIONARY] [--new N] [--direction en|pl|both] [--order common|file|random]
+//       [--sound on|off] [--voice en-gb|en-us]
 struct LearnOrder {
     std::optional<std::string> dictionary;  // UTF-8; nothing: chosen on the choice screen
     std::size_t new_cards = 20;             // new cards a day, those first answered today included
     std::vector<Direction> directions{Direction::polish, Direction::english};
     // Nothing: the most common first where the lists are installed, else the dictionary's order.
     std::optional<NewCardOrder> order;
+    // Whether words are said, and in which English voice; nothing: as kept on this machine
+    // (learning/session_voice.hpp).
+    std::optional<bool> sound;
+    std::optional<platform::Voice> english_voice;
 };
 
 // The clock a session reads: the time now, and the local offset from UTC at a moment (both

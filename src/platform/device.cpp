@@ -1,5 +1,5 @@
-// This device's id and its count of unsaved answers: the rules of the state folder's files.
-// Where the folder is and how its files are read and written is each system's own
+// This device's id, its count of unsaved answers and its sound setting: the rules of the state
+// folder's files. Where the folder is and how its files are read and written is each system's own
 // (platform/state_folder.hpp).
 #include "platform/device.hpp"
 
@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::string_view device_file = "device";
 constexpr std::string_view unsaved_file = "unsaved";
+constexpr std::string_view sound_file = "sound";
+constexpr std::size_t sound_limit = 32;  // "sound off\r\nvoice en-gb\r\n" is 24
 constexpr std::size_t id_limit = 64;
 constexpr std::size_t count_digits_limit = 20;  // 18446744073709551615
 constexpr std::size_t line_end_limit = 2;       // "\r\n"
@@ -38,7 +40,7 @@ std::string_view without_line_end(std::string_view content) {
 }
 
 bool is_state_file(std::string_view stem) {
-    return stem == device_file || stem == unsaved_file;
+    return stem == device_file || stem == unsaved_file || stem == sound_file;
 }
 
 // Reads a state file, the one byte past the longest content it may hold included, so that a
@@ -103,6 +105,12 @@ DeviceId kept_id() {
     return own(DeviceIdSource::not_written);
 }
 
+// The bytes a sound file is written with.
+std::string sound_file_content(const SoundSetting& setting) {
+    return std::string("sound ") + (setting.sound ? "on" : "off") + "\nvoice " +
+           std::string(voice_code(setting.english)) + "\n";
+}
+
 }  // namespace
 
 std::optional<std::string> device_id_in(std::string_view content) {
@@ -127,6 +135,49 @@ std::optional<std::uint64_t> unsaved_count_in(std::string_view content) {
         count = count * 10 + digit;
     }
     return count;
+}
+
+std::optional<SoundSetting> sound_setting_in(std::string_view content) {
+    if (content.size() > sound_limit) return std::nullopt;
+    // The first line, taken off the front of `content` with its line end; nothing without one.
+    const auto line = [&content]() -> std::optional<std::string_view> {
+        const std::size_t end = content.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view taken = without_line_end(content.substr(0, end + 1));
+        content.remove_prefix(end + 1);
+        return taken;
+    };
+    const auto sound = line();
+    const auto voice = line();
+    if (!sound || !voice || !content.empty()) return std::nullopt;
+    SoundSetting setting;
+    if (*sound == "sound off") {
+        setting.sound = false;
+    } else if (*sound != "sound on") {
+        return std::nullopt;
+    }
+    if (!voice->starts_with("voice ")) return std::nullopt;
+    const auto english = voice_with_code(voice->substr(6));
+    if (!english || *english == Voice::polish) return std::nullopt;
+    setting.english = *english;
+    return setting;
+}
+
+SoundSetting kept_sound_setting() {
+    const auto folder = state_folder_path();
+    if (!folder) return {};
+    const StateFile found = read_state(*folder, sound_file, sound_limit);
+    if (found.kind != StateFile::Kind::regular) return {};
+    return sound_setting_in(found.bytes).value_or(SoundSetting{});
+}
+
+bool keep_sound_setting(const SoundSetting& setting) {
+    const auto folder = state_folder_path();
+    if (!folder || !make_state_folder(*folder)) return false;
+    const StateFile found = read_state(*folder, sound_file, sound_limit);
+    if (found.kind == StateFile::Kind::refused) return false;
+    return write_state_file(*folder, sound_file, sound_file_content(setting),
+                            found.kind == StateFile::Kind::regular);
 }
 
 const DeviceId& this_device() {

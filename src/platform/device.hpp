@@ -1,7 +1,7 @@
-// This device: the id that names its review log (Nauka/<id>.log), and the count of answers
-// that could not be saved there.
+// This device: the id that names its review log (Nauka/<id>.log), the count of answers that
+// could not be saved there, and how its learner wants words spoken.
 //
-// Both are kept on the machine, outside the working folder, in the program's state folder:
+// All are kept on the machine, outside the working folder, in the program's state folder:
 // $XDG_STATE_HOME/trelvik (when XDG_STATE_HOME is absolute), else $HOME/.local/state/trelvik
 // on POSIX systems; %LOCALAPPDATA%\Trelvik on Windows. A file synchroniser that copies the
 // working folder to another machine never copies them, so two machines never write the same
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/speech.hpp"
 
 namespace platform {
 
@@ -49,6 +51,25 @@ std::uint64_t unsaved_answers();
 // Sets the count to 0; false when the count could not be removed.
 bool clear_unsaved_answers();
 
+// How `learn` speaks on this machine, kept in the state folder's file "sound":
+//     sound on
+//     voice en-gb
+// (sound on or off; voice en-gb or en-us), each line ended by "\n" or "\r\n".
+struct SoundSetting {
+    bool sound = true;  // words are said wherever a voice and a sound device exist
+    Voice english = Voice::english_british;
+
+    bool operator==(const SoundSetting&) const = default;
+};
+
+// The kept setting; the defaults when there is none, when something that is no regular file
+// has its name, or when the file holds anything but a setting.
+SoundSetting kept_sound_setting();
+
+// Keeps `setting` for later sessions, written whole; false when it could not be (no state
+// folder, a link or a folder at the file's name, a full disk).
+bool keep_sound_setting(const SoundSetting& setting);
+
 // Removes what an interrupted write left in the state folder (a temporary file nobody holds);
 // for the start of the program. Makes nothing; a missing folder is left missing.
 void tidy_state_folder();
@@ -67,5 +88,8 @@ std::optional<std::string> device_id_in(std::string_view content);
 // The count an unsaved-answers file holds: one decimal number, optionally followed by one
 // line end; nothing for anything else.
 std::optional<std::uint64_t> unsaved_count_in(std::string_view content);
+
+// The setting a sound file holds: exactly the two lines above; nothing for anything else.
+std::optional<SoundSetting> sound_setting_in(std::string_view content);
 
 }  // namespace platform

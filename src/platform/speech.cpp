@@ -53,6 +53,13 @@ class SystemSpeech final : public Speech {
         return states_[index_of(voice)];
     }
 
+    SpeechState settled_state(Voice voice, std::chrono::milliseconds limit) override {
+        std::unique_lock lock(mutex_);
+        settled_.wait_for(lock, limit,
+                          [&] { return states_[index_of(voice)] != SpeechState::starting; });
+        return states_[index_of(voice)];
+    }
+
     void speak(std::string_view text, Voice voice) override {
         Utterance utterance{speakable_text(text), voice};
         {
@@ -119,6 +126,7 @@ class SystemSpeech final : public Speech {
             for (const Voice voice : voices) found[index_of(voice)] = engine->state(voice);
             lock.lock();
             states_ = found;
+            settled_.notify_all();
         };
         take_states();
         std::size_t last_length = 0;
@@ -197,6 +205,25 @@ std::string_view voice_name(Voice voice) {
 
 std::unique_ptr<Speech> open_speech() {
     return std::make_unique<SystemSpeech>();
+}
+
+std::string_view voice_code(Voice voice) {
+    switch (voice) {
+        case Voice::english_british:
+            return "en-gb";
+        case Voice::english_american:
+            return "en-us";
+        case Voice::polish:
+            break;
+    }
+    return "pl";
+}
+
+std::optional<Voice> voice_with_code(std::string_view code) {
+    for (const Voice voice : voices) {
+        if (voice_code(voice) == code) return voice;
+    }
+    return std::nullopt;
 }
 
 std::string speech_problem(SpeechState state, Voice voice) {

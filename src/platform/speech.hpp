@@ -8,8 +8,10 @@
 // can ask for a word to be said and go on reading keys at once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +25,11 @@ enum class Voice {
     english_american,  // en-us
     polish,            // pl
 };
+
+// The voice's code, as the command line and the kept setting name it: "en-gb", "en-us", "pl".
+std::string_view voice_code(Voice voice);
+// The voice `code` names; nothing for any other text.
+std::optional<Voice> voice_with_code(std::string_view code);
 
 // Whether a voice can be heard, or why it is silent.
 enum class SpeechState {
@@ -52,6 +59,12 @@ class Speech {
     // Whether `voice` can be heard now; starting while the synthesiser is being loaded. Never
     // waits.
     virtual SpeechState state(Voice voice) = 0;
+
+    // Whether `voice` can be heard, waiting up to `limit` while the synthesiser is being
+    // loaded; starting when it still is. Returns as soon as it is known.
+    virtual SpeechState settled_state(Voice voice, std::chrono::milliseconds /*limit*/) {
+        return state(voice);
+    }
 
     // Starts saying `text` (code page 852) with `voice` and returns at once; whatever was
     // being said is cut off. A voice that cannot be heard says nothing.

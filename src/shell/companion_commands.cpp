@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "console/command_text.hpp"
 #include "console/meanings.hpp"
+#include "platform/speech.hpp"
 #include "shell/command_line.hpp"
 #include "storage/common_words.hpp"
 
@@ -22,6 +24,20 @@ struct CommandWords {
     std::optional<std::string> order;
     std::optional<std::string> lang;
     std::optional<std::string> wav;
+    std::optional<std::string> sound;
+    std::optional<std::string> voice;
+
+    // Every option, and whether it was given.
+    std::vector<std::pair<bool, std::string_view>> options() const {
+        return {
+            {format.has_value(), "--format"}, {skip_bad, "--skip-bad"},
+            {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
+            {days.has_value(), "--days"},     {common.has_value(), "--common"},
+            {order.has_value(), "--order"},   {lang.has_value(), "--lang"},
+            {wav.has_value(), "--wav"},       {sound.has_value(), "--sound"},
+            {voice.has_value(), "--voice"},
+        };
+    }
 
     // The options given that `command` has none of: a message naming the first, or nothing.
     std::optional<std::string> beyond(std::string_view command,
@@ -29,19 +45,17 @@ struct CommandWords {
         const auto allowed = [&](std::string_view option) {
             return std::find(known.begin(), known.end(), option) != known.end();
         };
-        const std::pair<bool, std::string_view> given[] = {
-            {format.has_value(), "--format"}, {skip_bad, "--skip-bad"},
-            {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
-            {days.has_value(), "--days"},     {common.has_value(), "--common"},
-            {order.has_value(), "--order"},   {lang.has_value(), "--lang"},
-            {wav.has_value(), "--wav"},
-        };
-        for (const auto& [is_given, option] : given) {
+        for (const auto& [is_given, option] : options()) {
             if (is_given && !allowed(option)) {
                 return std::string(command) + " nie zna opcji " + std::string(option);
             }
         }
         return std::nullopt;
+    }
+
+    bool has_options() const {
+        const auto all = options();
+        return std::any_of(all.begin(), all.end(), [](const auto& option) { return option.first; });
     }
 };
 
@@ -59,6 +73,8 @@ const struct {
     {"--order", &CommandWords::order, "kolejności"},
     {"--lang", &CommandWords::lang, "języka"},
     {"--wav", &CommandWords::wav, "nazwy pliku"},
+    {"--sound", &CommandWords::sound, "wartości on albo off"},
+    {"--voice", &CommandWords::voice, "nazwy głosu"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -171,8 +187,7 @@ Parsed import_order(const CommandWords& words) {
 }
 
 Parsed check_order(const CommandWords& words) {
-    if (words.skip_bad || words.format || words.new_cards || words.direction || words.days ||
-        words.common || words.order || words.lang || words.wav) {
+    if (words.has_options()) {
         return "check nie ma opcji";
     }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
@@ -182,7 +197,8 @@ Parsed check_order(const CommandWords& words) {
 }
 
 Parsed learn_order(const CommandWords& words) {
-    if (const auto beyond = words.beyond("learn", {"--new", "--direction", "--order"})) {
+    if (const auto beyond =
+            words.beyond("learn", {"--new", "--direction", "--order", "--sound", "--voice"})) {
         return *beyond;
     }
     if (words.operands.size() > 1) return "learn uczy jednego słownika";
@@ -220,6 +236,19 @@ Parsed learn_order(const CommandWords& words) {
         } else {
             return "--order to common, file albo random, nie " + printable_word(*words.order);
         }
+    }
+    if (words.sound) {
+        if (*words.sound != "on" && *words.sound != "off") {
+            return "--sound to on albo off, nie " + printable_word(*words.sound);
+        }
+        order.sound = *words.sound == "on";
+    }
+    if (words.voice) {
+        const auto voice = platform::voice_with_code(*words.voice);
+        if (!voice || *voice == platform::Voice::polish) {
+            return "--voice to en-gb albo en-us, nie " + printable_word(*words.voice);
+        }
+        order.english_voice = *voice;
     }
     return order;
 }

@@ -32,10 +32,13 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
   learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
+        [--sound on|off] [--voice en-gb|en-us]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
                      nowych dziennie (20): najczęstsze słowa najpierw, gdy są listy
                      pakietu scowl, inaczej w kolejności słownika; bez SŁOWNIKA wybór
-                     jak w teście
+                     jak w teście; angielskie słowa wymawia syntezator mowy (F2
+                     powtarza, F3 czyta polskie znaczenia), --sound i --voice
+                     zapamiętuje się na tym komputerze
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),

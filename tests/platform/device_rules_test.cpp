@@ -1,4 +1,5 @@
-// The rules of the device id and the unsaved-answers count, the same on every system.
+// The rules of the device id, the unsaved-answers count and the sound setting, the same on
+// every system.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -85,6 +86,37 @@ TEST(DeviceRules, WindowsDeviceNamesAreKnownWhateverTheirExtensionAndCase) {
     for (const char* name :
          {"CONS", "com", "COM10", "LPTX", "nul-1", "xnul", "a.con", "device", ""}) {
         EXPECT_FALSE(platform::names_windows_device(name)) << name;
+    }
+}
+
+TEST(DeviceRules, ASoundFileHoldsExactlyTheTwoLinesOfASetting) {
+    using platform::SoundSetting;
+    using platform::Voice;
+    const SoundSetting american_off{false, Voice::english_american};
+    const struct {
+        std::string content;
+        std::optional<SoundSetting> setting;
+    } cases[] = {
+        {"sound on\nvoice en-gb\n", SoundSetting{}},
+        {"sound off\nvoice en-us\n", american_off},
+        {"sound off\r\nvoice en-us\r\n", american_off},  // edited in Notepad
+        {"", std::nullopt},
+        {"sound on\n", std::nullopt},
+        {"sound on\nvoice en-gb", std::nullopt},  // cut short while written by hand
+        {"voice en-gb\nsound on\n", std::nullopt},
+        {"sound on\nvoice en-gb\n\n", std::nullopt},
+        {"sound on\nvoice en-gb\nsound off\n", std::nullopt},
+        {"sound yes\nvoice en-gb\n", std::nullopt},
+        {"Sound on\nvoice en-gb\n", std::nullopt},
+        {"sound  on\nvoice en-gb\n", std::nullopt},
+        {"sound on\nvoice pl\n", std::nullopt},  // no English voice
+        {"sound on\nvoice en\n", std::nullopt},
+        {"sound on\nvoice \n", std::nullopt},
+        {std::string("sound on\0\nvoice en-gb\n", 21), std::nullopt},
+        {"sound on\nvoice en-gb\n" + std::string(100, ' '), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::sound_setting_in(c.content), c.setting) << '"' << c.content << '"';
     }
 }
 

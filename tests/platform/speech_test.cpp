@@ -114,4 +114,13 @@ TEST(Speech, SpeakingReturnsAtOnceAndFinishingTellsWhatTheVoiceDid) {
     speech->speak("through", Voice::english_british);
 }
 
+TEST(Speech, ASettledStateIsWaitedForOnlyWhileTheSynthesiserIsLoaded) {
+    const auto speech = platform::open_speech();
+    const SpeechState settled =
+        speech->settled_state(Voice::english_british, std::chrono::seconds(60));
+    EXPECT_NE(settled, SpeechState::starting);
+    EXPECT_EQ(speech->state(Voice::english_british), settled);
+    EXPECT_EQ(speech->settled_state(Voice::english_british, std::chrono::milliseconds(0)), settled);
+}
+
 }  // namespace

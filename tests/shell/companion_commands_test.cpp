@@ -30,6 +30,9 @@ std::string described(const CompanionOrder& order) {
         }
         const char* const orders[] = {" common", " file", " random"};
         if (learn->order) shown += orders[static_cast<int>(*learn->order)];
+        if (learn->sound) shown += *learn->sound ? " sound on" : " sound off";
+        if (learn->english_voice)
+            shown += " voice " + std::string(platform::voice_code(*learn->english_voice));
         return shown;
     }
     if (const auto* stats = std::get_if<learning::StatsOrder>(&order)) {
@@ -76,6 +79,11 @@ TEST(CompanionCommands, TakeTheirOptionsAnywhereAmongTheirWords) {
         {"learn", {"--direction", "en", "B"}, "learn B new 20 en"},
         {"learn", {"A", "--new=0", "--direction=both"}, "learn A new 0 pl en"},
         {"learn", {"--order", "random", "A"}, "learn A new 20 pl en random"},
+        // Sound as kept on this machine unless the options say else.
+        {"learn", {"--sound", "off"}, "learn ? new 20 pl en sound off"},
+        {"learn",
+         {"B", "--voice=en-us", "--sound=on"},
+         "learn B new 20 pl en sound on voice en-us"},
         {"cards", {}, "cards"},
         {"stats", {}, "stats days 30"},
         {"stats", {"B", "--days=7", "--format", "tsv"}, "stats B days 7 tsv"},
@@ -148,6 +156,12 @@ TEST(CompanionCommands, MistakesAreExplainedAsTheOptionsOnesAre) {
         {"say", {"hej", "--wav"}, "opcja „--wav” wymaga nazwy pliku"},
         {"say", {"hej", "--format=csv"}, "say nie zna opcji --format"},
         {"learn", {"--lang=pl"}, "learn nie zna opcji --lang"},
+        {"learn", {"--sound=yes"}, "--sound to on albo off, nie yes"},
+        {"learn", {"--sound"}, "opcja „--sound” wymaga wartości on albo off"},
+        {"learn", {"--voice", "pl"}, "--voice to en-gb albo en-us, nie pl"},
+        {"learn", {"--voice=en"}, "--voice to en-gb albo en-us, nie en"},
+        {"say", {"hej", "--voice=en-us"}, "say nie zna opcji --voice"},
+        {"check", {"--sound=off"}, "check nie ma opcji"},
         {"check", {"--wav=x.wav"}, "check nie ma opcji"},
     };
     for (const auto& c : cases) {

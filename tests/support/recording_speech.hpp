@@ -57,15 +57,7 @@ class RecordingSpeech final : public platform::Speech {
     }
 
     static std::string name(platform::Voice voice) {
-        switch (voice) {
-            case platform::Voice::english_british:
-                return "en-gb";
-            case platform::Voice::english_american:
-                return "en-us";
-            case platform::Voice::polish:
-                break;
-        }
-        return "pl";
+        return std::string(platform::voice_code(voice));
     }
 
   private:

@@ -36,22 +36,11 @@ struct Library {
     bool player_started = false;
 };
 
-// The language eSpeak NG chooses a voice by.
-const char* language_of(Voice voice) {
-    switch (voice) {
-        case Voice::english_british:
-            return "en-gb";
-        case Voice::english_american:
-            return "en-us";
-        case Voice::polish:
-            break;
-    }
-    return "pl";
-}
-
 bool choose_voice(Voice voice) {
+    // eSpeak NG names its languages by the voices' own codes.
+    const std::string language(voice_code(voice));
     espeak_VOICE wanted{};
-    wanted.languages = language_of(voice);
+    wanted.languages = language.c_str();
     return espeak_ng_SetVoiceByProperties(&wanted) == ENS_OK;
 }
 

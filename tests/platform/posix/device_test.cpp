@@ -42,6 +42,7 @@ class DeviceTest : public test::ScreenTest {
     fs::path folder() const { return state_ / "trelvik"; }
     fs::path device_file() const { return folder() / "device"; }
     fs::path unsaved_file() const { return folder() / "unsaved"; }
+    fs::path sound_file() const { return folder() / "sound"; }
 
     static std::vector<std::string> names_in(const fs::path& path) {
         std::vector<std::string> names;
@@ -312,6 +313,75 @@ TEST_F(DeviceTest, TidyingRemovesOnlyWhatAWriteOfTheStateFilesLeft) {
     }
     platform::tidy_state_folder();
     EXPECT_EQ(names_in(folder()), (std::vector<std::string>{".notes.a1B2c3", "device"}));
+}
+
+TEST_F(DeviceTest, TheSoundSettingIsKeptWholeBesideTheId) {
+    const platform::SoundSetting defaults;
+    EXPECT_EQ(platform::kept_sound_setting(), defaults);
+    EXPECT_FALSE(fs::exists(state_));  // reading makes nothing
+
+    const platform::SoundSetting quiet{false, platform::Voice::english_american};
+    ASSERT_TRUE(platform::keep_sound_setting(quiet));
+    EXPECT_EQ(read(sound_file()), "sound off\nvoice en-us\n");
+    EXPECT_EQ(mode_of(sound_file()), 0600u);
+    EXPECT_EQ(platform::kept_sound_setting(), quiet);
+
+    ASSERT_TRUE(platform::keep_sound_setting(defaults));
+    EXPECT_EQ(read(sound_file()), "sound on\nvoice en-gb\n");
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"sound"});
+
+    // Garbage reads as the defaults, and a setting kept afterwards replaces it.
+    write(sound_file(), "sound off\nvoice klingon\n");
+    EXPECT_EQ(platform::kept_sound_setting(), defaults);
+    ASSERT_TRUE(platform::keep_sound_setting(quiet));
+    EXPECT_EQ(platform::kept_sound_setting(), quiet);
+
+    // A write that a kill cut short leaves its temporary file, which tidying removes.
+    write(folder() / ".sound.a1B2c3", "sound");
+    platform::tidy_state_folder();
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"sound"});
+}
+
+TEST_F(DeviceTest, ALinkOrAFolderAtTheSoundFilesNameIsNeitherReadNorWritten) {
+    const fs::path outside = directory() / "outside";
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a link to a setting",
+         [&] {
+             write(outside, "sound off\nvoice en-us\n");
+             fs::create_symlink(outside, sound_file());
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(outside, sound_file()); }},
+        {"a folder", [&] { fs::create_directory(sound_file()); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(sound_file().c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder());
+        fs::remove_all(outside);
+        fs::create_directories(folder());
+        c.arrange();
+        const auto type = fs::symlink_status(sound_file()).type();
+        const bool had_outside = fs::exists(outside);
+
+        EXPECT_EQ(platform::kept_sound_setting(), platform::SoundSetting{}) << c.what;
+        EXPECT_FALSE(platform::keep_sound_setting({false, platform::Voice::english_british}))
+            << c.what;
+        EXPECT_EQ(fs::symlink_status(sound_file()).type(), type) << c.what;
+        EXPECT_EQ(fs::exists(outside), had_outside) << c.what;
+        if (had_outside) {
+            EXPECT_EQ(read(outside), "sound off\nvoice en-us\n") << c.what;
+        }
+        EXPECT_EQ(names_in(folder()), std::vector<std::string>{"sound"}) << c.what;
+    }
+}
+
+TEST_F(DeviceTest, WithoutAStateFolderTheSoundSettingIsTheDefaultsAndCannotBeKept) {
+    xdg_variable_->set(std::nullopt);
+    home_variable_->set(std::nullopt);
+    EXPECT_EQ(platform::kept_sound_setting(), platform::SoundSetting{});
+    EXPECT_FALSE(platform::keep_sound_setting({false, platform::Voice::english_british}));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ class WindowsDeviceTest : public test::ScreenTest {
     fs::path folder() const { return local_ / "Trelvik"; }
     std::string device_file() const { return (folder() / "device").string(); }
     std::string unsaved_file() const { return (folder() / "unsaved").string(); }
+    std::string sound_file() const { return (folder() / "sound").string(); }
 
     static std::vector<std::string> names_in(const fs::path& path) {
         std::vector<std::string> names;
@@ -158,6 +159,22 @@ TEST_F(WindowsDeviceTest, UnsavedAnswersAddUpAndAreClearedBesideTheId) {
     EXPECT_TRUE(platform::clear_unsaved_answers());
     EXPECT_EQ(platform::unsaved_answers(), 0u);
     EXPECT_TRUE(names_in(folder()).empty());
+}
+
+TEST_F(WindowsDeviceTest, TheSoundSettingIsKeptWholeAndAFolderAtItsNameIsLeftAlone) {
+    const platform::SoundSetting quiet{false, platform::Voice::english_american};
+    EXPECT_EQ(platform::kept_sound_setting(), platform::SoundSetting{});
+    ASSERT_TRUE(platform::keep_sound_setting(quiet));
+    EXPECT_EQ(read(sound_file()), "sound off\nvoice en-us\n");
+    EXPECT_EQ(platform::kept_sound_setting(), quiet);
+    write(sound_file(), "sound off\r\nvoice en-us\r\n");  // edited in Notepad
+    EXPECT_EQ(platform::kept_sound_setting(), quiet);
+
+    fs::remove(sound_file());
+    fs::create_directories(fs::path(sound_file()));
+    EXPECT_EQ(platform::kept_sound_setting(), platform::SoundSetting{});
+    EXPECT_FALSE(platform::keep_sound_setting(quiet));
+    EXPECT_TRUE(fs::is_directory(sound_file()));
 }
 
 }  // namespace
