@@ -44,7 +44,7 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
     }
 
     Histories histories = histories_of(read_logs);
-    const SchedulerSettings settings;
+    const SchedulerSettings settings = scheduler_in_use(err).settings;
     std::vector<Line> lines;
     for (const auto& dictionary : *dictionaries) {
         const std::string name = dictionary_name(dictionary.path);

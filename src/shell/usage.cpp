@@ -18,7 +18,7 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
   Word_Base.dat  słownik najważniejszych słów
   Moje/          własne słowniki, wymienione w FileList.ini
   BAK/           kopie zapasowe słowników
-  Nauka/         dzienniki powtórek, po jednym na urządzenie
+  Nauka/         dzienniki powtórek, po jednym na urządzenie, i fsrs.txt z wagami
 
 Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   export SŁOWNIK [PLIK] [--format csv|tsv|ssv|excel]
@@ -40,6 +40,10 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
                      skuteczność, serię dni nauki i pijawki
+  optimize [SŁOWNIK] dopasuj wagi FSRS-6 do odpowiedzi z dzienników powtórek
+                     (wszystkich słowników albo SŁOWNIKA) i zapisz je w Nauka/fsrs.txt,
+                     skąd biorą je learn, cards i stats; pokaż, jak przewidują
+                     odpowiedzi, i ile powtórek dziennie daje każda retencja
   say TEKST [--lang en|en-gb|en-us|pl] [--wav PLIK]
                      powiedz TEKST głosem syntezatora mowy, jak mówi learn
                      (en to en-gb), albo zapisz go do PLIKU WAV
