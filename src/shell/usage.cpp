@@ -38,11 +38,12 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      jak w teście
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
-                     pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
-                     skuteczność, serię dni nauki i pijawki
+                     pokaż postępy: karty i poznane karty każdego słownika, powtórki
+                     na dziś i w prognozie na N dni (30), skuteczność, serię dni nauki,
+                     dzisiejszy czas nauki, najtrudniejsze słowa, pijawki i wagi FSRS-6
   optimize [SŁOWNIK] dopasuj wagi FSRS-6 do odpowiedzi z dzienników powtórek
                      (wszystkich słowników albo SŁOWNIKA) i zapisz je w Nauka/fsrs.txt,
-                     skąd biorą je learn, cards i stats; pokaż, jak przewidują
+                     skąd biorą je cards i stats; pokaż, jak przewidują
                      odpowiedzi, i ile powtórek dziennie daje każda retencja
   say TEKST [--lang en|en-gb|en-us|pl] [--wav PLIK]
                      powiedz TEKST głosem syntezatora mowy, jak mówi learn
