@@ -10,6 +10,7 @@
 
 #include "console/plural.hpp"
 #include "learning/clock.hpp"
+#include "storage/rows.hpp"
 
 namespace learning {
 namespace {
@@ -337,7 +338,7 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
 std::string stats_tsv(const Stats& stats) {
     std::string text;
     const auto value = [&](const std::string& name, const std::string& shown) {
-        text += name + "\t" + shown + "\n";
+        text += format_row({name, shown}, RowFormat::tsv);
     };
     const auto counts = [&](const std::string& prefix, const StateCounts& c) {
         value(prefix + "new", std::to_string(c.fresh));
