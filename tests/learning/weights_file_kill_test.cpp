@@ -54,12 +54,17 @@ TEST_F(WeightsFileKill, AKillAtAnyStepLeavesTheOldFileOrTheNew) {
         const learning::WeightsFileRead read = learning::read_weights_file();
         EXPECT_EQ(read.state, learning::WeightsFileRead::State::read);
         EXPECT_TRUE(read.choices == old_choices || read.choices == new_choices);
-        // A temporary a kill left is not a weights file: the next write goes on regardless.
-        for (const auto& entry : fs::directory_iterator("Nauka")) {
-            if (entry.path().filename() != "fsrs.txt") fs::remove(entry.path());
-        }
     }
     EXPECT_EQ(trials, 6);
+    // The temporary file a kill left is swept by the next write, a stranger's file kept.
+    ASSERT_TRUE(test::killed_at(WriteStep::sync_temporary,
+                                [&] { learning::write_weights_file(old_choices); }));
+    write("Nauka/.notes.txt.a1b2c3", "mine");
+    EXPECT_EQ(others_in_folder(), 2u);
+    ASSERT_TRUE(learning::write_weights_file(new_choices));
+    EXPECT_EQ(read("Nauka/fsrs.txt"), new_text);
+    EXPECT_EQ(others_in_folder(), 1u);
+    EXPECT_TRUE(fs::exists("Nauka/.notes.txt.a1b2c3"));
 }
 
 TEST_F(WeightsFileKill, AFailedStepKeepsTheOldFileAndLeavesNoTemporary) {
