@@ -126,6 +126,11 @@ std::vector<std::string> card_rows(const std::string& title, const std::vector<L
     }
 }
 
+// The cards answered at least once.
+std::uint64_t seen(const StateCounts& counts) {
+    return counts.learning + counts.review + counts.relearning;
+}
+
 Leech leech_of(const CardNow& card) {
     return {card.dictionary, card.english, card.direction, card.state.lapses,
             card.state.difficulty};
@@ -186,8 +191,9 @@ Stats compute_stats(const StatsInput& input) {
                           return std::tuple(-x.lapses, -x.difficulty, a) <
                                  std::tuple(-y.lapses, -y.difficulty, b);
                       });
-    for (std::size_t i = 0; i < hardest; ++i)
+    for (std::size_t i = 0; i < hardest; ++i) {
         stats.hardest.push_back(leech_of(input.cards[order[i]]));
+    }
 
     stats.reviews.assign(window, 0);
     std::set<std::int64_t> days_with_answers(input.other_days.begin(), input.other_days.end());
@@ -258,10 +264,11 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
     const auto line = [&](const std::string& row) { text += row + "\n"; };
     const auto count = [](std::uint64_t n) { return padded(std::to_string(n), 9, true); };
     const auto row = [&](const StateCounts& counts) {
-        const std::uint64_t seen = counts.learning + counts.review + counts.relearning;
         return padded(cut(counts.dictionary, 21), 22) + count(counts.fresh) +
                count(counts.learning) + count(counts.review) + count(counts.relearning) +
-               padded(std::to_string(seen) + " z " + std::to_string(seen + counts.fresh), 21, true);
+               padded(std::to_string(seen(counts)) + " z " +
+                          std::to_string(seen(counts) + counts.fresh),
+                      21, true);
     };
 
     // At most five dictionaries have a row; the rest are counted in the total alone.
@@ -345,9 +352,8 @@ std::string stats_tsv(const Stats& stats) {
         value(prefix + "learning", std::to_string(c.learning));
         value(prefix + "review", std::to_string(c.review));
         value(prefix + "relearning", std::to_string(c.relearning));
-        const std::uint64_t seen = c.learning + c.review + c.relearning;
-        value(prefix + "seen", std::to_string(seen));
-        value(prefix + "all", std::to_string(seen + c.fresh));
+        value(prefix + "seen", std::to_string(seen(c)));
+        value(prefix + "all", std::to_string(seen(c) + c.fresh));
     };
     counts("cards.", stats.total);
     for (const StateCounts& c : stats.by_dictionary) counts("cards." + c.dictionary + ".", c);
