@@ -49,7 +49,6 @@
 #include <utility>
 #include <vector>
 
-#include "commands/rows.hpp"
 #include "learning/cards.hpp"
 #include "learning/fsrs.hpp"
 #include "learning/review_log.hpp"
@@ -61,6 +60,7 @@
 #include "screens/settings_messages.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/entry_index.hpp"
+#include "storage/rows.hpp"
 
 namespace {
 
@@ -464,23 +464,23 @@ void read_logs(std::string_view input) {
 
 // A word list to import, read in the format found for it and in each of the others.
 void read_rows(std::string_view bytes) {
-    using commands::Format;
     const std::size_t lines =
         static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-    for (const Format format : {commands::find_format(bytes), Format::tsv, Format::csv, Format::ssv,
-                                Format::one_column}) {
+    for (const RowFormat format : {find_format(bytes), RowFormat::tsv, RowFormat::csv,
+                                   RowFormat::ssv, RowFormat::one_column}) {
         std::size_t after = 0;
-        for (const commands::Row& row : commands::parse_rows(bytes, format)) {
+        for (const Row& row : parse_rows(bytes, format)) {
             expect(row.line > after && row.line <= lines, "a row's line is out of order");
             after = row.line;
             expect(row.fault.empty() != row.cells.empty(), "a row is neither cells nor a fault");
-            if (!row.fault.empty() || (format != Format::csv && format != Format::ssv)) continue;
+            if (!row.fault.empty() || (format != RowFormat::csv && format != RowFormat::ssv))
+                continue;
             if (row.cells.size() == 1 && row.cells[0].empty()) continue;  // an empty line
-            const std::string line = commands::format_row(row.cells, format);
-            const auto again = commands::parse_rows(line, format);
+            const std::string line = format_row(row.cells, format);
+            const auto again = parse_rows(line, format);
             expect(again.size() == 1 && again[0].cells == row.cells,
                    "a row written out reads back as other cells");
-            expect(row.cells.size() < 2 || commands::find_format(line) == format,
+            expect(row.cells.size() < 2 || find_format(line) == format,
                    "a row written out is taken for another format");
         }
     }

@@ -7,7 +7,6 @@
 #include "commands/dictd.hpp"
 #include "commands/dictionary_contents.hpp"
 #include "commands/entry_cells.hpp"
-#include "commands/rows.hpp"
 #include "console/command_text.hpp"
 #include "console/meanings.hpp"
 #include "console/plural.hpp"
@@ -21,6 +20,7 @@
 #include "storage/dictionary_file.hpp"
 #include "storage/dictionary_names.hpp"
 #include "storage/file_names.hpp"
+#include "storage/rows.hpp"
 #include "storage/user_dictionaries.hpp"
 
 namespace commands {
@@ -28,7 +28,7 @@ namespace {
 
 // How rows are written in a file format, and read back.
 struct RowLayout {
-    Format format;
+    RowFormat format;
     bool byte_order_mark = false;
     LineBreak end = LineBreak::lf;
 };
@@ -36,16 +36,16 @@ struct RowLayout {
 RowLayout row_layout(FileFormat format) {
     switch (format) {
         case FileFormat::csv:
-            return {Format::csv};
+            return {RowFormat::csv};
         case FileFormat::ssv:
-            return {Format::ssv};
+            return {RowFormat::ssv};
         case FileFormat::excel:
-            return {Format::ssv, true, LineBreak::crlf};
+            return {RowFormat::ssv, true, LineBreak::crlf};
         case FileFormat::tsv:
         case FileFormat::dictd:
             break;
     }
-    return {Format::tsv};
+    return {RowFormat::tsv};
 }
 
 // "1 wpis", "2 wpisy", "5 wpisów".
@@ -98,7 +98,7 @@ struct ReadRows {
     std::size_t refused = 0;
 };
 
-ReadRows entries_of_rows(std::string_view text, Format format, std::ostream& err) {
+ReadRows entries_of_rows(std::string_view text, RowFormat format, std::ostream& err) {
     ReadRows result;
     for (const auto& row : parse_rows(text, format)) {
         std::variant<NewEntry, Refusal> entry = Refusal{row.fault};
@@ -139,7 +139,7 @@ std::optional<Incoming> incoming_entries(const ImportOrder& order, const std::st
         report_failure(err, "nie można odczytać pliku " + printable_word(file));
         return std::nullopt;
     }
-    const Format format = order.format ? row_layout(*order.format).format : find_format(*text);
+    const RowFormat format = order.format ? row_layout(*order.format).format : find_format(*text);
     ReadRows read = entries_of_rows(*text, format, err);
     if (read.refused > 0 && !order.skip_bad) {
         report_failure(err, "nic nie zaimportowano; odrzucono " +

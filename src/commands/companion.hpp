@@ -35,7 +35,7 @@ bool export_words(const ExportOrder& order, std::ostream& out, std::ostream& err
 struct ImportOrder {
     std::string file;  // "-": standard input (not for dictd)
     std::string dictionary;
-    // Nothing: rows, their separator found in the file's first line (commands/rows.hpp).
+    // Nothing: rows, their separator found in the file's first line (storage/rows.hpp).
     std::optional<FileFormat> format;
     bool skip_bad = false;  // import the good rows of a file with refused ones
     // --common LEVEL: only the entries whose English word is on the lists of common words

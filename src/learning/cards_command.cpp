@@ -12,6 +12,7 @@
 #include "platform/clock.hpp"
 #include "platform/cp852.hpp"
 #include "storage/paths.hpp"
+#include "storage/rows.hpp"
 
 namespace learning {
 namespace {
@@ -23,15 +24,20 @@ struct Line {
     Card state;
 };
 
+std::string six_decimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
 std::string tsv_line(const Line& line) {
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "%lld\t%d\t%.6f\t%.6f\t%d\t%d\t%lld",
-                  static_cast<long long>(line.state.due_ms), line.state.interval_days,
-                  line.state.stability, line.state.difficulty, line.state.reps, line.state.lapses,
-                  static_cast<long long>(line.state.last_review_ms));
-    return line.dictionary + "\t" + line.english + "\t" +
-           std::string(direction_name(line.direction)) + "\t" +
-           std::string(state_name(line.state.state)) + "\t" + numbers + "\n";
+    const Card& card = line.state;
+    return format_row({line.dictionary, line.english, std::string(direction_name(line.direction)),
+                       std::string(state_name(card.state)), std::to_string(card.due_ms),
+                       std::to_string(card.interval_days), six_decimals(card.stability),
+                       six_decimals(card.difficulty), std::to_string(card.reps),
+                       std::to_string(card.lapses), std::to_string(card.last_review_ms)},
+                      RowFormat::tsv);
 }
 
 }  // namespace
@@ -44,7 +50,7 @@ bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
     }
 
     Histories histories = histories_of(read_logs);
-    const SchedulerSettings settings;
+    const SchedulerSettings settings = scheduler_in_use(err).settings;
     std::vector<Line> lines;
     for (const auto& dictionary : *dictionaries) {
         const std::string name = dictionary_name(dictionary.path);

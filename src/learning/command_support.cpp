@@ -1,5 +1,6 @@
 #include "learning/command_support.hpp"
 
+#include "console/command_text.hpp"
 #include "console/plural.hpp"
 #include "storage/catalogue_file.hpp"
 
@@ -32,6 +33,28 @@ DictionaryEntries::DictionaryEntries(const std::string& path)
 std::optional<EntryWord> DictionaryEntries::next() {
     if (!walk_ || walk_->next(record_) != EntryRead::entry) return std::nullopt;
     return EntryWord{record_.start, record_.english};
+}
+
+std::optional<std::string> weights_file_fault(const WeightsFileRead& read) {
+    switch (read.state) {
+        case WeightsFileRead::State::missing:
+        case WeightsFileRead::State::read:
+            return std::nullopt;
+        case WeightsFileRead::State::damaged:
+            return weights_file_path() + " jest uszkodzony" +
+                   (read.bad_line > 0 ? " (wiersz " + std::to_string(read.bad_line) + ")" : "");
+        case WeightsFileRead::State::unreadable:
+            break;
+    }
+    return "nie można odczytać " + weights_file_path();
+}
+
+SchedulerInUse scheduler_in_use(std::ostream& err) {
+    const WeightsFileRead read = read_weights_file();
+    if (const auto fault = weights_file_fault(read)) {
+        report_failure(err, *fault + "; zostają wagi domyślne");
+    }
+    return {scheduler_settings(read.choices), read.choices.fitted};
 }
 
 void say_log_faults(const Histories& histories, std::ostream& err) {

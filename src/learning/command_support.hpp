@@ -1,6 +1,7 @@
-// What the commands that report on learning (cards, stats) share: the dictionaries they read,
-// their entries walked one at a time for dictionary_cards (a dictionary may be large, so it is
-// never held whole), and what they say of logs that could not be read.
+// What the commands that report on learning (cards, stats, optimize) share: the dictionaries
+// they read, the scheduler's settings they replay with, their entries walked one at a time for
+// dictionary_cards (a dictionary may be large, so it is never held whole), and what they say of
+// logs and a weights file that could not be read.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "learning/cards.hpp"
+#include "learning/weights_file.hpp"
 #include "platform/files.hpp"
 #include "storage/dictionary_file.hpp"
 #include "storage/dictionary_names.hpp"
@@ -35,6 +37,20 @@ class DictionaryEntries {
     std::optional<EntryWalk> walk_;
     ParsedRecord record_;
 };
+
+// What is wrong with Nauka/fsrs.txt as read, for a "trelvik: " line: "Nauka/fsrs.txt jest
+// uszkodzony (wiersz 3)" or "nie można odczytać Nauka/fsrs.txt"; nothing when it was read or
+// is missing.
+std::optional<std::string> weights_file_fault(const WeightsFileRead& read);
+
+// The scheduler as the learner set it: the weights and the retention of Nauka/fsrs.txt, the
+// defaults where it holds none. Every command that replays the logs schedules with these. A
+// file that is damaged or cannot be read is said in one line on `err`, and the defaults used.
+struct SchedulerInUse {
+    SchedulerSettings settings;
+    std::optional<FittedWeights> fitted;  // nothing: the default weights
+};
+SchedulerInUse scheduler_in_use(std::ostream& err);
 
 // Says on `err` how many logs could not be read and how many lines were skipped, if any.
 void say_log_faults(const Histories& histories, std::ostream& err);

@@ -110,12 +110,13 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
 
     WeightsFileRead file = read_weights_file();
     const bool fitted = fit.outcome == Fit::Outcome::fitted;
-    if (file.state == WeightsFileRead::State::damaged) {
-        err << "trelvik: " << weights_file_path() << " jest uszkodzony"
-            << (file.bad_line > 0 ? " (wiersz " + std::to_string(file.bad_line) + ")" : "")
-            << (fitted ? "; zapisuję go od nowa\n" : "; zostają wagi domyślne\n");
-    } else if (file.state == WeightsFileRead::State::unreadable && !fitted) {
-        err << "trelvik: nie można odczytać " << weights_file_path() << "; zostają wagi domyślne\n";
+    if (const auto fault = weights_file_fault(file)) {
+        // A damaged file gives way to the new weights; one that cannot be read is said when
+        // the write fails.
+        if (file.state == WeightsFileRead::State::damaged || !fitted) {
+            report_failure(err,
+                           *fault + (fitted ? "; zapisuję go od nowa" : "; zostają wagi domyślne"));
+        }
     }
     bool written = true;
     if (fitted) {

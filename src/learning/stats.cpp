@@ -1,11 +1,16 @@
 #include "learning/stats.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "console/plural.hpp"
+#include "learning/clock.hpp"
+#include "storage/rows.hpp"
 
 namespace learning {
 namespace {
@@ -70,11 +75,76 @@ std::string days_word(std::int64_t days) {
     return polish_count(static_cast<std::uint64_t>(days), "dzień", "dni", "dni");
 }
 
+// A length of time as the report says it: seconds under a minute, then whole minutes, and
+// hours with their minutes from an hour on.
+std::string time_spent(std::int64_t time_ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(time_ms, 0) / 1000;
+    if (seconds < 60) return std::to_string(seconds) + " s";
+    const std::int64_t minutes = seconds / 60;
+    if (minutes < 60) return std::to_string(minutes) + " min";
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+// `title` and the cards after it, each "word (en, lapses)", separated by commas, on at most
+// `rows` rows broken between cards, each row one column short of the screen. Long words are
+// cut, down to `shortest` columns, until every card finds room; cards that still find none
+// end the last row with an ellipsis.
+std::vector<std::string> card_rows(const std::string& title, const std::vector<Leech>& cards,
+                                   int rows, std::size_t shortest, Paint paint) {
+    std::size_t longest = 0;
+    for (const Leech& card : cards) longest = std::max(longest, columns(card.english));
+    for (std::size_t width = longest;; --width) {
+        std::vector<std::string> shown;
+        bool all_shown = true;
+        int rows_left = rows;
+        std::string row = title;  // what the row shows, uncoloured, to count its columns
+        std::string shown_row = paint(title, "title");
+        if (cards.empty()) shown_row += " brak";
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            std::string item = " " + cut(cards[i].english, width) + " (" +
+                               std::string(direction_name(cards[i].direction)) + ", " +
+                               std::to_string(cards[i].lapses) + ")" +
+                               (i + 1 < cards.size() ? "," : "");
+            // The last row keeps room for the ellipsis.
+            const auto room = [&] { return rows_left == 1 ? screen_width - 3 : screen_width - 1; };
+            if (columns(row) + columns(item) > room()) {
+                if (rows_left == 1) {
+                    shown_row += paint(" …", "bad");
+                    all_shown = false;
+                    break;
+                }
+                --rows_left;
+                shown.push_back(shown_row);
+                row = shown_row = " ";
+                item = cut(item, room() - 1);
+            }
+            row += item;
+            shown_row += paint(item, "bad");
+        }
+        shown.push_back(shown_row);
+        if (all_shown || width <= shortest) return shown;
+    }
+}
+
+// The cards answered at least once.
+std::uint64_t seen(const StateCounts& counts) {
+    return counts.learning + counts.review + counts.relearning;
+}
+
+Leech leech_of(const CardNow& card) {
+    return {card.dictionary, card.english, card.direction, card.state.lapses,
+            card.state.difficulty};
+}
+
 }  // namespace
 
 Stats compute_stats(const StatsInput& input) {
     Stats stats;
     stats.unsaved = input.unsaved;
+    stats.today = input.today;
+    stats.time_today_ms = input.time_today_ms;
+    stats.retention = input.retention;
+    stats.fitted = input.fitted;
     const auto window = static_cast<std::size_t>(std::max(input.days, 1));
     const std::int64_t today = input.today;
 
@@ -97,10 +167,7 @@ Stats compute_stats(const StatsInput& input) {
         if (ahead < static_cast<std::int64_t>(window)) {
             ++stats.forecast[static_cast<std::size_t>(std::max<std::int64_t>(ahead, 0))];
         }
-        if (card.state.lapses >= leech_lapses) {
-            stats.leeches.push_back(
-                {card.dictionary, card.english, card.direction, card.state.lapses});
-        }
+        if (card.state.lapses >= leech_lapses) stats.leeches.push_back(leech_of(card));
     }
     stats.total.dictionary = "Razem";
     for (const StateCounts& counts : stats.by_dictionary) {
@@ -112,6 +179,21 @@ Stats compute_stats(const StatsInput& input) {
     std::stable_sort(stats.leeches.begin(), stats.leeches.end(),
                      [](const Leech& a, const Leech& b) { return a.lapses > b.lapses; });
     if (stats.leeches.size() > leeches_shown) stats.leeches.resize(leeches_shown);
+    // The hardest cards by their places, so that no word is copied but theirs; of two alike,
+    // the one listed first.
+    std::vector<std::size_t> order(input.cards.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::size_t hardest = std::min(order.size(), hardest_shown);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(hardest),
+                      order.end(), [&](std::size_t a, std::size_t b) {
+                          const Card& x = input.cards[a].state;
+                          const Card& y = input.cards[b].state;
+                          return std::tuple(-x.lapses, -x.difficulty, a) <
+                                 std::tuple(-y.lapses, -y.difficulty, b);
+                      });
+    for (std::size_t i = 0; i < hardest; ++i) {
+        stats.hardest.push_back(leech_of(input.cards[order[i]]));
+    }
 
     stats.reviews.assign(window, 0);
     std::set<std::int64_t> days_with_answers(input.other_days.begin(), input.other_days.end());
@@ -180,16 +262,20 @@ std::string block_chart(const std::vector<std::uint64_t>& values, std::size_t wi
 std::string stats_text(const Stats& stats, int days, Paint paint) {
     std::string text;
     const auto line = [&](const std::string& row) { text += row + "\n"; };
-    const auto count = [](std::uint64_t n) { return padded(std::to_string(n), 10, true); };
+    const auto count = [](std::uint64_t n) { return padded(std::to_string(n), 9, true); };
     const auto row = [&](const StateCounts& counts) {
-        return padded(cut(counts.dictionary, 28), 28) + count(counts.fresh) +
-               count(counts.learning) + count(counts.review) + count(counts.relearning);
+        return padded(cut(counts.dictionary, 21), 22) + count(counts.fresh) +
+               count(counts.learning) + count(counts.review) + count(counts.relearning) +
+               padded(std::to_string(seen(counts)) + " z " +
+                          std::to_string(seen(counts) + counts.fresh),
+                      21, true);
     };
 
     // At most five dictionaries have a row; the rest are counted in the total alone.
     constexpr std::size_t dictionary_rows = 5;
-    line(paint(padded("Karty", 28) + padded("nowe", 10, true) + padded("w nauce", 10, true) +
-                   padded("powtórki", 10, true) + padded("ponownie", 10, true),
+    line(paint(padded("Karty", 22) + padded("nowe", 9, true) + padded("w nauce", 9, true) +
+                   padded("powtórki", 9, true) + padded("ponownie", 9, true) +
+                   padded("poznane", 21, true),
                "title"));
     for (std::size_t i = 0; i < stats.by_dictionary.size() && i < dictionary_rows; ++i) {
         line(row(stats.by_dictionary[i]));
@@ -205,17 +291,26 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
     line(paint("Do powtórki:", "title") + " dziś " + paint(std::to_string(stats.due_today), "due") +
          ", jutro " + std::to_string(stats.due_tomorrow) + ", w ciągu 7 dni " +
          std::to_string(stats.due_week));
-    line("");
 
+    // Each chart with its first and last day under its first and last column.
     const std::string window = days_word(days);
-    const auto chart = [&](const std::string& title, const std::vector<std::uint64_t>& values) {
+    const auto chart = [&](const std::string& title, const std::vector<std::uint64_t>& values,
+                           std::int64_t first_day) {
         const std::string head = padded(title + ", " + window + ":", 24);
         std::uint64_t full = 0;
         const std::string bars = block_chart(values, screen_width - 1 - 24 - 12, full);
         line(paint(head, "title") + bars + "  █ = " + std::to_string(full));
+        const std::string first = date_text(first_day);
+        const std::string last = date_text(first_day + static_cast<std::int64_t>(days) - 1);
+        const std::size_t width = columns(bars);
+        line(std::string(24, ' ') +
+             (width >= first.size() + 1 + last.size()
+                  ? first + std::string(width - first.size() - last.size(), ' ') + last
+              : days == 1 ? first
+                          : first + " – " + last));
     };
-    chart("Prognoza", stats.forecast);
-    chart("Powtórki", stats.reviews);
+    chart("Prognoza", stats.forecast, stats.today);
+    chart("Powtórki", stats.reviews, stats.today - days + 1);
     line("");
 
     line(paint(padded("Skuteczność", 24), "title") + padded("7 dni", 18) + "30 dni");
@@ -223,37 +318,21 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
          percent(stats.young_month));
     line(padded("  dojrzałe", 24) + padded(percent(stats.mature_week), 18) +
          percent(stats.mature_month));
-    line("");
     line(paint("Seria:", "title") + " " + days_word(stats.current_streak) + ", najdłuższa " +
-         days_word(stats.longest_streak));
+         days_word(stats.longest_streak) + "; dziś nauki " + time_spent(stats.time_today_ms));
 
-    // The leeches on two rows at most, broken between them.
-    std::vector<std::string> items;
-    for (const Leech& leech : stats.leeches) {
-        items.push_back(leech.english + " (" + std::string(direction_name(leech.direction)) + ", " +
-                        std::to_string(leech.lapses) + ")");
+    for (const auto& [title, cards, rows] : {std::tuple("Najtrudniejsze:", &stats.hardest, 2),
+                                             std::tuple("Pijawki:", &stats.leeches, 1)}) {
+        for (const std::string& shown : card_rows(title, *cards, rows, 8, paint)) line(shown);
     }
-    std::string leeches_row = "Pijawki:";
-    std::string shown_row = paint(leeches_row, "title");
-    int rows_left = 2;
-    if (items.empty()) shown_row += " brak";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::string item = " " + items[i] + (i + 1 < items.size() ? "," : "");
-        // The last row keeps room for the ellipsis.
-        const std::size_t room = rows_left == 1 ? screen_width - 2 : screen_width;
-        if (columns(leeches_row) + columns(item) > room) {
-            if (--rows_left == 0) {
-                shown_row += paint(" …", "bad");
-                break;
-            }
-            line(shown_row);
-            leeches_row = shown_row = " ";
-            item = cut(item, screen_width - 1);
-        }
-        leeches_row += item;
-        shown_row += paint(item, "bad");
-    }
-    line(shown_row);
+    const std::string retention =
+        "retencja " + std::to_string(static_cast<int>(std::lround(stats.retention * 100))) + "%";
+    line(paint("Wagi FSRS-6:", "title") +
+         (stats.fitted
+              ? " dopasowane " + date_text(stats.fitted->day) + " do " +
+                    polish_count(stats.fitted->answers, "odpowiedzi", "odpowiedzi", "odpowiedzi")
+              : std::string(" domyślne")) +
+         ", " + retention);
     if (stats.unsaved > 0) {
         line(paint(polish_count(stats.unsaved, "niezapisana odpowiedź", "niezapisane odpowiedzi",
                                 "niezapisanych odpowiedzi") +
@@ -266,16 +345,23 @@ std::string stats_text(const Stats& stats, int days, Paint paint) {
 std::string stats_tsv(const Stats& stats) {
     std::string text;
     const auto value = [&](const std::string& name, const std::string& shown) {
-        text += name + "\t" + shown + "\n";
+        text += format_row({name, shown}, RowFormat::tsv);
     };
     const auto counts = [&](const std::string& prefix, const StateCounts& c) {
         value(prefix + "new", std::to_string(c.fresh));
         value(prefix + "learning", std::to_string(c.learning));
         value(prefix + "review", std::to_string(c.review));
         value(prefix + "relearning", std::to_string(c.relearning));
+        value(prefix + "seen", std::to_string(seen(c)));
+        value(prefix + "all", std::to_string(seen(c) + c.fresh));
     };
     counts("cards.", stats.total);
     for (const StateCounts& c : stats.by_dictionary) counts("cards." + c.dictionary + ".", c);
+    value("date.today", date_text(stats.today));
+    value("date.reviews.first",
+          date_text(stats.today - static_cast<std::int64_t>(stats.reviews.size()) + 1));
+    value("date.forecast.last",
+          date_text(stats.today + static_cast<std::int64_t>(stats.forecast.size()) - 1));
     value("due.today", std::to_string(stats.due_today));
     value("due.tomorrow", std::to_string(stats.due_tomorrow));
     value("due.week", std::to_string(stats.due_week));
@@ -301,6 +387,26 @@ std::string stats_tsv(const Stats& stats) {
                   std::string(direction_name(leech.direction)),
               std::to_string(leech.lapses));
     }
+    for (std::size_t i = 0; i < stats.hardest.size(); ++i) {
+        const Leech& card = stats.hardest[i];
+        const std::string prefix = "hardest." + std::to_string(i + 1) + ".";
+        value(prefix + "dictionary", card.dictionary);
+        value(prefix + "english", card.english);
+        value(prefix + "direction", std::string(direction_name(card.direction)));
+        value(prefix + "lapses", std::to_string(card.lapses));
+        char difficulty[32];
+        std::snprintf(difficulty, sizeof difficulty, "%.6f", card.difficulty);
+        value(prefix + "difficulty", difficulty);
+    }
+    value("time.today_ms", std::to_string(stats.time_today_ms));
+    value("weights", stats.fitted ? "fitted" : "default");
+    if (stats.fitted) {
+        value("weights.fitted", date_text(stats.fitted->day));
+        value("weights.answers", std::to_string(stats.fitted->answers));
+    }
+    char desired[32];
+    std::snprintf(desired, sizeof desired, "%g", stats.retention);
+    value("retention.desired", desired);
     value("unsaved", std::to_string(stats.unsaved));
     return text;
 }

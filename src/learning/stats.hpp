@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct AnswerOnDay {
     int before_interval = 0;              // and its interval in days (0 in a step)
 };
 
+// Fitted weights as the report names them: the local calendar day they were fitted on
+// (calendar_day) and the answers they were fitted to.
+struct WeightsInUse {
+    std::int64_t day = 0;
+    std::uint64_t answers = 0;
+};
+
 struct StatsInput {
     std::int64_t today = 0;  // the learner's day now
     int days = 30;           // the charts' window
@@ -41,6 +49,11 @@ struct StatsInput {
     std::vector<AnswerOnDay> answers;
     std::vector<std::int64_t> other_days;
     std::uint64_t unsaved = 0;  // answers the quiz could not save
+    // The time today's answers took: the sum of their answer_ms, as the logs keep it.
+    std::int64_t time_today_ms = 0;
+    // The scheduler in use: the retention it aims at, and the weights' fit when they are fitted.
+    double retention = 0.9;
+    std::optional<WeightsInUse> fitted;
 };
 
 // The cards of one dictionary (or of all) by state.
@@ -64,6 +77,7 @@ struct Leech {
     std::string english;
     Direction direction = Direction::english;
     int lapses = 0;
+    double difficulty = 0.0;
 };
 
 // A card is young while its interval is under this many days, mature from then on.
@@ -71,6 +85,8 @@ inline constexpr int mature_interval = 21;
 // Lapses that make a card a leech, and how many leeches are shown.
 inline constexpr int leech_lapses = 8;
 inline constexpr std::size_t leeches_shown = 10;
+// The hardest cards shown: most lapses first, then the highest difficulty.
+inline constexpr std::size_t hardest_shown = 5;
 
 struct Stats {
     std::vector<StateCounts> by_dictionary;
@@ -84,14 +100,21 @@ struct Stats {
     std::int64_t current_streak = 0;  // days with answers up to today (or yesterday)
     std::int64_t longest_streak = 0;
     std::vector<Leech> leeches;  // most lapses first, at most leeches_shown
+    std::vector<Leech> hardest;  // at most hardest_shown, of every card answered
     std::uint64_t unsaved = 0;
+    std::int64_t today = 0;
+    std::int64_t time_today_ms = 0;
+    double retention = 0.9;
+    std::optional<WeightsInUse> fitted;
 };
 
 Stats compute_stats(const StatsInput& input);
 
 // The figures for a terminal of 80 columns and 24 rows, in Polish, code page 852 free: UTF-8
-// text. `paint(text, kind)` may colour a part ("due", "good", "bad", "title"); it returns the
-// text as it is where no colour is wanted.
+// text. Each dictionary's row ends with its progress (cards answered of its cards); the
+// charts have their first and last days under them; the time today's answers took, the
+// hardest cards and the weights in use close it. `paint(text, kind)` may colour a part ("due",
+// "good", "bad", "title"); it returns the text as it is where no colour is wanted.
 using Paint = std::string (*)(const std::string& text, const char* kind);
 std::string stats_text(const Stats& stats, int days, Paint paint);
 

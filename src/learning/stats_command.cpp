@@ -8,6 +8,7 @@
 
 #include "console/command_text.hpp"
 #include "learning/cards.hpp"
+#include "learning/clock.hpp"
 #include "learning/command_support.hpp"
 #include "learning/log_files.hpp"
 #include "learning/stats.hpp"
@@ -47,11 +48,32 @@ bool show_stats(const StatsOrder& order, std::int64_t now_ms,
     const auto day_of = [&](std::int64_t time_ms) {
         return learner_day(time_ms, utc_offset_ms(time_ms));
     };
-    Histories histories = histories_of(read_logs);
-    const SchedulerSettings settings;
-
     StatsInput input;
     input.today = day_of(now_ms);
+    std::set<std::string, std::less<>> names;
+    for (const auto& dictionary : *dictionaries) names.insert(dictionary_name(dictionary.path));
+    // Today's answers to the dictionaries shown are timed as the logs are read: withdrawn or
+    // not, each took its time. Only an answer of the last two days can be today's.
+    const auto timed_logs = [&](const ReviewVisit& visit) {
+        return read_logs(ReviewVisit(
+            [&](const AnswerView& answer) {
+                if (answer.time_ms > now_ms - 2 * day_ms && day_of(answer.time_ms) == input.today &&
+                    names.contains(answer.dictionary)) {
+                    input.time_today_ms += answer.answer_ms;
+                }
+                visit(answer);
+            },
+            [&](const CorrectionView& correction) { visit(correction); }));
+    };
+    Histories histories = histories_of(timed_logs);
+    const SchedulerInUse scheduler = scheduler_in_use(err);
+    const SchedulerSettings& settings = scheduler.settings;
+    input.retention = settings.desired_retention;
+    if (scheduler.fitted) {
+        const std::int64_t fitted_ms = scheduler.fitted->fitted_ms;
+        input.fitted = WeightsInUse{calendar_day(fitted_ms, utc_offset_ms(fitted_ms)),
+                                    scheduler.fitted->answers};
+    }
     input.days = order.days;
     const std::int64_t kept_days = std::max(order.days, 30);
     std::set<std::int64_t> other_days;

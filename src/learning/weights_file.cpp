@@ -217,6 +217,9 @@ WeightsFileRead read_weights_file() {
 bool write_weights_file(const SchedulerChoices& choices) {
     const std::string text = weights_file_text(choices);
     const std::string path = weights_file_path();
+    // What a write cut off by a kill or a power cut left; nothing else ever sweeps Nauka/.
+    platform::remove_leftover_temporaries(
+        log_folder, [](std::string_view stem) { return stem == weights_file_name; });
     if (platform::replace_file(path, text)) return true;
     return platform::make_folder(log_folder) && platform::replace_file(path, text);
 }

@@ -71,8 +71,8 @@ struct WeightsFileRead {
 WeightsFileRead read_weights_file();
 
 // Writes Nauka/fsrs.txt (making Nauka/ when it is missing), replacing the old file at once:
-// a failure or a kill leaves the old one or the new one, never a mix. False when it could not
-// be written.
+// a failure or a kill leaves the old one or the new one, never a mix; the temporary file an
+// earlier write left when it was killed goes first. False when it could not be written.
 bool write_weights_file(const SchedulerChoices& choices);
 
 // The scheduler's settings with the weights and the retention chosen.

@@ -261,6 +261,14 @@ Parsed cards_order(const CommandWords& words) {
     return order;
 }
 
+Parsed optimize_order(const CommandWords& words) {
+    if (const auto beyond = words.beyond("optimize", {})) return *beyond;
+    if (words.operands.size() > 1) return "optimize bierze jeden słownik albo wszystkie";
+    learning::OptimizeOrder order;
+    if (!words.operands.empty()) order.dictionary = words.operands[0];
+    return order;
+}
+
 Parsed stats_order(const CommandWords& words) {
     if (const auto beyond = words.beyond("stats", {"--days", "--format"})) return *beyond;
     if (words.operands.size() > 1) return "stats pokazuje jeden słownik albo wszystkie";
@@ -307,9 +315,9 @@ const struct {
     std::string_view name;
     Parsed (*order)(const CommandWords&);
 } companion_commands[] = {
-    {"export", export_order}, {"import", import_order}, {"check", check_order},
-    {"learn", learn_order},   {"cards", cards_order},   {"stats", stats_order},
-    {"say", say_order},
+    {"export", export_order},     {"import", import_order}, {"check", check_order},
+    {"learn", learn_order},       {"cards", cards_order},   {"stats", stats_order},
+    {"optimize", optimize_order}, {"say", say_order},
 };
 
 bool carry_out(const ExportOrder& order, std::ostream& out, std::ostream& err) {
@@ -329,6 +337,9 @@ bool carry_out(const learning::CardsOrder& order, std::ostream& out, std::ostrea
 }
 bool carry_out(const learning::StatsOrder& order, std::ostream& out, std::ostream& err) {
     return learning::show_stats(order, out, err);
+}
+bool carry_out(const learning::OptimizeOrder& order, std::ostream& out, std::ostream& err) {
+    return learning::optimize(order, out, err);
 }
 bool carry_out(const SayOrder& order, std::ostream& out, std::ostream& err) {
     return say_text(order, out, err);

@@ -6,6 +6,7 @@
 //     learn [DICTIONARY] [--new N] [--direction en|pl|both] [--order common|file|random]
 //     cards [DICTIONARY]
 //     stats [DICTIONARY] [--days N] [--format tsv]
+//     optimize [DICTIONARY]
 //     say TEXT [--lang en|en-gb|en-us|pl] [--wav FILE]
 //
 // The parser is pure, as the command line's is (command_line.hpp).
@@ -22,11 +23,13 @@
 #include "commands/say.hpp"
 #include "learning/cards_command.hpp"
 #include "learning/learn.hpp"
+#include "learning/optimize_command.hpp"
 #include "learning/stats_command.hpp"
 
 // A companion command with its arguments checked.
-using CompanionOrder = std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder,
-                                    learning::CardsOrder, learning::StatsOrder, SayOrder>;
+using CompanionOrder =
+    std::variant<ExportOrder, ImportOrder, CheckOrder, learning::LearnOrder, learning::CardsOrder,
+                 learning::StatsOrder, learning::OptimizeOrder, SayOrder>;
 
 // Parses the arguments of the companion command `name`: its options may stand anywhere among
 // its other words, "--" ends them, and "-" is a word. What is wrong with them as a message;

@@ -18,7 +18,7 @@ Pliki trzyma w katalogu, w którym go uruchomiono (albo w KATALOGU z opcji -C):
   Word_Base.dat  słownik najważniejszych słów
   Moje/          własne słowniki, wymienione w FileList.ini
   BAK/           kopie zapasowe słowników
-  Nauka/         dzienniki powtórek, po jednym na urządzenie
+  Nauka/         dzienniki powtórek, po jednym na urządzenie, i fsrs.txt z wagami
 
 Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
   export SŁOWNIK [PLIK] [--format csv|tsv|ssv|excel]
@@ -41,8 +41,13 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      zapamiętuje się na tym komputerze
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
-                     pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
-                     skuteczność, serię dni nauki i pijawki
+                     pokaż postępy: karty i poznane karty każdego słownika, powtórki
+                     na dziś i w prognozie na N dni (30), skuteczność, serię dni nauki,
+                     dzisiejszy czas nauki, najtrudniejsze słowa, pijawki i wagi FSRS-6
+  optimize [SŁOWNIK] dopasuj wagi FSRS-6 do odpowiedzi z dzienników powtórek
+                     (wszystkich słowników albo SŁOWNIKA) i zapisz je w Nauka/fsrs.txt,
+                     skąd biorą je cards i stats; pokaż, jak przewidują
+                     odpowiedzi, i ile powtórek dziennie daje każda retencja
   say TEKST [--lang en|en-gb|en-us|pl] [--wav PLIK]
                      powiedz TEKST głosem syntezatora mowy, jak mówi learn
                      (en to en-gb), albo zapisz go do PLIKU WAV

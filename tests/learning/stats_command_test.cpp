@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "learning/weights_file.hpp"
 #include "platform/clock.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/screen_test.hpp"
@@ -49,6 +50,16 @@ class StatsCommand : public test::ScreenTest {
             found[line.substr(0, tab)] = line.substr(tab + 1);
         }
         return found;
+    }
+
+    // What `stats --format tsv` says on standard error at `now_ms`.
+    std::string errors(std::int64_t now_ms) {
+        learning::StatsOrder order;
+        order.tsv = true;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_TRUE(learning::show_stats(order, now_ms, platform::utc_offset_ms, false, out, err));
+        return err.str();
     }
 
   private:
@@ -109,6 +120,48 @@ TEST_F(StatsCommand, AnEmptyLogAndALogOfOneAnswer) {
     EXPECT_EQ(found["cards.learning"], "1");
     EXPECT_EQ(found["due.today"], "1");
     EXPECT_EQ(found["streak.current"], "1");
+}
+
+// Today's time is what today's answers took, in the dictionaries shown; the weights are those
+// of Nauka/fsrs.txt, with the local date of their fit, or the defaults when it is damaged.
+TEST_F(StatsCommand, TodaysTimeAndTheWeightsInUse) {
+    write("Baza.dat", test::dictionary({{"Kot", "Cat"}, {"Pies", "Dog"}}));
+    write("Word_Base.dat", test::dictionary({{"Sowa", "Owl"}}));
+    std::filesystem::create_directory("Nauka");
+    write("Nauka/phone.log",
+          "1774857600000\tA\ten\tCat\t3\t5000\n"      // 30 March: yesterday
+          "1774940400000\tA\ten\tCat\t3\t4000\n"      // 31 March 9:00
+          "1774947600000\tB\tpl\tOwl\t1\t100000\n");  // 11:00
+    write("Nauka/laptop.log", "1774948000000\tA\tpl\tDog\t3\t6500\n");
+    learning::SchedulerChoices choices;
+    choices.fitted = learning::FittedWeights{learning::default_weights, 1774900000000, 3293};
+    choices.retention = 0.8;
+    write("Nauka/fsrs.txt", learning::weights_file_text(choices));
+    const std::int64_t noon = 1774951200000;  // 31 March 12:00
+
+    auto found = figures(noon);
+    EXPECT_EQ(found["time.today_ms"], "110500");
+    EXPECT_EQ(found["weights"], "fitted");
+    EXPECT_EQ(found["weights.fitted"], "30.03.2026");  // 21:46 local time, 19:46 UTC
+    EXPECT_EQ(found["weights.answers"], "3293");
+    EXPECT_EQ(found["retention.desired"], "0.8");
+    EXPECT_EQ(found["cards.A.seen"], "2");
+    EXPECT_EQ(found["cards.A.all"], "4");
+
+    learning::StatsOrder only_a;
+    only_a.dictionary = "A";
+    only_a.tsv = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_TRUE(learning::show_stats(only_a, noon, platform::utc_offset_ms, false, out, err));
+    EXPECT_NE(out.str().find("time.today_ms\t10500\n"), std::string::npos) << out.str();
+
+    write("Nauka/fsrs.txt", "retention = 2\n");
+    EXPECT_EQ(errors(noon),
+              "trelvik: Nauka/fsrs.txt jest uszkodzony (wiersz 1); zostają wagi domyślne\n");
+    found = figures(noon);
+    EXPECT_EQ(found["weights"], "default");
+    EXPECT_EQ(found["retention.desired"], "0.9");
 }
 
 }  // namespace

@@ -216,6 +216,82 @@ TEST(Stats, TheReportFitsATerminalOfEightyColumnsAndTwentyFourRows) {
     }
 }
 
+// A learner of three dictionaries with long words and fitted weights: the screen as it is
+// printed, every row within 79 columns and the whole within 24 rows.
+learning::StatsInput full_data_set() {
+    learning::StatsInput input;
+    input.today = today;
+    input.days = 30;
+    input.dictionaries = {{"A", 21'350}, {"B", 10'600}, {"Słówka z podręcznika do matury", 480}};
+    const auto hard = [](const char* dictionary, const char* english, Direction direction,
+                         int lapses, double difficulty) {
+        CardNow made = card(dictionary, english, CardState::review, today + lapses, lapses);
+        made.direction = direction;
+        made.state.difficulty = difficulty;
+        return made;
+    };
+    input.cards = {
+        hard("A", "incomprehensibilities", Direction::english, 3, 7.5),
+        hard("A", "antidisestablishmentarianism", Direction::polish, 3, 9.25),
+        hard("B", "pneumonoultramicroscopicsilicovolcanoconiosis", Direction::english, 9, 6.0),
+        hard("B", "cat", Direction::polish, 0, 9.9),
+        hard("Słówka z podręcznika do matury", "thoroughfare", Direction::english, 1, 4.0),
+        hard("Słówka z podręcznika do matury", "floccinaucinihilipilification", Direction::polish,
+             3, 7.5),
+        hard("A", "dog", Direction::english, 0, 2.0),
+    };
+    input.answers = {answer(today - 1, 0, Rating::good, CardState::review, 3),
+                     answer(today, 6, Rating::again, CardState::review, 4)};
+    input.time_today_ms = 754'000;
+    input.retention = 0.85;
+    input.fitted = learning::WeightsInUse{today - 3, 3293};
+    return input;
+}
+
+TEST(Stats, TheScreenOfALearnerWithFittedWeights) {
+    const std::string text =
+        learning::stats_text(learning::compute_stats(full_data_set()), 30,
+                             [](const std::string& t, const char*) { return t; });
+    // The hardest: most lapses first, then the highest difficulty; long words cut so that all
+    // five are shown. Dates under each chart's first and last column.
+    EXPECT_EQ(text,
+              "Karty                      nowe  w nauce powtórki ponownie              poznane\n"
+              "A                         21350        0        3        0            3 z 21353\n"
+              "B                         10600        0        2        0            2 z 10602\n"
+              "Słówka z podręcznika…       480        0        2        0              2 z 482\n"
+              "Razem                     32430        0        7        0            7 z 32437\n"
+              "\n"
+              "Do powtórki: dziś 2, jutro 1, w ciągu 7 dni 4\n"
+              "Prognoza, 30 dni:       ▆▃ █     ▃                      █ = 3\n"
+              "                        04.10.2024          02.11.2024\n"
+              "Powtórki, 30 dni:                                   ██  █ = 1\n"
+              "                        05.09.2024          04.10.2024\n"
+              "\n"
+              "Skuteczność             7 dni             30 dni\n"
+              "  młode (< 21 dni)      50% (1 z 2)       50% (1 z 2)\n"
+              "  dojrzałe              —                 —\n"
+              "Seria: 2 dni, najdłuższa 2 dni; dziś nauki 12 min\n"
+              "Najtrudniejsze: pneumonoultramic… (en, 9), antidisestablish… (pl, 3),\n"
+              "  incomprehensibil… (en, 3), floccinaucinihil… (pl, 3), thoroughfare (en, 1)\n"
+              "Pijawki: pneumonoultramicroscopicsilicovolcanoconiosis (en, 9)\n"
+              "Wagi FSRS-6: dopasowane 01.10.2024 do 3293 odpowiedzi, retencja 85%\n");
+
+    // With the defaults, a shorter window, and a lot of time today.
+    learning::StatsInput input = full_data_set();
+    input.fitted.reset();
+    input.retention = 0.9;
+    input.time_today_ms = 2 * 3'600'000 + 5 * 60'000 + 59'999;
+    input.days = 7;
+    const std::string week = learning::stats_text(
+        learning::compute_stats(input), 7, [](const std::string& t, const char*) { return t; });
+    for (const char* row :
+         {"\n                        04.10.2024 – 10.10.2024\n",
+          "\n                        28.09.2024 – 04.10.2024\n", "; dziś nauki 2 h 5 min\n",
+          "\nWagi FSRS-6: domyślne, retencja 90%\n"}) {
+        EXPECT_NE(week.find(row), std::string::npos) << row << week;
+    }
+}
+
 TEST(Stats, TheSameFiguresForScripts) {
     learning::StatsInput input = hand_made();
     input.days = 2;
@@ -227,6 +303,20 @@ TEST(Stats, TheSameFiguresForScripts) {
           "leech.B.Fox.en\t9\n", "unsaved\t2\n"}) {
         EXPECT_NE(tsv.find(line), std::string::npos) << line << tsv;
     }
+    // And the figures the screen's closing rows show.
+    const std::string full = learning::stats_tsv(learning::compute_stats(full_data_set()));
+    for (const char* line :
+         {"cards.seen\t7\n", "cards.all\t32437\n", "cards.B.seen\t2\n", "cards.B.all\t10602\n",
+          "date.today\t04.10.2024\n", "date.reviews.first\t05.09.2024\n",
+          "date.forecast.last\t02.11.2024\n",
+          "hardest.1.english\tpneumonoultramicroscopicsilicovolcanoconiosis\n",
+          "hardest.2.dictionary\tA\n", "hardest.2.direction\tpl\n", "hardest.2.lapses\t3\n",
+          "hardest.2.difficulty\t9.250000\n", "hardest.5.english\tthoroughfare\n",
+          "time.today_ms\t754000\n", "weights\tfitted\n", "weights.fitted\t01.10.2024\n",
+          "weights.answers\t3293\n", "retention.desired\t0.85\n"}) {
+        EXPECT_NE(full.find(line), std::string::npos) << line << full;
+    }
+    EXPECT_EQ(full.find("hardest.6."), std::string::npos);
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ std::string described(const CompanionOrder& order) {
     if (const auto* cards = std::get_if<learning::CardsOrder>(&order)) {
         return "cards" + (cards->dictionary ? " " + *cards->dictionary : "");
     }
+    if (const auto* optimize = std::get_if<learning::OptimizeOrder>(&order)) {
+        return "optimize" + (optimize->dictionary ? " " + *optimize->dictionary : "");
+    }
     const auto& check = std::get<CheckOrder>(order);
     return "check" + (check.dictionary ? " " + *check.dictionary : "");
 }
@@ -88,6 +91,8 @@ TEST(CompanionCommands, TakeTheirOptionsAnywhereAmongTheirWords) {
         {"stats", {}, "stats days 30"},
         {"stats", {"B", "--days=7", "--format", "tsv"}, "stats B days 7 tsv"},
         {"cards", {"Moje słowa"}, "cards Moje słowa"},
+        {"optimize", {}, "optimize"},
+        {"optimize", {"--", "B"}, "optimize B"},
         // British English unless said otherwise; the words are one text.
         {"say", {"through"}, "say through en-gb"},
         {"say", {"--lang", "en-us", "tough", "love"}, "say tough love en-us"},
@@ -149,6 +154,8 @@ TEST(CompanionCommands, MistakesAreExplainedAsTheOptionsOnesAre) {
         {"cards", {"--new=3"}, "cards nie zna opcji --new"},
         {"cards", {"A", "B"}, "cards wypisuje jeden słownik albo wszystkie"},
         {"export", {"A", "--direction=en"}, "export nie zna opcji --direction"},
+        {"optimize", {"A", "B"}, "optimize bierze jeden słownik albo wszystkie"},
+        {"optimize", {"--days=30"}, "optimize nie zna opcji --days"},
         {"say", {}, "say potrzebuje tekstu do powiedzenia"},
         {"say", {"--lang=pl"}, "say potrzebuje tekstu do powiedzenia"},
         {"say", {"hej", "--lang", "de"}, "--lang to en, en-gb, en-us albo pl, nie de"},

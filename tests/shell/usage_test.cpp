@@ -11,7 +11,7 @@ TEST(Usage, HelpSaysWhatTheProgramDoesWhereItsFilesAreAndItsOptions) {
     for (const char* part :
          {"Użycie: trelvik", "nauki słówek angielskich", "Settings.stg", "Moje/", "BAK/",
           "-C, --dir KATALOG", "--help", "--version", "export SŁOWNIK", "import PLIK SŁOWNIK",
-          "check [SŁOWNIK]", "say TEKST", "Kod wyjścia"}) {
+          "check [SŁOWNIK]", "optimize [SŁOWNIK]", "say TEKST", "Kod wyjścia"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     const std::string version = version_text();

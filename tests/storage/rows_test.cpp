@@ -1,4 +1,4 @@
-#include "commands/rows.hpp"
+#include "storage/rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,11 @@
 
 namespace {
 
-using commands::Format;
-using commands::parse_rows;
 using Cells = std::vector<std::string>;
 
 struct ParseCase {
     const char* name;
-    Format format;
+    RowFormat format;
     std::string text;
     std::vector<std::size_t> lines;  // the line each row begins on
     std::vector<Cells> cells;
@@ -42,44 +40,48 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseRows,
     ::testing::Values(
         ParseCase{"TsvLf",
-                  Format::tsv,
+                  RowFormat::tsv,
                   "House\tDom\tBudynek\nCat\tKot\n",
                   {1, 2},
                   {{"House", "Dom", "Budynek"}, {"Cat", "Kot"}}},
         ParseCase{"TsvCrlfBomAndBlankLines",
-                  Format::tsv,
+                  RowFormat::tsv,
                   "\xEF\xBB\xBFHouse\tDom\r\n\r\n\nCat\tKot",
                   {1, 4},
                   {{"House", "Dom"}, {"Cat", "Kot"}}},
-        ParseCase{"TsvKeepsQuotesAndCommas", Format::tsv, "\"a,b\"\tc\n", {1}, {{"\"a,b\"", "c"}}},
-        ParseCase{"TsvEmptyCells", Format::tsv, "Cat\t\tKot\t\n", {1}, {{"Cat", "", "Kot", ""}}},
+        ParseCase{
+            "TsvKeepsQuotesAndCommas", RowFormat::tsv, "\"a,b\"\tc\n", {1}, {{"\"a,b\"", "c"}}},
+        ParseCase{"TsvEmptyCells", RowFormat::tsv, "Cat\t\tKot\t\n", {1}, {{"Cat", "", "Kot", ""}}},
         ParseCase{"CsvPlain",
-                  Format::csv,
+                  RowFormat::csv,
                   "House,Dom,Budynek\nCat,Kot\n",
                   {1, 2},
                   {{"House", "Dom", "Budynek"}, {"Cat", "Kot"}}},
         ParseCase{"CsvQuotedCommaQuoteAndLineBreak",
-                  Format::csv,
+                  RowFormat::csv,
                   "\"Rock, paper\",\"Powiedział \"\"tak\"\"\",\"dwie\nlinie\"\nCat,Kot\n",
                   {1, 3},
                   {{"Rock, paper", "Powiedział \"tak\"", "dwie\nlinie"}, {"Cat", "Kot"}}},
         ParseCase{"CsvCrlfBomAndEmptyQuoted",
-                  Format::csv,
+                  RowFormat::csv,
                   "\xEF\xBB\xBF"
                   "Cat,\"\",Kot\r\n\r\nDog,Pies\r\n",
                   {1, 3},
                   {{"Cat", "", "Kot"}, {"Dog", "Pies"}}},
-        ParseCase{
-            "CsvTrailingCommaAndNoLastLineEnd", Format::csv, "Cat,Kot,", {1}, {{"Cat", "Kot", ""}}},
+        ParseCase{"CsvTrailingCommaAndNoLastLineEnd",
+                  RowFormat::csv,
+                  "Cat,Kot,",
+                  {1},
+                  {{"Cat", "Kot", ""}}},
         // As a spreadsheet with Polish regional settings saves it: commas stay unquoted.
         ParseCase{"SsvBomCrlfQuotedSemicolon",
-                  Format::ssv,
+                  RowFormat::ssv,
                   "\xEF\xBB\xBF"
                   "Dog;Pies, suka;\"Kundel; burek\"\r\nCat;Kot\r\n",
                   {1, 2},
                   {{"Dog", "Pies, suka", "Kundel; burek"}, {"Cat", "Kot"}}},
         ParseCase{"OneColumnKeepsEverySeparator",
-                  Format::one_column,
+                  RowFormat::one_column,
                   "Dog;Pies,suka\n\"Cat\"\n",
                   {1, 2},
                   {{"Dog;Pies,suka"}, {"Cat"}}}),
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 // read (the sanitizer build sees any byte read past the end).
 TEST(ParseRowsFaults, ASeparatorAtTheVeryEndReadsNothingBeyond) {
     for (const auto& [text, format] :
-         {std::pair{"Cat,Kot,", Format::csv}, std::pair{"Cat;Kot;", Format::ssv}}) {
+         {std::pair{"Cat,Kot,", RowFormat::csv}, std::pair{"Cat;Kot;", RowFormat::ssv}}) {
         const std::vector<char> bytes(text, text + std::strlen(text));
         const auto rows = parse_rows(std::string_view(bytes.data(), bytes.size()), format);
         ASSERT_EQ(rows.size(), 1u);
@@ -98,14 +100,14 @@ TEST(ParseRowsFaults, ASeparatorAtTheVeryEndReadsNothingBeyond) {
 }
 
 TEST(ParseRowsFaults, AClosingQuoteFollowedByAnotherCharacterNamesTheSeparator) {
-    EXPECT_EQ(parse_rows("\"Cat\",Kot\n", Format::ssv)[0].fault,
+    EXPECT_EQ(parse_rows("\"Cat\",Kot\n", RowFormat::ssv)[0].fault,
               "za zamykającym cudzysłowem stoi znak inny niż średnik");
-    EXPECT_EQ(parse_rows("\"Cat\";Kot\n", Format::csv)[0].fault,
+    EXPECT_EQ(parse_rows("\"Cat\";Kot\n", RowFormat::csv)[0].fault,
               "za zamykającym cudzysłowem stoi znak inny niż przecinek");
 }
 
 TEST(ParseRowsFaults, BrokenQuotingFaultsItsRowOnlyAndReadingGoesOn) {
-    const auto rows = parse_rows("\"Cat\"x,Kot\nDog,Pies\n\"Open,never closed\n", Format::csv);
+    const auto rows = parse_rows("\"Cat\"x,Kot\nDog,Pies\n\"Open,never closed\n", RowFormat::csv);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].line, 1u);
     EXPECT_NE(rows[0].fault, "");
@@ -117,9 +119,9 @@ TEST(ParseRowsFaults, BrokenQuotingFaultsItsRowOnlyAndReadingGoesOn) {
 
 TEST(FormatRow, CsvQuotesOnlyWhatNeedsItAndReadsBackTheSame) {
     const Cells cells{"Plain", "a,b", "say \"hi\"", " padded ", "two\nlines", ""};
-    const std::string line = commands::format_row(cells, Format::csv);
+    const std::string line = format_row(cells, RowFormat::csv);
     EXPECT_EQ(line, "Plain,\"a,b\",\"say \"\"hi\"\"\",\" padded \",\"two\nlines\",\n");
-    const auto rows = parse_rows(line, Format::csv);
+    const auto rows = parse_rows(line, RowFormat::csv);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells, cells);
 }
@@ -127,23 +129,23 @@ TEST(FormatRow, CsvQuotesOnlyWhatNeedsItAndReadsBackTheSame) {
 TEST(FindFormat, TheFirstLinesSeparatorOutsideQuotesDecides) {
     const struct {
         const char* text;
-        Format format;
+        RowFormat format;
     } cases[] = {
-        {"Dog\tPies, suka; kundel\n", Format::tsv},  // a TAB wins over all else
-        {"Dog;Pies, suka\n", Format::ssv},           // a meaning's comma left unquoted
-        {"Dog,Pies; suka\n", Format::csv},           // a meaning's semicolon left unquoted
-        {"\"Rock, paper\";Papier\n", Format::ssv},
-        {"\"Rock; paper\",Papier\n", Format::csv},
-        {"\"Tab\tinside\";Tab\n", Format::ssv},
-        {"\"Say \"\"a,b\"\"\";Powiedz\n", Format::ssv},  // doubled quotes stay inside
-        {"5\" nail\tGwóźdź\n", Format::tsv},             // a quote inside a cell opens nothing
-        {"\xEF\xBB\xBF\r\n\nDog;Pies\r\nCat,Kot\r\n", Format::ssv},  // mark and empty lines
-        {"Dog\nCat;Kot\n", Format::one_column},                      // only the first line counts
-        {"\"Two\nlines\";Dwie linie\nCat,Kot\n", Format::ssv},       // the first row, whole
-        {"", Format::one_column},
+        {"Dog\tPies, suka; kundel\n", RowFormat::tsv},  // a TAB wins over all else
+        {"Dog;Pies, suka\n", RowFormat::ssv},           // a meaning's comma left unquoted
+        {"Dog,Pies; suka\n", RowFormat::csv},           // a meaning's semicolon left unquoted
+        {"\"Rock, paper\";Papier\n", RowFormat::ssv},
+        {"\"Rock; paper\",Papier\n", RowFormat::csv},
+        {"\"Tab\tinside\";Tab\n", RowFormat::ssv},
+        {"\"Say \"\"a,b\"\"\";Powiedz\n", RowFormat::ssv},  // doubled quotes stay inside
+        {"5\" nail\tGwóźdź\n", RowFormat::tsv},             // a quote inside a cell opens nothing
+        {"\xEF\xBB\xBF\r\n\nDog;Pies\r\nCat,Kot\r\n", RowFormat::ssv},  // mark and empty lines
+        {"Dog\nCat;Kot\n", RowFormat::one_column},                 // only the first line counts
+        {"\"Two\nlines\";Dwie linie\nCat,Kot\n", RowFormat::ssv},  // the first row, whole
+        {"", RowFormat::one_column},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(commands::find_format(c.text), c.format) << c.text;
+        EXPECT_EQ(find_format(c.text), c.format) << c.text;
     }
 }
 
@@ -152,16 +154,16 @@ TEST(FindFormat, TheFirstLinesSeparatorOutsideQuotesDecides) {
 TEST(FormatRow, QuotedFormatsQuoteWhatCouldPassForTheSeparator) {
     const Cells cells{"A;b,c", "Kot, kotek", "Pies; psina", "Tab\there"};
     const struct {
-        Format format;
+        RowFormat format;
         const char* line;
     } cases[] = {
-        {Format::csv, "\"A;b,c\",\"Kot, kotek\",Pies; psina,\"Tab\there\"\n"},
-        {Format::ssv, "\"A;b,c\";Kot, kotek;\"Pies; psina\";\"Tab\there\"\n"},
+        {RowFormat::csv, "\"A;b,c\",\"Kot, kotek\",Pies; psina,\"Tab\there\"\n"},
+        {RowFormat::ssv, "\"A;b,c\";Kot, kotek;\"Pies; psina\";\"Tab\there\"\n"},
     };
     for (const auto& [format, expected] : cases) {
-        const std::string line = commands::format_row(cells, format);
+        const std::string line = format_row(cells, format);
         EXPECT_EQ(line, expected);
-        EXPECT_EQ(commands::find_format(line), format) << line;
+        EXPECT_EQ(find_format(line), format) << line;
         const auto rows = parse_rows(line, format);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].cells, cells);
@@ -173,19 +175,18 @@ TEST(FormatRow, AFirstCellBeginningWithAByteOrderMarkKeepsIt) {
         "\xEF\xBB\xBF"
         "Cat",
         "Kot"};
-    const auto rows = parse_rows(commands::format_row(cells, Format::csv), Format::csv);
+    const auto rows = parse_rows(format_row(cells, RowFormat::csv), RowFormat::csv);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells, cells);
 }
 
 TEST(FormatRow, SsvWithCrlfAsASpreadsheetWritesIt) {
-    EXPECT_EQ(commands::format_row({"Dog", "Pies, suka", "two\nlines"}, Format::ssv,
-                                   commands::LineBreak::crlf),
+    EXPECT_EQ(format_row({"Dog", "Pies, suka", "two\nlines"}, RowFormat::ssv, LineBreak::crlf),
               "Dog;Pies, suka;\"two\nlines\"\r\n");
 }
 
 TEST(FormatRow, TsvJoinsWithTabs) {
-    EXPECT_EQ(commands::format_row({"Cat", "Kot", "Kotek"}, Format::tsv), "Cat\tKot\tKotek\n");
+    EXPECT_EQ(format_row({"Cat", "Kot", "Kotek"}, RowFormat::tsv), "Cat\tKot\tKotek\n");
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace commands {
-
-enum class Format {
+enum class RowFormat {
     // Cells separated by TAB; no quoting, so no cell holds a TAB or a line end.
     tsv,
     // Cells separated by commas, quoted with '"' where needed (RFC 4180).
@@ -37,15 +35,15 @@ struct Row {
 // of ',' and ';' comes first outside quotes; one column without any.
 // The English word comes first in a row, so the first separator is the row's own even where
 // a spreadsheet left a meaning's commas or semicolons unquoted.
-Format find_format(std::string_view text);
+RowFormat find_format(std::string_view text);
 
 // How the separator of `format` is named to the user: "separator: średnik" (UTF-8).
-std::string separator_description(Format format);
+std::string separator_description(RowFormat format);
 
 // The rows of a file. A byte-order mark at the start is skipped; lines end with LF or CR LF;
 // empty lines are left out. In CSV and SSV a quoted cell may hold separators, doubled quotes
 // and line ends; a row whose quoting is broken comes with a fault and no cells.
-std::vector<Row> parse_rows(std::string_view text, Format format);
+std::vector<Row> parse_rows(std::string_view text, RowFormat format);
 
 enum class LineBreak { lf, crlf };
 
@@ -53,7 +51,5 @@ enum class LineBreak { lf, crlf };
 // holds the separator, a quote, a line end or a blank at either end), and also one that holds
 // a TAB, or a first cell that holds a comma or a semicolon, so that find_format() finds the
 // separator again; TSV writes the cells as they are.
-std::string format_row(const std::vector<std::string>& cells, Format format,
+std::string format_row(const std::vector<std::string>& cells, RowFormat format,
                        LineBreak end = LineBreak::lf);
-
-}  // namespace commands

@@ -1,8 +1,7 @@
-#include "commands/rows.hpp"
+#include "storage/rows.hpp"
 
 #include <optional>
 
-namespace commands {
 namespace {
 
 // A format's separator and its name in a message; none for one column.
@@ -11,15 +10,15 @@ struct Separator {
     std::string_view name;
 };
 
-std::optional<Separator> separator_of(Format format) {
+std::optional<Separator> separator_of(RowFormat format) {
     switch (format) {
-        case Format::tsv:
+        case RowFormat::tsv:
             return Separator{'\t', "tabulator"};
-        case Format::csv:
+        case RowFormat::csv:
             return Separator{',', "przecinek"};
-        case Format::ssv:
+        case RowFormat::ssv:
             return Separator{';', "średnik"};
-        case Format::one_column:
+        case RowFormat::one_column:
             break;
     }
     return std::nullopt;
@@ -28,7 +27,7 @@ std::optional<Separator> separator_of(Format format) {
 // Reads rows quoted as in CSV one after another, counting the lines they span.
 class CsvReader {
   public:
-    CsvReader(std::string_view text, Format format)
+    CsvReader(std::string_view text, RowFormat format)
         : text_(text), separator_(separator_of(format)) {}
 
     bool done() const { return at_ >= text_.size(); }
@@ -158,11 +157,11 @@ std::string_view without_byte_order_mark(std::string_view text) {
 
 }  // namespace
 
-Format find_format(std::string_view text) {
+RowFormat find_format(std::string_view text) {
     text = without_byte_order_mark(text);
     const std::size_t first = text.find_first_not_of("\r\n");
-    if (first == std::string_view::npos) return Format::one_column;
-    std::optional<Format> found;
+    if (first == std::string_view::npos) return RowFormat::one_column;
+    std::optional<RowFormat> found;
     bool quoted = false;
     // The first row: up to a line end outside quotes, as a quoted cell may hold line ends.
     for (std::size_t i = first; i < text.size(); ++i) {
@@ -178,26 +177,26 @@ Format find_format(std::string_view text) {
             continue;
         }
         if (byte == '\n') break;
-        if (byte == '\t') return Format::tsv;
+        if (byte == '\t') return RowFormat::tsv;
         // A quote opens a quoted cell only at a cell's start; elsewhere it is a character.
         if (byte == '"' && (i == first || text[i - 1] == ',' || text[i - 1] == ';')) {
             quoted = true;
         } else if ((byte == ',' || byte == ';') && !found) {
-            found = byte == ',' ? Format::csv : Format::ssv;
+            found = byte == ',' ? RowFormat::csv : RowFormat::ssv;
         }
     }
-    return found.value_or(Format::one_column);
+    return found.value_or(RowFormat::one_column);
 }
 
-std::string separator_description(Format format) {
+std::string separator_description(RowFormat format) {
     const auto separator = separator_of(format);
     if (!separator) return "pierwszy wiersz nie ma separatora: tabulatora, średnika ani przecinka";
     return "separator: " + std::string(separator->name);
 }
 
-std::vector<Row> parse_rows(std::string_view text, Format format) {
+std::vector<Row> parse_rows(std::string_view text, RowFormat format) {
     text = without_byte_order_mark(text);
-    if (format == Format::tsv) return tsv_rows(text);
+    if (format == RowFormat::tsv) return tsv_rows(text);
     std::vector<Row> rows;
     CsvReader reader(text, format);
     while (!reader.done()) {
@@ -207,9 +206,9 @@ std::vector<Row> parse_rows(std::string_view text, Format format) {
     return rows;
 }
 
-std::string format_row(const std::vector<std::string>& cells, Format format, LineBreak end) {
+std::string format_row(const std::vector<std::string>& cells, RowFormat format, LineBreak end) {
     const auto separator = separator_of(format);
-    const bool quoting = format != Format::tsv;
+    const bool quoting = format != RowFormat::tsv;
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0 && separator) line += separator->byte;
@@ -228,5 +227,3 @@ std::string format_row(const std::vector<std::string>& cells, Format format, Lin
     line += end == LineBreak::crlf ? "\r\n" : "\n";
     return line;
 }
-
-}  // namespace commands
