@@ -46,9 +46,10 @@ struct EntryWord {
 // The cards of a dictionary whose entries come from `next_entry` (nothing at their end), in
 // the directions `directions`: first every card the history answered that the dictionary
 // still holds, in file order of its first entry, then up to `new_cards` cards never
-// answered, the first in the order `rank` gives (all of them when new_cards is nothing), a
-// word's cards in the order of `directions`. Each card is replayed through all its answers, the
-// learner's days told by `utc_offset`.
+// answered (all of them when new_cards is nothing), chosen and ordered as new_cards.hpp says:
+// by `rank`, shuffled within a rank, look-alikes spread apart, a word's cards in the order of
+// `directions`. Each card is replayed through all its answers, the learner's days told by
+// `utc_offset`.
 struct DictionaryCards {
     std::vector<StudyCard> cards;
     std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new
@@ -64,7 +65,7 @@ struct AnswerVisit {
     bool intervals = false;
 };
 // The order new cards are met in: by `rank` of their English word (code page 852), lowest
-// first, words of one rank in file order; in file order alone without one.
+// first, words of one rank shuffled by the dictionary's name; in file order without a rank.
 using NewCardRank = std::function<int(std::string_view english)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,

@@ -1,5 +1,5 @@
-// The choice of the new cards a dictionary gives: the cards never answered, in the order they
-// are to be met, and no more of them than asked for.
+// The choice of the new cards a dictionary gives: the cards never answered, in the order a
+// learner meets them, and no more of them than asked for.
 #pragma once
 
 #include <array>
@@ -17,9 +17,12 @@
 
 namespace learning {
 
-// The new cards a dictionary gives, the first `limit` of them in the order of their words'
-// rank (lowest first), of their words' first entries, and of the directions asked. Cards met
-// once the limit is reached are kept only when they come earlier than the last one kept.
+// The new cards of a dictionary, offered entry by entry in file order. They come in the order
+// of their words' rank (lowest first); words of one rank in an order shuffled by a seed made
+// from the dictionary's name, the same on every device (in file order without a rank); a
+// word's cards in the order of the directions asked. Of `limit` cards, a day's batch, no two
+// are of look-alike words (sharing their first four letters, the case of A to Z ignored) unless
+// nothing else is left: a look-alike comes after the others.
 class NewCards {
   public:
     NewCards(std::string_view dictionary, std::optional<std::size_t> limit,
@@ -31,13 +34,15 @@ class NewCards {
     void add(const EntryWord& entry, const std::string& word, Direction direction,
              int direction_order, std::optional<int>& rank);
 
-    // The cards kept, in their order.
+    // The cards chosen, in their order (once: they are moved out).
     std::vector<StudyCard> take();
 
   private:
-    using Key = std::tuple<int, std::uint64_t, int>;  // rank, the word's place, direction
+    // rank, the shuffled place of the word, its place in the file, the direction's order
+    using Key = std::tuple<int, std::uint64_t, std::uint64_t, int>;
     struct Word {
         int rank;
+        std::uint64_t draw;
         std::uint64_t position;
         std::array<std::optional<Key>, direction_count> cards;
     };
@@ -46,8 +51,12 @@ class NewCards {
 
     std::string_view dictionary_;
     std::optional<std::size_t> limit_;
+    // How many cards are kept while the entries come: more than the limit, so that look-alikes
+    // can give way to the cards behind them.
+    std::optional<std::size_t> room_;
     const NewCardRank& rank_;
-    std::map<Key, StudyCard> chosen_;
+    std::uint64_t shuffle_seed_;
+    std::map<Key, StudyCard> kept_;
     WordMap<Word> words_;  // the words of the cards kept
     std::uint64_t next_position_ = 0;
 };
