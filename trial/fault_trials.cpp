@@ -564,8 +564,9 @@ void with_logs(Files& f) {
         "1600000100000\tA\tpl\tCat\t3\t2100\n1600000200000\tPtaki\ten\tOwl\t1\t0\n";
 }
 
-// A learning session in Baza.dat (Cat, Dog, Fish), both directions: the first card, Cat, is
-// answered right, the second, Dog, wrong; ESC at the third, then the key of the end screen.
+// A learning session in Baza.dat (Cat, Dog, Fish), both directions, its new cards in file
+// order: the first card, Cat, is answered right, the second, Dog, wrong; ESC at the third,
+// then the key of the end screen.
 const std::vector<std::string> learn_steps = {"kot\r", " ", "xyz\r", " ", ESC, " "};
 std::vector<std::string> with_key_first(std::vector<std::string> steps) {
     steps.insert(steps.begin(), " ");
@@ -697,7 +698,7 @@ const std::vector<Operation>& operations() {
         {.name = "learn_new_cards",
          .steps = learn_steps,
          .change = [](Files&) {},
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers},
         {.name = "learn_with_logs_and_unsaved_quiz_answers",
@@ -709,14 +710,14 @@ const std::vector<Operation>& operations() {
          // The count of the quiz's unsaved answers is shown, and cleared, before the first card.
          .steps = with_key_first(learn_steps),
          .change = [](Files& f) { f.erase(state_prefix + "trelvik/unsaved"); },
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers},
         {.name = "learn_making_the_device_id",
          .arrange = [](Files& f) { f.erase(device_file); },
          .steps = learn_steps,
          .change = [](Files&) {},
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers,
          .makes_device_id = true},
