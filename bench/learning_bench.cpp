@@ -1,33 +1,39 @@
-// How learning copes with a large dictionary and a long review log: the first card of a
-// `learn` session, each later card, the whole of `cards`, and the saving of one answer, each
-// timed against its anchor measured in the same run:
+// How learning copes with a heavy learner's review log over the real vocabulary: the first
+// card of a `learn` session, each later card, the whole of `cards` and of `stats`, and the
+// saving of one answer, each timed against its anchor measured in the same run. The budgets:
+// the first card, `cards` and `stats` within 150 ms at 100,000 answers and 1.5 s at 1,000,000
+// (linear in the answers: us_per_answer stays level), peak memory within 64 MB at 1,000,000,
+// each later card under 1 ms, and saving an answer within 1.2 times an fsync'd append.
 //
 //   learn_first_card   from the start of the session (dictionary "A", named as on the command
 //                      line) to the first question on the screen
 //   learn_later_card   from the key after a verdict to the next question on the screen
 //   cards              the whole of `cards` (every dictionary), its lines written to /dev/null
 //     against          a read() of the dictionary and the logs (anchor_ms), and `cat` of
-//                      them as a process (cat_ms), in which the budgets are set
+//                      them as a process (cat_ms)
 //   stats              the whole of `stats` (every dictionary), as of the session's clock, its
 //                      report written to /dev/null, against `cat` of the logs alone
-//                      (logs_cat_ms, logs_cat_ratio), in which its budget is set
+//                      (logs_cat_ms, logs_cat_ratio)
 //   save_answer        learning::save_answer, against an append of the same line to the same
 //                      log in this process: open O_APPEND, write, fsync, close (anchor_ms)
 //
-// Counters: op_ms and anchor_ms, ratio = op_ms / anchor_ms; cat_ms and cat_ratio; for the
-// first card and `cards`, process_ms and process_ratio, the built program run whole
-// (`trelvik learn A` with its input at an end once the first question shows, `trelvik cards`)
-// against cat_ms; max_ms, the slowest later card; peak_MB, the peak resident memory (VmHWM)
+// Counters: op_ms and anchor_ms, ratio = op_ms / anchor_ms; us_per_answer = op_ms per answer
+// of the logs; cat_ms and cat_ratio; for the first card and `cards`, process_ms, the built
+// program run whole (`trelvik learn A` with its input at an end once the first question shows,
+// `trelvik cards`); max_ms, the slowest later card; peak_MB, the peak resident memory (VmHWM)
 // of a fresh process of this program doing the operation once (idle_MB: the same process
-// doing nothing). Times are medians over the iterations: an fsync
-// is noisy on a shared machine. The session's clock stands still at 10:00 UTC the day after
-// the last answer of the log; its time zone is Europe/Warsaw, with summer time in the year.
+// doing nothing). Times are medians over the iterations: an fsync is noisy on a shared
+// machine. The session's clock stands still at 10:00 UTC the day after the last answer of the
+// log; its time zone is Europe/Warsaw, with summer time in the years of the log.
 //
-// The data, generated once per size into the temporary folder: the dictionary of the screens'
-// benchmarks (as many entries as the size), and as many log lines over a tenth as many cards,
-// both directions of half as many of its distinct words. The answers of each card follow its
-// learning steps, then widening gaps of days over a year, with mixed ratings; they are shared by
-// two devices, "laptop" (this one) and "phone", each in its own log in time order.
+// The data, generated once per size into the temporary folder. The dictionary is the real
+// vocabulary: Debian's dict-freedict-eng-pol imported as `import` does (16,051 entries;
+// real_vocabulary = 1), or where it is not installed a generated dictionary of as many entries
+// (real_vocabulary = 0). The argument is the number of answers, over a tenth as many cards
+// (both directions of half as many of the vocabulary's distinct words), at most every word's
+// two cards. The answers of each card follow its learning steps, then widening gaps of days,
+// with mixed ratings; they are shared by two devices, "laptop" (this one) and "phone", each
+// in its own log in time order.
 //
 //     build-rel/trelvik_bench --benchmark_filter='learn|cards|stats|save_answer'
 #include <benchmark/benchmark.h>
@@ -53,7 +59,9 @@
 #include "learning/review_log.hpp"
 #include "learning/stats_command.hpp"
 #include "platform/clock.hpp"
+#include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "shell/companion_commands.hpp"
 #include "storage/dictionary_file.hpp"
 
 namespace {
@@ -64,21 +72,53 @@ namespace fs = std::filesystem;
 constexpr std::int64_t minute_ms = 60 * 1000;
 constexpr std::int64_t hour_ms = 60 * minute_ms;
 constexpr std::int64_t day_ms = 24 * hour_ms;
-// The log ends on 1 December 2025, 00:00 UTC, and begins a year before.
+// The log ends on 1 December 2025, 00:00 UTC; each card's last answer falls in its last two
+// months.
 constexpr std::int64_t log_end_ms = 1'764'547'200'000;
-constexpr std::int64_t log_start_ms = log_end_ms - 365 * day_ms;
 constexpr std::int64_t session_ms = log_end_ms + 10 * hour_ms;
 
-constexpr int answers_per_card = 10;
+constexpr long answers_per_card = 10;
 const char* const devices[] = {"laptop", "phone"};
 constexpr const char* own_device = "laptop";
+
+// ---------------------------------------------------------------- the vocabulary
+
+const char* const freedict_index = "/usr/share/dictd/freedict-eng-pol.index";
+constexpr long vocabulary_entries = 16'051;
+
+bool real_vocabulary() {
+    return fs::exists(freedict_index);
+}
+
+// The real vocabulary as a dictionary file, imported the first time it is asked for (in a
+// folder of its own, as `trelvik import` would); a generated one of as many entries where
+// Debian's dictionary is not installed.
+const std::string& vocabulary() {
+    static const std::string path = [] {
+        if (!real_vocabulary()) return dictionary(vocabulary_entries);
+        const std::string made =
+            (fs::temp_directory_path() / "trelvik-bench-vocabulary-v1.dat").string();
+        std::error_code missing;
+        if (fs::file_size(made, missing) > 0 && !missing) return made;
+        const fs::path back = fs::current_path();
+        const fs::path folder = fs::path(work_folder()) / "vocabulary";
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        std::ostringstream out, err;
+        run_companion_command("import", {freedict_index, "A"}, out, err);
+        fs::current_path(back);
+        std::ifstream imported(folder / "Baza.dat", std::ios::binary);
+        write_whole(made, std::string(std::istreambuf_iterator<char>(imported), {}));
+        fs::remove_all(folder);
+        return made;
+    }();
+    return path;
+}
 
 // ---------------------------------------------------------------- the logs
 
 // The words of the dictionary that the log answers: `count` words, as cards know them,
-// spread evenly over its distinct words (in the order they first appear). Not over its
-// entries: a word of two syllables is held by hundreds of generated entries, as no word of a
-// real dictionary is.
+// spread evenly over its distinct words (in the order they first appear), at most all of them.
 std::vector<std::string> answered_words(const std::string& dictionary_path, std::size_t count) {
     std::optional<platform::File> file =
         platform::File::open(dictionary_path, platform::File::Mode::read);
@@ -90,10 +130,9 @@ std::vector<std::string> answered_words(const std::string& dictionary_path, std:
         const std::string word(entry.english);
         if (taken.insert(learning::card_word(word)).second) distinct.push_back(word);
     }
+    count = std::min(count, distinct.size());
     std::vector<std::string> words;
-    for (std::size_t i = 0; i < count && i < distinct.size(); ++i) {
-        words.push_back(distinct[i * distinct.size() / count]);
-    }
+    for (std::size_t i = 0; i < count; ++i) words.push_back(distinct[i * distinct.size() / count]);
     return words;
 }
 
@@ -105,13 +144,14 @@ struct Event {
     std::uint16_t answer_s10;  // tenths of a second
 };
 
-// One card's answers: two learning steps on its first day, then gaps of about 1, 3, 7, 15,
-// 30, 45 and 60 days, each at another hour; all within the year.
-void card_events(std::uint32_t card, Generator& random, std::vector<Event>& events) {
+// One card's `count` answers: two learning steps on its first day, then gaps of about 1, 3,
+// 7, 15, 30, 45 and 60 days (over again from 1 after 60), each at another hour; the last
+// within the log's last two months.
+void card_events(std::uint32_t card, long count, Generator& random, std::vector<Event>& events) {
     static constexpr int gap_days[] = {1, 3, 7, 15, 30, 45, 60};
-    std::int64_t time = log_start_ms + static_cast<std::int64_t>(random.below(140)) * day_ms +
-                        7 * hour_ms + static_cast<std::int64_t>(random.below(14 * hour_ms));
-    for (int answer = 0; answer < answers_per_card; ++answer) {
+    const std::size_t first = events.size();
+    std::int64_t time = 7 * hour_ms + static_cast<std::int64_t>(random.below(14 * hour_ms));
+    for (long answer = 0; answer < count; ++answer) {
         const std::size_t roll = random.below(100);
         const std::uint8_t rating = roll < 12 ? 1 : roll < 20 ? 2 : roll < 95 ? 3 : 4;
         events.push_back({time, card, rating, static_cast<std::uint8_t>(random.below(2)),
@@ -126,35 +166,41 @@ void card_events(std::uint32_t card, Generator& random, std::vector<Event>& even
                     static_cast<std::int64_t>(random.below(6 * hour_ms));
         }
     }
+    const std::int64_t last_day = (events.back().time_ms / day_ms + 1) * day_ms;
+    const std::int64_t shift =
+        log_end_ms - last_day - static_cast<std::int64_t>(random.below(60)) * day_ms;
+    for (std::size_t i = first; i < events.size(); ++i) events[i].time_ms += shift;
 }
 
-std::string log_path(long entries, const char* device) {
+std::string log_path(long answers, const char* device) {
     return (fs::temp_directory_path() /
-            ("trelvik-bench-log-v3-" + std::to_string(entries) + "-" + device + ".log"))
+            ("trelvik-bench-log-v4-" + std::to_string(real_vocabulary()) + "-" +
+             std::to_string(answers) + "-" + device + ".log"))
         .string();
 }
 
-// The two devices' logs for the dictionary of `entries` entries, written the first time they
-// are asked for.
-const std::vector<std::string>& review_logs(long entries) {
+// The two devices' logs of `answers` answers, written the first time they are asked for.
+const std::vector<std::string>& review_logs(long answers) {
     static std::map<long, std::vector<std::string>> made;
-    auto found = made.find(entries);
+    auto found = made.find(answers);
     if (found != made.end()) return found->second;
     std::vector<std::string> paths;
     bool all_there = true;
     for (const char* device : devices) {
-        paths.push_back(log_path(entries, device));
+        paths.push_back(log_path(answers, device));
         std::error_code missing;
         all_there = all_there && fs::file_size(paths.back(), missing) > 0 && !missing;
     }
     if (!all_there) {
-        const std::size_t cards = static_cast<std::size_t>(entries) / answers_per_card;
-        const std::vector<std::string> words = answered_words(dictionary(entries), cards / 2);
-        Generator random(static_cast<std::uint64_t>(entries) * 31 + 7);
+        const std::size_t cards = static_cast<std::size_t>(answers / answers_per_card);
+        const std::vector<std::string> words = answered_words(vocabulary(), cards / 2);
+        const long card_count = static_cast<long>(words.size() * 2);
+        Generator random(static_cast<std::uint64_t>(answers) * 31 + 7);
         std::vector<Event> events;
-        events.reserve(words.size() * 2 * answers_per_card);
-        for (std::uint32_t card = 0; card < words.size() * 2; ++card) {
-            card_events(card, random, events);
+        events.reserve(static_cast<std::size_t>(answers));
+        for (long card = 0; card < card_count; ++card) {
+            const long count = answers / card_count + (card < answers % card_count ? 1 : 0);
+            card_events(static_cast<std::uint32_t>(card), count, random, events);
         }
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& a, const Event& b) { return a.time_ms < b.time_ms; });
@@ -165,7 +211,7 @@ const std::vector<std::string>& review_logs(long entries) {
                 event.time_ms,
                 "A",
                 event.card % 2 == 0 ? learning::Direction::polish : learning::Direction::english,
-                words[event.card / 2],
+                platform::utf8_from_cp852(words[event.card / 2]),
                 static_cast<learning::Rating>(event.rating),
                 event.answer_s10 * 100};
             texts[event.device] += *learning::answer_line(answer);
@@ -173,13 +219,13 @@ const std::vector<std::string>& review_logs(long entries) {
         for (std::size_t device = 0; device < 2; ++device)
             write_whole(paths[device], texts[device]);
     }
-    return made.emplace(entries, std::move(paths)).first->second;
+    return made.emplace(answers, std::move(paths)).first->second;
 }
 
 // ---------------------------------------------------------------- the work folder
 
-// The work folder made ready for learning: Baza.dat the dictionary of `entries` entries,
-// Nauka/ the two logs, and this device named "laptop" in the state folder.
+// The work folder made ready for learning: Baza.dat the vocabulary, Nauka/ the two logs of
+// `answers` answers, and this device named "laptop" in the state folder.
 struct LearningPlace {
     std::vector<std::string> masters;  // the dictionary, then the logs, as generated
     std::vector<std::string> files;    // their copies in the work folder
@@ -187,17 +233,17 @@ struct LearningPlace {
     std::uint64_t own_log_size = 0;
 };
 
-LearningPlace prepare_learning(long entries) {
+LearningPlace prepare_learning(long answers) {
     const std::string folder = work_folder();
     fs::current_path(folder);
     // A Polish learner's clock: the year of the logs has two changes of summer time.
     setenv("TZ", "Europe/Warsaw", 1);
     LearningPlace place;
-    place.masters.push_back(dictionary(entries));
+    place.masters.push_back(vocabulary());
     place.files.push_back(folder + "/Baza.dat");
     fs::create_directory(folder + "/Nauka");
     for (std::size_t device = 0; device < 2; ++device) {
-        place.masters.push_back(review_logs(entries)[device]);
+        place.masters.push_back(review_logs(answers)[device]);
         place.files.push_back(folder + "/Nauka/" + devices[device] + ".log");
     }
     for (std::size_t i = 0; i < place.files.size(); ++i) restore(place.masters[i], place.files[i]);
@@ -258,20 +304,21 @@ void set_read_counters(benchmark::State& state, const ReadSamples& samples) {
     const double op = median(samples.op);
     const double cat = median(samples.cat);
     state.counters["op_ms"] = op;
+    state.counters["us_per_answer"] = op * 1000 / static_cast<double>(state.range(0));
+    state.counters["real_vocabulary"] = real_vocabulary() ? 1 : 0;
     state.counters["anchor_ms"] = median(samples.anchor);
     state.counters["ratio"] = op / median(samples.anchor);
     state.counters["cat_ms"] = cat;
     state.counters["cat_ratio"] = op / cat;
     if (!samples.process.empty()) {
         state.counters["process_ms"] = median(samples.process);
-        state.counters["process_ratio"] = median(samples.process) / cat;
     }
 }
 
 void set_memory_counters(benchmark::State& state, const char* operation) {
-    const long entries = state.range(0);
-    state.counters["peak_MB"] = peak_memory_of(operation, entries, work_folder());
-    state.counters["idle_MB"] = peak_memory_of("none", entries, work_folder());
+    const long answers = state.range(0);
+    state.counters["peak_MB"] = peak_memory_of(operation, answers, work_folder());
+    state.counters["idle_MB"] = peak_memory_of("none", answers, work_folder());
 }
 
 void LearnFirstCard(benchmark::State& state) {

@@ -29,12 +29,10 @@
 // Each operation prints its counts: calls, trials and failed trials, with every failure.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -53,12 +51,14 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_program.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // Every wait ends when what it waits for happens; only a program that hangs waits this long.
-constexpr int give_up_ms = 60000;
+using test::give_up_ms;
 const std::string ESC = "\x1b";
 // Enough ESC to leave any screen the operations reach, error screens included.
 const std::string leave_keys(8, '\x1b');
@@ -264,15 +264,6 @@ class Program {
             const std::vector<std::string>& arguments = {}) {
         int events[2] = {-1, -1};
         if (pipe2(events, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the events");
-        winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
-        int slave = -1;
-        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
-            close(events[0]);
-            close(events[1]);
-            throw std::runtime_error("no pseudo-terminal");
-        }
         std::vector<std::string> environment = environment_without_trial();
         environment.push_back(std::string("LD_PRELOAD=") + TRELVIK_FAULT_SHIM);
         environment.push_back("TRELVIK_TRIAL_EVENTS=" + std::to_string(events[1]));
@@ -281,45 +272,21 @@ class Program {
         environment.push_back("TRELVIK_TRIAL_ALSO_AT=" + std::to_string(fault.also_at));
         environment.push_back("TRELVIK_TRIAL_ALSO_ACTION=" + fault.also_action);
         environment.push_back("XDG_STATE_HOME=" + state.string());
-        std::vector<char*> env;
-        for (auto& variable : environment) env.push_back(variable.data());
-        env.push_back(nullptr);
         std::vector<std::string> words{program_path()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(master_);
-            close(events[0]);
-            fcntl(events[1], F_SETFD, 0);
-            if (login_tty(slave) != 0) _exit(125);
-            if (chdir(directory.c_str()) != 0) _exit(126);
-            execve(argv[0], argv.data(), env.data());
-            _exit(127);
-        }
-        close(slave);
-        if (pid_ < 0) {
-            close(master_);
-            close(events[0]);
-            close(events[1]);
-            throw std::runtime_error("cannot start the program");
-        }
+        terminal_.emplace(words, directory.string(),
+                          test::PtyStart{80, 25, std::move(environment), {events[1]}});
         close(events[1]);
+        if (!terminal_->started()) {
+            close(events[0]);
+            throw std::runtime_error("cannot start the program on a pseudo-terminal");
+        }
         events_ = events[0];
-        fcntl(master_, F_SETFL, O_NONBLOCK);
         fcntl(events_, F_SETFL, O_NONBLOCK);
-        fcntl(master_, F_SETFD, FD_CLOEXEC);
     }
 
+    // Killed, when it still runs, as the terminal is closed.
     ~Program() {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
         if (events_ >= 0) close(events_);
     }
     Program(const Program&) = delete;
@@ -327,16 +294,7 @@ class Program {
 
     void send(const std::string& keys) {
         waits_at_send_ = waits_;
-        std::string_view rest(keys);
-        while (!rest.empty() && master_ >= 0) {
-            const ssize_t n = write(master_, rest.data(), rest.size());
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-                pump(10);
-                continue;
-            }
-            if (n <= 0) return;
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
+        if (terminal_open_) terminal_->send(keys);
     }
 
     // Waits until the program waits for a key again after the last keys sent (true) or has
@@ -347,7 +305,7 @@ class Program {
             const long long left = deadline - now_ms();
             if (left <= 0) {
                 hung_ = true;
-                kill(pid_, SIGKILL);
+                kill(terminal_->pid(), SIGKILL);
                 reap();
                 return false;
             }
@@ -361,11 +319,12 @@ class Program {
     // before it waited may still be on its way through the terminal: this reads all of it.
     std::string screen() {
         const long long deadline = now_ms() + give_up_ms;
-        while (static_cast<long>(output_.size()) < shown_ && !ended() && now_ms() < deadline) {
+        while (static_cast<long>(output().size()) < shown_ && !ended() && now_ms() < deadline) {
             pump(100);
         }
-        const auto clear = output_.rfind("\x1b[2J");
-        return clear == std::string::npos ? output_ : output_.substr(clear);
+        const std::string& written = terminal_->output();
+        const auto clear = written.rfind("\x1b[2J");
+        return clear == std::string::npos ? written : written.substr(clear);
     }
 
     // Sends ESC until the program ends; false when it would not end.
@@ -375,13 +334,13 @@ class Program {
             wait_key_or_end();
         }
         if (ended()) return true;
-        kill(pid_, SIGKILL);
+        kill(terminal_->pid(), SIGKILL);
         reap();
         return false;
     }
 
     // Everything the program wrote to the terminal; all of it once the program has ended.
-    const std::string& output() const { return output_; }
+    const std::string& output() const { return terminal_->output(); }
     bool ended() const { return status_.has_value(); }
     bool hung() const { return hung_; }
     std::optional<int> status() const { return status_; }
@@ -390,30 +349,21 @@ class Program {
     const std::vector<std::string>& stdio() const { return stdio_; }
 
   private:
-    // Reads what is there within `timeout_ms`; returns the number of bytes of output read.
-    int pump(int timeout_ms) {
-        if (ended()) return 0;
-        pollfd fds[2] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}};
-        const nfds_t count = events_ >= 0 ? 2 : 1;
-        if (master_ < 0 && events_ < 0) {
+    // Reads what the program wrote and told within `timeout_ms`.
+    void pump(int timeout_ms) {
+        if (ended()) return;
+        if (!terminal_open_ && events_ < 0) {
             reap();
-            return 0;
+            return;
         }
-        if (master_ < 0) fds[0].fd = -1;
-        if (poll(fds, count, timeout_ms) <= 0) return 0;
-        int read_bytes = 0;
-        char bytes[4096];
-        if (fds[0].revents != 0 && master_ >= 0) {
-            const ssize_t n = read(master_, bytes, sizeof bytes);
-            if (n > 0) {
-                output_.append(bytes, static_cast<std::size_t>(n));
-                read_bytes = static_cast<int>(n);
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                close(master_);  // EIO: the program's side is closed
-                master_ = -1;
-            }
+        pollfd fds[2] = {{terminal_open_ ? terminal_->terminal() : -1, POLLIN, 0},
+                         {events_, POLLIN, 0}};
+        if (poll(fds, 2, timeout_ms) <= 0) return;
+        if (fds[0].revents != 0 && !terminal_->read_output(0)) {
+            terminal_open_ = false;  // EIO: the program's side is closed
         }
-        if (count == 2 && fds[1].revents != 0) {
+        if (fds[1].revents != 0) {
+            char bytes[4096];
             const ssize_t n = read(events_, bytes, sizeof bytes);
             if (n > 0) {
                 events_text_.append(bytes, static_cast<std::size_t>(n));
@@ -423,8 +373,7 @@ class Program {
                 events_ = -1;
             }
         }
-        if (master_ < 0 && events_ < 0) reap();
-        return read_bytes;
+        if (!terminal_open_ && events_ < 0) reap();
     }
 
     void take_events() {
@@ -448,17 +397,14 @@ class Program {
     }
 
     void reap() {
-        if (status_) return;
-        int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_) status_ = status;
+        if (!status_) status_ = terminal_->wait_exit();
     }
 
-    int master_ = -1;
+    std::optional<test::PtyProgram> terminal_;
+    bool terminal_open_ = true;
     int events_ = -1;
-    pid_t pid_ = -1;
     std::optional<int> status_;
     bool hung_ = false;
-    std::string output_;
     std::string events_text_;
     long waits_ = 0;
     long shown_ = 0;  // bytes the program had written to the terminal at its last key wait
@@ -564,8 +510,9 @@ void with_logs(Files& f) {
         "1600000100000\tA\tpl\tCat\t3\t2100\n1600000200000\tPtaki\ten\tOwl\t1\t0\n";
 }
 
-// A learning session in Baza.dat (Cat, Dog, Fish), both directions: the first card, Cat, is
-// answered right, the second, Dog, wrong; ESC at the third, then the key of the end screen.
+// A learning session in Baza.dat (Cat, Dog, Fish), both directions, its new cards in file
+// order: the first card, Cat, is answered right, the second, Dog, wrong; ESC at the third,
+// then the key of the end screen.
 const std::vector<std::string> learn_steps = {"kot\r", " ", "xyz\r", " ", ESC, " "};
 std::vector<std::string> with_key_first(std::vector<std::string> steps) {
     steps.insert(steps.begin(), " ");
@@ -697,7 +644,7 @@ const std::vector<Operation>& operations() {
         {.name = "learn_new_cards",
          .steps = learn_steps,
          .change = [](Files&) {},
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers},
         {.name = "learn_with_logs_and_unsaved_quiz_answers",
@@ -709,14 +656,14 @@ const std::vector<Operation>& operations() {
          // The count of the quiz's unsaved answers is shown, and cleared, before the first card.
          .steps = with_key_first(learn_steps),
          .change = [](Files& f) { f.erase(state_prefix + "trelvik/unsaved"); },
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers},
         {.name = "learn_making_the_device_id",
          .arrange = [](Files& f) { f.erase(device_file); },
          .steps = learn_steps,
          .change = [](Files&) {},
-         .arguments = {"learn", "A"},
+         .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
          .answers = learn_answers,
          .makes_device_id = true},

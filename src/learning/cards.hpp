@@ -1,4 +1,4 @@
-// A dictionary's cards and what the review logs say of them.
+// A dictionary's cards and their replay through what the review logs say of them.
 //
 // A card is a dictionary, an English word and a direction. The English word is taken as the
 // quiz takes it, the case of A to Z ignored, so that the entries of one dictionary with the
@@ -14,57 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "learning/answer_history.hpp"
+#include "learning/card_word.hpp"
 #include "learning/fsrs.hpp"
 #include "learning/review_log.hpp"
 
 namespace learning {
-
-// An English word (code page 852) as cards know it: "A" to "Z" as small letters.
-std::string card_word(std::string_view english);
-
-// The fuzz seed of a card, from its dictionary's name (UTF-8, as the logs write it), its
-// word as card_word gives it, and its direction.
-std::uint64_t card_seed(std::string_view dictionary, std::string_view word, Direction direction);
-
-// One answer, as replayed.
-struct Replayed {
-    std::int64_t time_ms = 0;
-    std::uint32_t card = 0;  // the card's place in History::cards
-    Rating rating = Rating::good;
-};
-
-// Every answer the logs hold for one dictionary, in time order.
-struct History {
-    std::string dictionary;                // its name, UTF-8
-    std::vector<std::string> words;        // each card's word (card_word, code page 852)
-    std::vector<Direction> directions;     // each card's direction
-    std::vector<Replayed> answers;         // time order; in one millisecond, log order
-    std::uint64_t withdrawn = 0;           // answers taken back, left out of `answers`
-    std::uint64_t other_dictionaries = 0;  // answers to other dictionaries, passed over
-    std::uint64_t unstorable_words = 0;    // answers to words code page 852 cannot hold
-    LogCounts counts;                      // bad lines and cut lines over all logs
-    std::uint64_t cut_logs = 0;            // logs whose last line was cut short
-    std::uint64_t unreadable_logs = 0;     // logs that could not be read
-};
-
-// Takes the answers to `dictionary` from the logs, with their corrections applied: an answer
-// overridden has its new rating, and one withdrawn is left out as if never given.
-History history_of(std::string_view dictionary, const LogSource& logs);
-// The same from the texts of logs, given in a fixed order (by file name) so that answers of
-// one millisecond always replay alike.
-History history_of(std::string_view dictionary, const std::vector<std::string_view>& logs);
-
-// The same for every dictionary the logs name, read in one pass.
-struct Histories {
-    std::unordered_map<std::string, History> by_dictionary;
-    LogCounts counts;  // over all logs
-    std::uint64_t cut_logs = 0;
-    std::uint64_t unreadable_logs = 0;
-};
-Histories histories_of(const LogSource& logs);
 
 // The learner's clock: the local offset from UTC at a moment (milliseconds).
 using UtcOffset = std::function<std::int64_t(std::int64_t time_ms)>;
@@ -89,9 +46,10 @@ struct EntryWord {
 // The cards of a dictionary whose entries come from `next_entry` (nothing at their end), in
 // the directions `directions`: first every card the history answered that the dictionary
 // still holds, in file order of its first entry, then up to `new_cards` cards never
-// answered, the first in the order `rank` gives (all of them when new_cards is nothing), a
-// word's cards in the order of `directions`. Each card is replayed through all its answers, the
-// learner's days told by `utc_offset`.
+// answered (all of them when new_cards is nothing), chosen and ordered as new_cards.hpp says:
+// by `rank`, shuffled within a rank, look-alikes spread apart, a word's cards in the order of
+// `directions`. Each card is replayed through all its answers, the learner's days told by
+// `utc_offset`.
 struct DictionaryCards {
     std::vector<StudyCard> cards;
     std::size_t answered = 0;  // cards[0, answered) were answered, the rest are new
@@ -107,7 +65,7 @@ struct AnswerVisit {
     bool intervals = false;
 };
 // The order new cards are met in: by `rank` of their English word (code page 852), lowest
-// first, words of one rank in file order; in file order alone without one.
+// first, words of one rank shuffled by the dictionary's name; in file order without a rank.
 using NewCardRank = std::function<int(std::string_view english)>;
 DictionaryCards dictionary_cards(const History& history,
                                  const std::function<std::optional<EntryWord>()>& next_entry,

@@ -7,7 +7,7 @@
 // it (its same-day terms), but are not scored. The fit, as the reference's:
 //   - the first stabilities w0..w3 start from a search, for each first rating, for the
 //     stability whose forgetting curve best fits the card's first scored reviews (of the usual
-//     cards: see usual_cards in optimizer.cpp); the other weights start from the defaults;
+//     cards: see usual_cards in first_stabilities.cpp); the other weights start from the defaults;
 //   - Adam (learning rate 0.04, cosine annealing to 0) over 5 passes in batches of about 512
 //     reviews scored (whole cards, shuffled by a fixed seed) minimises the log loss of the
 //     batch's reviews, each weighted by its recency (0.25 for the oldest review to 1 for the
@@ -39,6 +39,11 @@ struct TrainingAnswer {
     float weight = 0.0f;            // when scored: its recency weight, from 0.25 for the oldest
                                     // to 1 for the newest, rising as the cube; 0 when not
 };
+
+// Whether an answer was recalled: rated anything but Again.
+inline bool recalled(const TrainingAnswer& answer) {
+    return answer.rating != Rating::again;
+}
 
 // The answers of every card, each card's in time order.
 struct TrainingSet {

@@ -3,6 +3,7 @@
 // /usr/share/dict/scowl). The program never needs them: without them, nothing is graded.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,10 @@ class CommonWords {
     std::optional<int> level(std::string_view english) const;
 
   private:
-    std::unordered_map<std::string, int> levels_;  // UTF-8, small letters
+    // Every list's words, one behind the other (UTF-8, small letters), and each word's level,
+    // keyed by a view into them: no string is made for a word. (A learning session loads the
+    // lists to rank its new cards, within the budget of its first card: 150 ms at 100,000
+    // answers.)
+    std::shared_ptr<const std::string> text_;
+    std::unordered_map<std::string_view, int> levels_;
 };

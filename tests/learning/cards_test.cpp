@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/cp852.hpp"
@@ -160,24 +161,87 @@ TEST(Cards, AWordTheCodePageCannotHoldIsNoCard) {
 
 namespace {
 
-TEST(Cards, NewCardsComeByTheRankOfTheirWordsThenInFileOrder) {
-    const auto history = learning::history_of("A", std::vector<std::string_view>{});
-    Entries entries({"Zebra", "Cat", "Dog", "Aardvark", "Cat", "Owl"});
-    const std::map<std::string, int> ranks = {{"Cat", 10}, {"Dog", 10}, {"Owl", 20}};
-    const auto rank = [&](std::string_view english) {
-        const auto found = ranks.find(std::string(english));
-        return found == ranks.end() ? 100 : found->second;
-    };
-    const auto made = learning::dictionary_cards(history, entries.walk(), {Direction::polish}, 4,
+// The words of the new cards a dictionary named `name` gives of `words`, each with its
+// direction when both are asked.
+std::vector<std::string> new_cards(const char* name, const std::vector<std::string>& words,
+                                   std::optional<std::size_t> limit,
+                                   const std::vector<Direction>& directions,
+                                   const learning::NewCardRank& rank = {}) {
+    const auto history = learning::history_of(name, std::vector<std::string_view>{});
+    Entries entries(words);
+    const auto made = learning::dictionary_cards(history, entries.walk(), directions, limit,
                                                  learning::SchedulerSettings{}, utc, {}, rank);
-    std::vector<std::string> order;
+    std::vector<std::string> cards;
     for (const auto& card : made.cards) {
-        order.push_back(card.english + "/" + std::to_string(card.entries.size()));
+        cards.push_back(card.english);
+        if (directions.size() > 1)
+            cards.back() += "/" + std::string(learning::direction_name(card.direction));
     }
-    // Cat keeps both its entries; of the unranked words the first in the file comes.
-    EXPECT_EQ(order, (std::vector<std::string>{"Cat/2", "Dog/1", "Owl/1", "Zebra/1"}));
+    return cards;
 }
 
+// New cards come by the rank of their words, and within a rank in an order shuffled by the
+// dictionary's name: the same on every device, another in another dictionary.
+TEST(Cards, NewCardsComeByRankShuffledWithinARankByTheDictionarysName) {
+    const std::vector<std::string> words = {"Ant", "Bee", "Cat", "Dog", "Eel",   "Fox", "Gnu",
+                                            "Hen", "Owl", "Yak", "Cat", "Zebra", "Ape"};
+    const std::map<std::string, int> ranks = {{"Owl", 20}, {"Yak", 20}, {"Zebra", 30}};
+    const auto rank = [&](std::string_view english) {
+        const auto found = ranks.find(std::string(english));
+        return found == ranks.end() ? 10 : found->second;
+    };
+    const auto in_a = new_cards("A", words, std::nullopt, {Direction::polish}, rank);
+    ASSERT_EQ(in_a.size(), 12u);  // Cat's two entries are one card
+    const std::vector<std::string> common(in_a.begin(), in_a.begin() + 9);
+    EXPECT_TRUE(std::is_permutation(
+        common.begin(), common.end(),
+        std::vector<std::string>{"Ant", "Bee", "Cat", "Dog", "Eel", "Fox", "Gnu", "Hen", "Ape"}
+            .begin()));
+    EXPECT_FALSE(std::is_sorted(common.begin(), common.end() - 1)) << "still in file order";
+    EXPECT_TRUE((in_a[9] == "Owl" && in_a[10] == "Yak") || (in_a[9] == "Yak" && in_a[10] == "Owl"));
+    EXPECT_EQ(in_a[11], "Zebra");
+    EXPECT_EQ(new_cards("A", words, std::nullopt, {Direction::polish}, rank), in_a);
+    EXPECT_NE(new_cards("Moje zwierzęta", words, std::nullopt, {Direction::polish}, rank), in_a);
+}
+
+// A day's new cards hold no two words sharing their first four letters, unless nothing else
+// is left; without a rank they come in file order.
+TEST(Cards, LookAlikesOfADaysNewCardsGiveWayUnlessNothingElseIsLeft) {
+    const std::vector<Direction> english = {Direction::english};
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        std::size_t limit;
+        std::vector<Direction> directions;
+        std::vector<std::string> cards;
+    } cases[] = {
+        {"one of each look-alike",
+         {"Access", "Accessible", "Accident", "Accidental", "Cat", "Dog"},
+         4,
+         english,
+         {"Access", "Accident", "Cat", "Dog"}},
+        {"look-alikes when nothing else is left, behind the rest",
+         {"Access", "Accessible", "Accessory", "Cat"},
+         3,
+         english,
+         {"Access", "Cat", "Accessible"}},
+        {"the case of A to Z ignored", {"Access", "ACCEPT", "Cat"}, 2, english, {"Access", "Cat"}},
+        {"a word of three letters has no look-alike",
+         {"Cabin", "Cabins", "Cab"},
+         2,
+         english,
+         {"Cabin", "Cab"}},
+        {"a word's two cards are no look-alikes",
+         {"Access", "Accessible", "Cat"},
+         4,
+         {Direction::english, Direction::polish},
+         {"Access/en", "Access/pl", "Cat/en", "Cat/pl"}},
+        {"none asked", {"Access", "Cat"}, 0, english, {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(new_cards("A", each.words, each.limit, each.directions), each.cards) << each.what;
+    }
+}
 }  // namespace
 
 namespace {

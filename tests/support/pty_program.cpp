@@ -22,33 +22,54 @@ long long now_ms() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-[[noreturn]] void exec_in(const std::vector<std::string>& argv, const std::string& directory) {
+[[noreturn]] void exec_in(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::optional<std::vector<std::string>>& environment = {}) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    setenv("TERM", "xterm-256color", 1);
-    execv(args[0], args.data());
+    if (environment) {
+        std::vector<char*> variables;
+        for (const auto& v : *environment) variables.push_back(const_cast<char*>(v.c_str()));
+        variables.push_back(nullptr);
+        execve(args[0], args.data(), variables.data());
+    } else {
+        setenv("TERM", "xterm-256color", 1);
+        execv(args[0], args.data());
+    }
     _exit(127);
 }
 
 }  // namespace
 
 PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& directory,
-                       int columns, int rows) {
+                       int columns, int rows)
+    : PtyProgram(argv, directory, PtyStart{columns, rows, {}, {}}) {}
+
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& directory,
+                       const PtyStart& start) {
     winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(start.columns);
+    size.ws_row = static_cast<unsigned short>(start.rows);
     int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+        master_ = -1;
+        return;
+    }
     tcgetattr(slave, &before_);
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
+        for (const int fd : start.inherited) fcntl(fd, F_SETFD, 0);
         if (login_tty(slave) != 0) _exit(125);
-        exec_in(argv, directory);
+        exec_in(argv, directory, start.environment);
     }
     close(slave);
+    if (pid_ < 0) {
+        close(master_);
+        master_ = -1;
+        return;
+    }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
 

@@ -16,11 +16,24 @@ namespace test {
 
 inline constexpr int give_up_ms = 60000;
 
+// How a program is started beside its arguments and folder.
+struct PtyStart {
+    int columns = 80;
+    int rows = 25;
+    // The program's whole environment ("NAME=value"); nothing: this process's, with
+    // TERM=xterm-256color.
+    std::optional<std::vector<std::string>> environment;
+    // Descriptors of this process the program inherits, though they are closed on exec.
+    std::vector<int> inherited;
+};
+
 class PtyProgram {
   public:
     // Starts `argv` in `directory` on a new pseudo-terminal of the given size, TERM=xterm.
     PtyProgram(const std::vector<std::string>& argv, const std::string& directory, int columns = 80,
                int rows = 25);
+    PtyProgram(const std::vector<std::string>& argv, const std::string& directory,
+               const PtyStart& start);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -38,6 +51,14 @@ class PtyProgram {
     termios settings() const;
     const termios& settings_before() const { return before_; }
 
+    // Whether the program started on its terminal.
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    // The terminal's side this process holds, for a caller that waits on it beside descriptors
+    // of its own; -1 once closed.
+    int terminal() const { return master_; }
+    // Reads what the program wrote within `timeout_ms`; false once the terminal is closed.
+    bool read_output(int timeout_ms) { return pump(timeout_ms); }
+
     void resize(int columns, int rows);
     // Closes the terminal, as closing its window does.
     void hang_up();
@@ -47,7 +68,6 @@ class PtyProgram {
     std::optional<int> wait_exit(int timeout_ms = give_up_ms);
 
   private:
-    // Reads what is there within `timeout_ms`; false once the terminal is closed.
     bool pump(int timeout_ms);
 
     int master_ = -1;
