@@ -30,8 +30,19 @@ DictionaryEntries::DictionaryEntries(const std::string& path)
 }
 
 std::optional<EntryWord> DictionaryEntries::next() {
-    if (!walk_ || walk_->next(record_) != EntryRead::entry) return std::nullopt;
-    return EntryWord{record_.start, record_.english};
+    const ParsedRecord* record = next_record();
+    if (!record) return std::nullopt;
+    return EntryWord{record->start, record->english};
+}
+
+const ParsedRecord* DictionaryEntries::next_record() {
+    if (!walk_ || walk_->next(record_) != EntryRead::entry) return nullptr;
+    return &record_;
+}
+
+std::optional<platform::FileStamp> DictionaryEntries::stamp() const {
+    if (!file_) return std::nullopt;
+    return file_->stamp();
 }
 
 void say_log_faults(const Histories& histories, std::ostream& err) {

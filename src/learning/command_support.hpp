@@ -29,6 +29,10 @@ class DictionaryEntries {
 
     // The next entry, or nothing at the end. Its word lives until the next call.
     std::optional<EntryWord> next();
+    // The same, the whole record: null at the end.
+    const ParsedRecord* next_record();
+    // The file the entries are read from, when it could be opened.
+    std::optional<platform::FileStamp> stamp() const;
 
   private:
     std::optional<platform::File> file_;

@@ -22,6 +22,7 @@ struct CommandWords {
     std::optional<std::string> order;
     std::optional<std::string> lang;
     std::optional<std::string> wav;
+    std::optional<std::string> retention;
 
     // The options given that `command` has none of: a message naming the first, or nothing.
     std::optional<std::string> beyond(std::string_view command,
@@ -34,7 +35,7 @@ struct CommandWords {
             {new_cards.has_value(), "--new"}, {direction.has_value(), "--direction"},
             {days.has_value(), "--days"},     {common.has_value(), "--common"},
             {order.has_value(), "--order"},   {lang.has_value(), "--lang"},
-            {wav.has_value(), "--wav"},
+            {wav.has_value(), "--wav"},       {retention.has_value(), "--retention"},
         };
         for (const auto& [is_given, option] : given) {
             if (is_given && !allowed(option)) {
@@ -59,6 +60,7 @@ const struct {
     {"--order", &CommandWords::order, "kolejności"},
     {"--lang", &CommandWords::lang, "języka"},
     {"--wav", &CommandWords::wav, "nazwy pliku"},
+    {"--retention", &CommandWords::retention, "retencji"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -172,7 +174,7 @@ Parsed import_order(const CommandWords& words) {
 
 Parsed check_order(const CommandWords& words) {
     if (words.skip_bad || words.format || words.new_cards || words.direction || words.days ||
-        words.common || words.order || words.lang || words.wav) {
+        words.common || words.order || words.lang || words.wav || words.retention) {
         return "check nie ma opcji";
     }
     if (words.operands.size() > 1) return "check sprawdza jeden słownik albo wszystkie";
@@ -182,7 +184,8 @@ Parsed check_order(const CommandWords& words) {
 }
 
 Parsed learn_order(const CommandWords& words) {
-    if (const auto beyond = words.beyond("learn", {"--new", "--direction", "--order"})) {
+    if (const auto beyond =
+            words.beyond("learn", {"--new", "--direction", "--order", "--retention"})) {
         return *beyond;
     }
     if (words.operands.size() > 1) return "learn uczy jednego słownika";
@@ -220,6 +223,17 @@ Parsed learn_order(const CommandWords& words) {
         } else {
             return "--order to common, file albo random, nie " + printable_word(*words.order);
         }
+    }
+    if (words.retention) {
+        const std::string& text = *words.retention;
+        double retention = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), retention,
+                                                  std::chars_format::fixed);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+            !learning::valid_retention(retention)) {
+            return "--retention potrzebuje retencji od 0.70 do 0.97, nie " + printable_word(text);
+        }
+        order.retention = retention;
     }
     return order;
 }
