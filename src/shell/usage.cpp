@@ -32,10 +32,13 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
   learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
+        [--retention R]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
                      nowych dziennie (20): najczęstsze słowa najpierw, gdy są listy
                      pakietu scowl, inaczej w kolejności słownika; bez SŁOWNIKA wybór
-                     jak w teście
+                     jak w teście; drugi kierunek słowa czeka do jutra; po ocenie
+                     F8 - miałem rację, F9 - cofnij odpowiedź; --retention od 0.70
+                     do 0.97 (zamiast 0.90) zostaje w Nauka/fsrs.txt
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty, powtórki na dziś i w prognozie na N dni (30),
