@@ -572,6 +572,10 @@ std::vector<std::string> with_key_first(std::vector<std::string> steps) {
     return steps;
 }
 const std::vector<std::string> learn_answers = {"A\tpl\tCat\t3", "A\tpl\tDog\t1"};
+// The same after with_logs: Cat was answered in Polish on an earlier day, so its English card
+// comes first of all, and its Polish one, due, waits for the next day.
+const std::vector<std::string> learn_steps_after_logs = {"cat\r", " ", "xyz\r", " ", ESC, " "};
+const std::vector<std::string> learn_answers_after_logs = {"A\ten\tCat\t3", "A\tpl\tDog\t1"};
 const std::string unsaved_message = "ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!";
 const std::string id_notice = "NIE MOŻNA ZACHOWAĆ IDENTYFIKATORA URZĄDZENIA";
 // What the quiz says of answers it could neither save nor count, for `count` of them.
@@ -707,11 +711,11 @@ const std::vector<Operation>& operations() {
                  f[state_prefix + "trelvik/unsaved"] = "2\n";
              },
          // The count of the quiz's unsaved answers is shown, and cleared, before the first card.
-         .steps = with_key_first(learn_steps),
+         .steps = with_key_first(learn_steps_after_logs),
          .change = [](Files& f) { f.erase(state_prefix + "trelvik/unsaved"); },
          .arguments = {"learn", "A"},
          .failure_sign = unsaved_message,
-         .answers = learn_answers},
+         .answers = learn_answers_after_logs},
         {.name = "learn_making_the_device_id",
          .arrange = [](Files& f) { f.erase(device_file); },
          .steps = learn_steps,

@@ -259,7 +259,6 @@ CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& le
         session.card_left_open = answered.outcome == Outcome::cancelled_retry;
         return leave(session, CardEnd::stop);
     }
-    if (session.listener) session.listener->verdict_shown(shown);
     if (answered.outcome == Outcome::changed) {
         // Another copy of the program changed or deleted what was shown: nothing is graded or
         // logged, and the card leaves the session.
@@ -270,6 +269,7 @@ CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& le
                                                                                  : CardEnd::next);
     }
 
+    if (session.listener) session.listener->verdict_shown(shown);
     // What the answer changes, kept so that it can be corrected or taken back.
     const Card before = card.state;
     const std::int64_t first_answer_before = card.first_answer_ms;
