@@ -285,7 +285,11 @@ CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& le
     };
     grade();
     if (card.first_answer_ms < 0) card.first_answer_ms = now;
-    if (session.sibling[index] != no_sibling) deck.bury(session.sibling[index]);
+    // The other direction waits for tomorrow, unless it was answered today already.
+    const std::size_t sibling = session.sibling[index];
+    if (sibling != no_sibling && session.last_answer_day[sibling] != session.today) {
+        deck.bury(sibling);
+    }
 
     platform::print("\nNastępna powtórka: "_cp852 + in_time(card.state.due_ms - now) + "\n");
     const Answer answer{now,
