@@ -398,6 +398,24 @@ TEST_F(LearnTest, TheLearnerMayOverrideAWrongVerdict) {
     EXPECT_NE(screen_text().find("Następna powtórka: dziś o 10:"), std::string::npos);
 }
 
+// A correction the log cannot take changes nothing, and says so.
+TEST_F(LearnTest, ACorrectionThatCannotBeSavedChangesNothing) {
+    write("Baza.dat", test::dictionary({{"Pies", "Dog"}}));
+    learning::LearnOrder order;
+    order.directions = {Direction::polish};
+    keys(typed("Piesek") + ENTER + F8 + ESC);
+    before_key(7, [] {
+        std::filesystem::rename(learning::own_log_path(), "answers.log");
+        std::filesystem::create_directory(learning::own_log_path());
+    });
+    learn(order);
+    const test::Snapshot& refused = snapshots()[9];
+    EXPECT_EQ(refused.rows[11], "POPRAWKA NIE ZOSTAŁA ZAPISANA!!!");
+    EXPECT_EQ(refused.colour, platform::Colour::red);
+    EXPECT_NE(screen_text().find("Dobrze: 0   Prawie: 0   Źle: 1"), std::string::npos);
+    EXPECT_EQ(read("answers.log").find("override"), std::string::npos);
+}
+
 // F9 takes the answer back: the card is asked again at once, and the answer counts nowhere,
 // so that `cards` shows the card as if it had never been given.
 TEST_F(LearnTest, AnAnswerTakenBackIsAskedAgainAndCountsNowhere) {
