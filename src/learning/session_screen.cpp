@@ -239,6 +239,74 @@ void say_unsaved(const Session& session, std::string_view what, SaveOutcome save
     if (!why.empty()) platform::print(why + "\n");
 }
 
+bool is_escape(const SessionKey& key) {
+    return !key.extended && key.code == platform::key::escape;
+}
+
+// An answer given to a card and saved, and what the card and the session were before it, so
+// that it can be corrected or taken back.
+struct Given {
+    std::size_t card;
+    Card before;
+    std::int64_t first_answer_ms;
+    std::int64_t last_answer_day;
+    SessionCounts counts;
+    Answer answer;
+};
+
+// The card as `rating` leaves it, counted and back in the deck.
+void grade(Session& session, Deck& deck, const Given& given, Rating rating) {
+    StudyCard& card = session.made.cards[given.card];
+    const std::int64_t time = given.answer.time_ms;
+    session.count(given.card, given.before.state, rating);
+    card.state = review_card(given.before, {time, session.day_of(time), rating}, session.settings,
+                             card.seed);
+    deck.answered(given.card, card.state);
+}
+
+// The key after a verdict: F8 makes a wrong or almost answer right after all, F9 takes the
+// answer back (asked again at once), each appended to the log before it counts.
+CardEnd after_verdict(Session& session, Deck& deck, const Given& given, const ShownCard& shown) {
+    const bool may_be_right =
+        given.answer.rating == Rating::again || given.answer.rating == Rating::hard;
+    platform::print(std::string(may_be_right ? "F8 - miałem rację   "_cp852 : "") +
+                    "F9 - cofnij odpowiedź\n"_cp852);
+    bool overridden = false;
+    for (;;) {
+        const SessionKey key = key_after_verdict(session, shown);
+        const bool overrides = is(key, right_after_all_key) && may_be_right && !overridden;
+        if (!overrides && !is(key, take_back_key)) {
+            if (is(key, right_after_all_key)) continue;
+            return is_escape(key) ? CardEnd::stop : CardEnd::next;
+        }
+        const Answer& answer = given.answer;
+        Correction correction{answer.time_ms, answer.dictionary, answer.direction,
+                              answer.english, std::nullopt,      session.clock.now_ms()};
+        if (overrides) correction.rating = Rating::good;
+        const SaveOutcome kept = save_correction(correction);
+        if (kept != SaveOutcome::saved) {
+            say_unsaved(session, "POPRAWKA NIE ZOSTAŁA ZAPISANA!!!"_cp852, kept,
+                        correction.time_ms);
+            continue;
+        }
+        session.counts = given.counts;
+        session.last_answer_day[given.card] = given.last_answer_day;
+        StudyCard& card = session.made.cards[given.card];
+        if (!overrides) {
+            // Taken back: as if never given.
+            card.state = given.before;
+            card.first_answer_ms = given.first_answer_ms;
+            deck.take_back(given.card);
+            return CardEnd::ask_again;
+        }
+        grade(session, deck, given, Rating::good);
+        overridden = true;
+        session.paint(Colour::green);
+        platform::print("Poprawione na DOBRZE - następna powtórka: "_cp852 +
+                        in_time(card.state.due_ms - answer.time_ms) + "\n");
+    }
+}
+
 }  // namespace
 
 CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& left) {
@@ -265,25 +333,19 @@ CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& le
         session.paint(Colour::red);
         center("SŁOWNIK ZMIENIŁ SIĘ W MIĘDZYCZASIE - KARTA POMINIĘTA\n"_cp852);
         const SessionKey key = key_after_verdict(session, shown);
-        return leave(session, key.code == platform::key::escape && !key.extended ? CardEnd::stop
-                                                                                 : CardEnd::next);
+        return leave(session, is_escape(key) ? CardEnd::stop : CardEnd::next);
     }
 
     if (session.listener) session.listener->verdict_shown(shown);
-    // What the answer changes, kept so that it can be corrected or taken back.
-    const Card before = card.state;
-    const std::int64_t first_answer_before = card.first_answer_ms;
-    const std::int64_t last_day_before = session.last_answer_day[index];
-    const SessionCounts counts_before = session.counts;
-
     const std::int64_t now = session.clock.now_ms();
-    Review review{now, session.day_of(now), answered.rating};
-    const auto grade = [&] {
-        session.count(index, before.state, review.rating);
-        card.state = review_card(before, review, session.settings, card.seed);
-        deck.answered(index, card.state);
-    };
-    grade();
+    const Given given{index,
+                      card.state,
+                      card.first_answer_ms,
+                      session.last_answer_day[index],
+                      session.counts,
+                      {now, session.name, card.direction, platform::utf8_from_cp852(card.english),
+                       answered.rating, std::max<std::int64_t>(now - shown_ms, 0)}};
+    grade(session, deck, given, answered.rating);
     if (card.first_answer_ms < 0) card.first_answer_ms = now;
     // The other direction waits for tomorrow, unless it was answered today already.
     const std::size_t sibling = session.sibling[index];
@@ -292,60 +354,19 @@ CardEnd one_card(Session& session, Deck& deck, std::size_t index, const Left& le
     }
 
     platform::print("\nNastępna powtórka: "_cp852 + in_time(card.state.due_ms - now) + "\n");
-    const Answer answer{now,
-                        session.name,
-                        card.direction,
-                        platform::utf8_from_cp852(card.english),
-                        answered.rating,
-                        std::max<std::int64_t>(now - shown_ms, 0)};
-    const SaveOutcome saved = save_answer(answer);
+    const SaveOutcome saved = save_answer(given.answer);
     if (saved != SaveOutcome::saved) {
         ++session.unsaved;
         platform::print("\n");
         say_unsaved(session, "ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!"_cp852, saved, now);
-    } else {
-        const bool may_be_right = review.rating == Rating::again || review.rating == Rating::hard;
-        platform::print(std::string(may_be_right ? "F8 - miałem rację   "_cp852 : "") +
-                        "F9 - cofnij odpowiedź\n"_cp852);
-    }
-    bool corrected = false;
-    for (;;) {
-        const SessionKey key = key_after_verdict(session, shown);
-        const bool correctable = saved == SaveOutcome::saved;
-        const bool overrides = correctable && !corrected && is(key, right_after_all_key) &&
-                               (review.rating == Rating::again || review.rating == Rating::hard);
-        if (overrides || (correctable && is(key, take_back_key))) {
-            Correction correction{
-                now,          answer.dictionary,     answer.direction, answer.english,
-                std::nullopt, session.clock.now_ms()};
-            if (overrides) correction.rating = Rating::good;
-            const SaveOutcome kept = save_correction(correction);
-            if (kept != SaveOutcome::saved) {
-                say_unsaved(session, "POPRAWKA NIE ZOSTAŁA ZAPISANA!!!"_cp852, kept,
-                            correction.time_ms);
-                continue;
-            }
-            session.counts = counts_before;
-            session.last_answer_day[index] = last_day_before;
-            if (!overrides) {
-                // Taken back: as if never given; the card is asked again at once.
-                card.state = before;
-                card.first_answer_ms = first_answer_before;
-                deck.take_back(index);
-                return leave(session, CardEnd::ask_again);
-            }
-            review.rating = Rating::good;
-            grade();
-            corrected = true;
-            session.paint(Colour::green);
-            platform::print("Poprawione na DOBRZE - następna powtórka: "_cp852 +
-                            in_time(card.state.due_ms - now) + "\n");
-            continue;
+        // Nothing to correct: F8 and F9 do nothing.
+        for (;;) {
+            const SessionKey key = key_after_verdict(session, shown);
+            if (is(key, right_after_all_key) || is(key, take_back_key)) continue;
+            return leave(session, is_escape(key) ? CardEnd::stop : CardEnd::next);
         }
-        if (is(key, right_after_all_key) || is(key, take_back_key)) continue;
-        const bool escape = !key.extended && key.code == platform::key::escape;
-        return leave(session, escape ? CardEnd::stop : CardEnd::next);
     }
+    return leave(session, after_verdict(session, deck, given, shown));
 }
 
 }  // namespace learning
