@@ -25,7 +25,8 @@
 // write besides is killed and failed too, and a write to the log is cut short in the middle,
 // the rest of it failing or killed. One session starts without a device id, so that making
 // the id is tried too: where it cannot be kept, the screen says so and the run's answers go to
-// a log of its own, and no log is ever left empty.
+// a log of its own, and no log is ever left empty. A session's corrections of an answer just
+// given (F8, F9) are lines of the log as its answers are, and never stand without the answer.
 // Each operation prints its counts: calls, trials and failed trials, with every failure.
 #include <fcntl.h>
 #include <poll.h>
@@ -139,6 +140,8 @@ const std::string ptaki = header + record("Sowa", "Owl") + record("Orzel", "Eagl
 Files starting_files(bool kopie) {
     return {
         {state_prefix + "trelvik/device", "trial-device\n"},
+        // Silent: the sessions are answered by keys, with no voice's note in between.
+        {state_prefix + "trelvik/sound", "sound off\nvoice en-gb\n"},
         {"Settings.stg", settings(kopie)},
         {"Baza.dat", baza},
         {"Word_Base.dat", header + record("Dom", "House")},
@@ -519,7 +522,16 @@ std::vector<std::string> with_key_first(std::vector<std::string> steps) {
     return steps;
 }
 const std::vector<std::string> learn_answers = {"A\tpl\tCat\t3", "A\tpl\tDog\t1"};
+// The same after with_logs: Cat was answered in Polish on an earlier day, so its English card
+// comes first of all, and its Polish one, due, waits for the next day.
+const std::vector<std::string> learn_steps_after_logs = {"cat\r", " ", "xyz\r", " ", ESC, " "};
+const std::vector<std::string> learn_answers_after_logs = {"A\ten\tCat\t3", "A\tpl\tDog\t1"};
 const std::string unsaved_message = "ODPOWIEDŹ NIE ZOSTAŁA ZAPISANA!!!";
+// What a session says of an answer or of its correction that could not be saved; F8 and F9,
+// the keys that correct the answer just given.
+const std::string correction_sign = "NIE ZOSTAŁA ZAPISANA!!!";
+const std::string F8 = "\x1b[19~";
+const std::string F9 = "\x1b[20~";
 const std::string id_notice = "NIE MOŻNA ZACHOWAĆ IDENTYFIKATORA URZĄDZENIA";
 // What the quiz says of answers it could neither save nor count, for `count` of them.
 std::string uncounted_message(long count) {
@@ -654,11 +666,11 @@ const std::vector<Operation>& operations() {
                  f[state_prefix + "trelvik/unsaved"] = "2\n";
              },
          // The count of the quiz's unsaved answers is shown, and cleared, before the first card.
-         .steps = with_key_first(learn_steps),
+         .steps = with_key_first(learn_steps_after_logs),
          .change = [](Files& f) { f.erase(state_prefix + "trelvik/unsaved"); },
          .arguments = {"learn", "A", "--order", "file"},
          .failure_sign = unsaved_message,
-         .answers = learn_answers},
+         .answers = learn_answers_after_logs},
         {.name = "learn_making_the_device_id",
          .arrange = [](Files& f) { f.erase(device_file); },
          .steps = learn_steps,
@@ -667,6 +679,20 @@ const std::vector<Operation>& operations() {
          .failure_sign = unsaved_message,
          .answers = learn_answers,
          .makes_device_id = true},
+        // F8 after a wrong answer to Cat: the answer, then its override.
+        {.name = "learn_right_after_all",
+         .steps = {"xyz\r", F8, " ", ESC, " "},
+         .change = [](Files&) {},
+         .arguments = {"learn", "A", "--order", "file"},
+         .failure_sign = correction_sign,
+         .answers = {"A\tpl\tCat\t1", "override\tA\tpl\tCat\t3"}},
+        // F9 after a wrong answer to Cat: the answer, then its undo; ESC at Cat asked again.
+        {.name = "learn_taken_back",
+         .steps = {"xyz\r", F9, ESC, " "},
+         .change = [](Files&) {},
+         .arguments = {"learn", "A", "--order", "file"},
+         .failure_sign = correction_sign,
+         .answers = {"A\tpl\tCat\t1", "undo\tA\tpl\tCat"}},
         {.name = "quiz_polish_logged",
          .steps = {"3", "B\r", "dom\r", ESC, ESC},
          .change = [](Files&) {},
@@ -794,6 +820,34 @@ std::optional<std::string> answer_fields(std::string_view line) {
            '\t' + std::string(fields[4]);
 }
 
+// A correction line of the learning session (override or undo: its first field, then the
+// answer's time, dictionary, direction, word, an override's rating, and when it was made),
+// when it is one: when it was made, and its fields but the times ("override\tA\tpl\tCat\t3").
+std::optional<std::pair<long long, std::string>> correction_fields(std::string_view line) {
+    std::vector<std::string> fields;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
+        fields.emplace_back(line.substr(0, tab));
+        line.remove_prefix(tab + 1);
+    }
+    fields.emplace_back(line);
+    const bool override = fields.size() == 7 && fields[0] == "override";
+    const bool undo = fields.size() == 6 && fields[0] == "undo";
+    if (!override && !undo) return std::nullopt;
+    const std::string& made = fields.back();
+    if (made.empty() ||
+        !std::all_of(made.begin(), made.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::string kept = fields[0];
+    for (std::size_t i = 2; i + 1 < fields.size(); ++i) kept += '\t' + fields[i];
+    return std::pair(std::stoll(made), kept);
+}
+
+// Whether a line of an operation's answers is a correction of the answer before it.
+bool is_correction(const std::string& fields) {
+    return fields.starts_with("override\t") || fields.starts_with("undo\t");
+}
+
 // How many of an operation's answers its log must hold after a trial.
 enum class Kept {
     all,          // undisturbed
@@ -846,6 +900,11 @@ Appended appended_answers(const Files& before, const Files& now, const Operation
             }
             const std::string_view line = rest.substr(0, end);
             const auto fields = answer_fields(line);
+            if (const auto correction = fields ? std::nullopt : correction_fields(line)) {
+                timed.push_back(*correction);
+                rest.remove_prefix(end + 1);
+                continue;
+            }
             if (!fields) {
                 appended.problems.push_back(
                     path + " holds a line that is no answer: " + printable(std::string(line)));
@@ -877,13 +936,19 @@ std::vector<std::string> own_log_problems(const Files& before, const Files& now,
         return {own_log + " does not end with the follow-up answer:" + listed};
     }
     found.pop_back();
-    // The answers in order, one left out.
+    // The answers in order, one left out: an answer with the corrections that follow it (they
+    // are never made of an answer that was not saved), or a correction.
     const auto all_but_one = [&] {
-        std::size_t matched = 0;
-        for (const auto& answer : answers) {
-            if (matched < found.size() && found[matched] == answer) ++matched;
+        for (std::size_t left_out = 0; left_out < answers.size(); ++left_out) {
+            std::size_t after = left_out + 1;
+            if (!is_correction(answers[left_out])) {
+                while (after < answers.size() && is_correction(answers[after])) ++after;
+            }
+            std::vector<std::string> rest(answers.begin(), answers.begin() + left_out);
+            rest.insert(rest.end(), answers.begin() + after, answers.end());
+            if (found == rest) return true;
         }
-        return found.size() + 1 == answers.size() && matched == found.size();
+        return false;
     };
     bool right = false;
     switch (kept) {

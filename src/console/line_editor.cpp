@@ -37,6 +37,9 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
     std::memset(str, 0, std::strlen(str));
     unsigned count = 0;
     bool polish_prompt = false;
+    // The prefix of a function or cursor key begun on this line.
+    bool own_prefix = false;
+    unsigned char prefix = 0;
 
     for (;;) {
         const unsigned char key = platform::read_key();
@@ -75,12 +78,16 @@ LineEnd edit_line(char* str, unsigned len, const LineOptions& options) {
         const bool prefix_pending = platform::second_byte_expected();
         if (prefix_pending && platform::key::is_second_byte(key)) {
             platform::expect_second_byte(false);
+            if (own_prefix && options.extended_key) options.extended_key(prefix, key);
+            own_prefix = false;
             continue;
         }
         // 224 is also "Ó", which therefore cannot be typed while no prefix is pending.
         if (!prefix_pending &&
             (key == platform::key::function_prefix || key == platform::key::cursor_prefix)) {
             platform::expect_second_byte(true);
+            own_prefix = true;
+            prefix = key;
             continue;
         }
         if (!is_typeable(chr)) continue;

@@ -1,6 +1,8 @@
 // The line editor through which every line of text is typed.
 #pragma once
 
+#include <functional>
+
 // The pair of search prompts that TAB switches between while a search text is typed.
 enum class SearchPrompt {
     none,       // TAB is an ordinary key, and is dropped
@@ -18,6 +20,9 @@ struct LineOptions {
     bool digits_only = false;                         // only "0" to "9" are kept
     bool help_key = false;    // the backtick shows how to make the window's buffer taller
     bool lower_rest = false;  // every later character becomes a small letter
+    // Given each function or cursor key typed on this line (its prefix and second byte),
+    // which is then dropped as ever; nothing: they are dropped unseen.
+    std::function<void(unsigned char prefix, unsigned char code)> extended_key = {};
 };
 
 // How a line ended.
@@ -32,7 +37,8 @@ enum class LineEnd {
 // typed so far, at most `len` - 1 characters, NUL-terminated.
 //
 // A full buffer beeps at every key but ESC, ENTER, BACKSPACE and the keys below. Function and
-// cursor keys are dropped; so is "Ó", which is the same byte as the cursor-key prefix.
+// cursor keys are dropped (shown to options.extended_key first); so is "Ó", which is the same
+// byte as the cursor-key prefix.
 //
 // A null buffer gives LineEnd::cancelled at once.
 LineEnd edit_line(char* str, unsigned len, const LineOptions& options);

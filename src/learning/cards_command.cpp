@@ -43,11 +43,8 @@ std::string tsv_line(const Line& line) {
 }  // namespace
 
 bool list_cards(const CardsOrder& order, std::ostream& out, std::ostream& err) {
-    const auto dictionaries = named_dictionaries(order.dictionary);
-    if (!dictionaries) {
-        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
-        return false;
-    }
+    const auto dictionaries = named_dictionaries(order.dictionary, err);
+    if (!dictionaries) return false;
 
     Histories histories = histories_of(read_logs);
     const SchedulerSettings settings = scheduler_in_use(err).settings;

@@ -6,10 +6,14 @@
 
 namespace learning {
 
-std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name) {
+std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name,
+                                                          std::ostream& err) {
     if (name) {
         auto dictionary = find_dictionary(*name);
-        if (!dictionary) return std::nullopt;
+        if (!dictionary) {
+            report_failure(err, missing_dictionary_message(*name));
+            return std::nullopt;
+        }
         return std::vector<Dictionary>{*dictionary};
     }
     std::vector<Dictionary> all;
@@ -31,8 +35,19 @@ DictionaryEntries::DictionaryEntries(const std::string& path)
 }
 
 std::optional<EntryWord> DictionaryEntries::next() {
-    if (!walk_ || walk_->next(record_) != EntryRead::entry) return std::nullopt;
-    return EntryWord{record_.start, record_.english};
+    const ParsedRecord* record = next_record();
+    if (!record) return std::nullopt;
+    return EntryWord{record->start, record->english};
+}
+
+const ParsedRecord* DictionaryEntries::next_record() {
+    if (!walk_ || walk_->next(record_) != EntryRead::entry) return nullptr;
+    return &record_;
+}
+
+std::optional<platform::FileStamp> DictionaryEntries::stamp() const {
+    if (!file_) return std::nullopt;
+    return file_->stamp();
 }
 
 std::optional<std::string> weights_file_fault(const WeightsFileRead& read) {

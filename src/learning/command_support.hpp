@@ -17,9 +17,10 @@
 
 namespace learning {
 
-// The dictionaries a command names: the one given (nothing when there is no such dictionary),
-// or without a name A, B and every usable catalogue line.
-std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name);
+// The dictionaries a command names: the one given, or without a name A, B and every usable
+// catalogue line. A name that names no dictionary is said on `err`, and nothing is given.
+std::optional<std::vector<Dictionary>> named_dictionaries(const std::optional<std::string>& name,
+                                                          std::ostream& err);
 
 // The entries of the dictionary at `path`, in file order. A file that cannot be opened, or
 // lacks the header, holds none; the walk stops at the first damaged record.
@@ -31,6 +32,10 @@ class DictionaryEntries {
 
     // The next entry, or nothing at the end. Its word lives until the next call.
     std::optional<EntryWord> next();
+    // The same, the whole record: null at the end.
+    const ParsedRecord* next_record();
+    // The file the entries are read from, when it could be opened.
+    std::optional<platform::FileStamp> stamp() const;
 
   private:
     std::optional<platform::File> file_;

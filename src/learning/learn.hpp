@@ -2,6 +2,8 @@
 // each question as the quiz asks it, each answer graded, saved to this device's log before
 // the next card shows, until ESC or until nothing is due within 20 minutes and no new card is
 // left for today. Then the session's counts, today's retention and when the next card is due.
+// Once one direction of a word has been answered on a learner's day, the other waits for the
+// next day. A voice (or a test) may listen to the session (session_listener.hpp).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "learning/review_log.hpp"
+#include "learning/session_listener.hpp"
 #include "platform/speech.hpp"
 
 namespace learning {
@@ -22,7 +25,7 @@ namespace learning {
 enum class NewCardOrder { common, file, random };
 
 // learn [DICTIONARY] [--new N] [--direction en|pl|both] [--order common|file|random]
-//       [--sound on|off] [--voice en-gb|en-us]
+//       [--sound on|off] [--voice en-gb|en-us] [--retention R]
 struct LearnOrder {
     std::optional<std::string> dictionary;  // UTF-8; nothing: chosen on the choice screen
     std::size_t new_cards = 20;             // new cards a day, those first answered today included
@@ -33,6 +36,9 @@ struct LearnOrder {
     // (learning/session_voice.hpp).
     std::optional<bool> sound;
     std::optional<platform::Voice> english_voice;
+    // The retention to schedule for (0.70 to 0.97), kept in the weights file from then on;
+    // nothing: the file's, or 0.90.
+    std::optional<double> retention;
 };
 
 // The clock a session reads: the time now, and the local offset from UTC at a moment (both
@@ -45,12 +51,14 @@ LearnClock system_clock();
 
 // Runs a session on the console that is attached (the screens' keys and window); the
 // dictionary is the one named, or the one chosen on the choice screen. False when the named
-// dictionary does not exist or none was chosen.
-bool run_learn_session(const LearnOrder& order, const LearnClock& clock);
+// dictionary does not exist or none was chosen. `listener`, when given, hears the session.
+bool run_learn_session(const LearnOrder& order, const LearnClock& clock,
+                       SessionListener* listener = nullptr);
 
 // The command: reports a dictionary that does not exist on `err`, then runs the session in
-// the terminal, which is given back as it was however the session ends. True when a session
-// ran.
+// the terminal, which is given back as it was however the session ends, with the voice the
+// order and the kept setting choose (learning/session_voice.hpp) listening. True when a
+// session ran.
 bool learn(const LearnOrder& order, std::ostream& err);
 
 }  // namespace learning

@@ -60,8 +60,10 @@ void tidy_log_folder() {
         log_folder, [](std::string_view stem) { return stem.ends_with(log_extension); });
 }
 
-SaveOutcome save_answer(const Answer& answer) {
-    const auto line = answer_line(answer);
+namespace {
+
+// Appends a line (an answer's or a correction's; nothing: it makes none) as save_answer says.
+SaveOutcome save_line(const std::optional<std::string>& line) {
     if (!line) return SaveOutcome::unstorable;
     const std::string path = own_log_path();
     if (platform::is_link(path)) return SaveOutcome::link;
@@ -110,6 +112,16 @@ SaveOutcome save_answer(const Answer& answer) {
         return SaveOutcome::failed;
     }
     return SaveOutcome::saved;
+}
+
+}  // namespace
+
+SaveOutcome save_answer(const Answer& answer) {
+    return save_line(answer_line(answer));
+}
+
+SaveOutcome save_correction(const Correction& correction) {
+    return save_line(correction_line(correction));
 }
 
 }  // namespace learning

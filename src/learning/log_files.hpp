@@ -40,4 +40,8 @@ enum class SaveOutcome {
 // (killed, or failed). The line goes to disk in one write and is synced.
 SaveOutcome save_answer(const Answer& answer);
 
+// Appends `correction` to this device's log, as save_answer appends an answer: an answer just
+// given is corrected or taken back by a line of its own, never by rewriting the log.
+SaveOutcome save_correction(const Correction& correction);
+
 }  // namespace learning

@@ -91,11 +91,8 @@ std::string optimize_text(const Fit& fit, std::span<const RetentionOutlook> outl
 
 bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& utc_offset,
               std::ostream& out, std::ostream& err) {
-    const auto dictionaries = named_dictionaries(order.dictionary);
-    if (!dictionaries) {
-        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
-        return false;
-    }
+    const auto dictionaries = named_dictionaries(order.dictionary, err);
+    if (!dictionaries) return false;
     const Histories histories = histories_of(read_logs);
     // In order of their names, so that a fit never depends on the order a map keeps.
     std::vector<History> taken;
@@ -122,7 +119,7 @@ bool optimize(const OptimizeOrder& order, std::int64_t now_ms, const UtcOffset& 
     if (fitted) {
         file.choices.fitted = FittedWeights{fit.weights, now_ms - now_ms % 1000, fit.answers};
         written = write_weights_file(file.choices);
-        if (!written) err << "trelvik: nie można zapisać " << weights_file_path() << "\n";
+        if (!written) report_failure(err, "nie można zapisać " + weights_file_path());
     }
 
     // Each answered card of the dictionaries, replayed with the weights in use now.

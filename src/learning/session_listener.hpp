@@ -52,6 +52,10 @@ class SessionListener {
     // Lines the session shows once, in its own look, before the first card (why a voice is
     // silent, say); code page 852. Empty when there is nothing to say.
     virtual std::vector<std::string> notes() = 0;
+
+    // The listener's keys as the session names its own after a verdict ("F2 - wymowa"), asked
+    // after notes(); code page 852. Empty when it has none.
+    virtual std::string keys() = 0;
 };
 
 }  // namespace learning

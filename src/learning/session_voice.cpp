@@ -73,14 +73,21 @@ std::vector<std::string> SessionVoice::notes() {
     const SpeechState english = speech_.settled_state(setting_.english, loading_wait_);
     if (!may_speak(english)) {
         return {"Słowa nie będą wymawiane, bo "_cp852 +
-                platform::speech_problem(english, setting_.english) + "."};
+                platform::speech_problem(english, setting_.english) +
+                ". Dźwięk wyłącza trelvik learn --sound off."_cp852};
     }
+    keys_ = "F2 - wymowa";
     const SpeechState polish = speech_.state(Voice::polish);
     if (!may_speak(polish)) {
-        return {"Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane, bo "_cp852 +
+        return {"Znaczenia nie będą czytane, bo "_cp852 +
                 platform::speech_problem(polish, Voice::polish) + "."};
     }
-    return {"Klawisze wymowy: F2 - słowo jeszcze raz, F3 - polskie znaczenia."_cp852};
+    keys_ += "   F3 - znaczenia";
+    return {};
+}
+
+std::string SessionVoice::keys() {
+    return keys_;
 }
 
 void SessionVoice::say_english(const ShownCard& card) {

@@ -44,10 +44,13 @@ class SessionVoice final : public SessionListener {
     void session_ended() override;
     bool key(const SessionKey& key, const ShownCard& card) override;
 
-    // One line: why words will not be heard and what would give them a voice; or, where
-    // they will, the keys (and why the meanings will not be, when the Polish voice is
-    // missing). Nothing with sound off, and nothing the second time.
+    // One line: why words will not be heard and what would give them a voice, or why the
+    // meanings will not be, when the Polish voice is missing. Nothing when both speak (the
+    // keys are named beside the session's own), with sound off, and the second time.
     std::vector<std::string> notes() override;
+
+    // F2 and F3 named, as far as they speak.
+    std::string keys() override;
 
   private:
     void say_english(const ShownCard& card);
@@ -59,6 +62,7 @@ class SessionVoice final : public SessionListener {
     bool answered_ = false;  // the card on the screen has its verdict
     bool ended_ = false;
     bool noted_ = false;
+    std::string keys_;  // the keys that speak, known once notes() has looked
 };
 
 }  // namespace learning

@@ -65,9 +65,9 @@ std::string cut(const std::string& text, std::size_t width) {
 }
 
 std::string percent(const Retention& retention) {
-    if (retention.total == 0) return "—";
-    const auto shown = (200 * retention.passed + retention.total) / (2 * retention.total);
-    return std::to_string(shown) + "% (" + std::to_string(retention.passed) + " z " +
+    const std::optional<unsigned> shown = retention_percent(retention);
+    if (!shown) return "—";
+    return std::to_string(*shown) + "% (" + std::to_string(retention.passed) + " z " +
            std::to_string(retention.total) + ")";
 }
 
@@ -207,18 +207,14 @@ Stats compute_stats(const StatsInput& input) {
         const bool first_today =
             answer.card < last_day.size() && last_day[answer.card] != answer.day;
         if (answer.card < last_day.size()) last_day[answer.card] = answer.day;
-        if (!first_today || answer.before != CardState::review || answer.before_interval < 1) {
-            continue;
-        }
+        if (!counts_for_retention(answer.before, first_today)) continue;
         const bool young = answer.before_interval < mature_interval;
-        const bool passed = answer.rating != Rating::again;
         for (const auto& [span, young_counts, mature_counts] :
              {std::tuple{7, &stats.young_week, &stats.mature_week},
               std::tuple{30, &stats.young_month, &stats.mature_month}}) {
             if (ago < 0 || ago >= span) continue;
             Retention& counted = young ? *young_counts : *mature_counts;
-            ++counted.total;
-            if (passed) ++counted.passed;
+            counted.count(answer.rating);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "learning/fsrs.hpp"
+#include "learning/retention.hpp"
 #include "learning/review_log.hpp"
 
 namespace learning {
@@ -63,13 +64,6 @@ struct StateCounts {
     std::uint64_t learning = 0;
     std::uint64_t review = 0;
     std::uint64_t relearning = 0;
-};
-
-// Answers counted for true retention: the first answer of a card on a day whose interval was
-// at least one day (a card in review); passed unless rated Again.
-struct Retention {
-    std::uint64_t passed = 0;
-    std::uint64_t total = 0;
 };
 
 struct Leech {

@@ -40,11 +40,8 @@ std::string plain(const std::string& text, const char*) {
 bool show_stats(const StatsOrder& order, std::int64_t now_ms,
                 const std::function<std::int64_t(std::int64_t)>& utc_offset_ms, bool colour,
                 std::ostream& out, std::ostream& err) {
-    const auto dictionaries = named_dictionaries(order.dictionary);
-    if (!dictionaries) {
-        err << "trelvik: " << missing_dictionary_message(*order.dictionary) << "\n";
-        return false;
-    }
+    const auto dictionaries = named_dictionaries(order.dictionary, err);
+    if (!dictionaries) return false;
     const auto day_of = [&](std::int64_t time_ms) {
         return learner_day(time_ms, utc_offset_ms(time_ms));
     };

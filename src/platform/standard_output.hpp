@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Whether the user lets programs colour what they show: NO_COLOR is not set (or empty). The
+// learning session's screens honour it as the reports do.
+bool colour_wanted();
+
 // Whether a report on standard output may be coloured: it goes to a terminal (on Windows, a
 // console that takes escape sequences already), and NO_COLOR is not set.
 bool colour_on_standard_output();

@@ -26,6 +26,7 @@ struct CommandWords {
     std::optional<std::string> wav;
     std::optional<std::string> sound;
     std::optional<std::string> voice;
+    std::optional<std::string> retention;
 
     // Every option, and whether it was given.
     std::vector<std::pair<bool, std::string_view>> options() const {
@@ -35,7 +36,7 @@ struct CommandWords {
             {days.has_value(), "--days"},     {common.has_value(), "--common"},
             {order.has_value(), "--order"},   {lang.has_value(), "--lang"},
             {wav.has_value(), "--wav"},       {sound.has_value(), "--sound"},
-            {voice.has_value(), "--voice"},
+            {voice.has_value(), "--voice"},   {retention.has_value(), "--retention"},
         };
     }
 
@@ -75,6 +76,7 @@ const struct {
     {"--wav", &CommandWords::wav, "nazwy pliku"},
     {"--sound", &CommandWords::sound, "wartości on albo off"},
     {"--voice", &CommandWords::voice, "nazwy głosu"},
+    {"--retention", &CommandWords::retention, "retencji"},
 };
 
 using Parsed = std::variant<CompanionOrder, std::string>;
@@ -197,8 +199,8 @@ Parsed check_order(const CommandWords& words) {
 }
 
 Parsed learn_order(const CommandWords& words) {
-    if (const auto beyond =
-            words.beyond("learn", {"--new", "--direction", "--order", "--sound", "--voice"})) {
+    if (const auto beyond = words.beyond(
+            "learn", {"--new", "--direction", "--order", "--sound", "--voice", "--retention"})) {
         return *beyond;
     }
     if (words.operands.size() > 1) return "learn uczy jednego słownika";
@@ -249,6 +251,17 @@ Parsed learn_order(const CommandWords& words) {
             return "--voice to en-gb albo en-us, nie " + printable_word(*words.voice);
         }
         order.english_voice = *voice;
+    }
+    if (words.retention) {
+        const std::string& text = *words.retention;
+        double retention = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), retention,
+                                                  std::chars_format::fixed);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+            !learning::valid_retention(retention)) {
+            return "--retention potrzebuje retencji od 0.70 do 0.97, nie " + printable_word(text);
+        }
+        order.retention = retention;
     }
     return order;
 }

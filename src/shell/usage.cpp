@@ -32,13 +32,17 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      pakietu scowl do POZIOMU
   check [SŁOWNIK]    sprawdź słownik albo wszystkie słowniki
   learn [SŁOWNIK] [--new N] [--direction en|pl|both] [--order common|file|random]
-        [--sound on|off] [--voice en-gb|en-us]
+        [--sound on|off] [--voice en-gb|en-us] [--retention R]
                      ucz się z powtórkami: karty, na które przyszła pora, potem do N
                      nowych dziennie (20): najczęstsze słowa najpierw, gdy są listy
-                     pakietu scowl, inaczej w kolejności słownika; bez SŁOWNIKA wybór
-                     jak w teście; angielskie słowa wymawia syntezator mowy (F2
-                     powtarza, F3 czyta polskie znaczenia), --sound i --voice
-                     zapamiętuje się na tym komputerze
+                     pakietu scowl, słowa jednego poziomu (bez list: wszystkie)
+                     w kolejności losowej, tej samej na każdym urządzeniu; --order file
+                     to kolejność słownika; bez SŁOWNIKA wybór jak w teście; drugi kierunek słowa czeka do jutra; po ocenie
+                     F8 - miałem rację, F9 - cofnij odpowiedź; angielskie słowa
+                     wymawia syntezator mowy (F2 powtarza, F3 czyta polskie
+                     znaczenia), --sound i --voice zapamiętuje się na tym komputerze;
+                     --retention od 0.70 do 0.97 (zamiast 0.90) zostaje
+                     w Nauka/fsrs.txt
   cards [SŁOWNIK]    wypisz stan każdej powtarzanej karty (TSV)
   stats [SŁOWNIK] [--days N] [--format tsv]
                      pokaż postępy: karty i poznane karty każdego słownika, powtórki
@@ -46,7 +50,7 @@ Polecenia (piszą tekst w UTF-8; tylko learn ma ekrany programu):
                      dzisiejszy czas nauki, najtrudniejsze słowa, pijawki i wagi FSRS-6
   optimize [SŁOWNIK] dopasuj wagi FSRS-6 do odpowiedzi z dzienników powtórek
                      (wszystkich słowników albo SŁOWNIKA) i zapisz je w Nauka/fsrs.txt,
-                     skąd biorą je cards i stats; pokaż, jak przewidują
+                     skąd biorą je learn, cards i stats; pokaż, jak przewidują
                      odpowiedzi, i ile powtórek dziennie daje każda retencja
   say TEKST [--lang en|en-gb|en-us|pl] [--wav PLIK]
                      powiedz TEKST głosem syntezatora mowy, jak mówi learn

@@ -18,7 +18,7 @@ class LearnEndToEnd : public test::ScreenTest {};
 TEST_F(LearnEndToEnd, ASessionAsksLogsAndEndsWithTheTerminalAsItWas) {
     write("Settings.stg", std::string(17, '\0'));
     write("Baza.dat", test::dictionary({{"Żółw", "Turtle"}}));
-    PtyProgram program({TRELVIK_PROGRAM, "learn", "A"}, directory().string());
+    PtyProgram program({TRELVIK_PROGRAM, "learn", "A", "--sound", "off"}, directory().string());
     ASSERT_TRUE(program.wait_for("Turtle = "));
     EXPECT_NE(program.output().find("\x1b]2;Trelvik v 2.1  Nauka ► A"), std::string::npos);
 
@@ -26,8 +26,10 @@ TEST_F(LearnEndToEnd, ASessionAsksLogsAndEndsWithTheTerminalAsItWas) {
     program.send("żółw\r");
     ASSERT_TRUE(program.wait_for("DOBRZE"));
     ASSERT_TRUE(program.wait_for("Następna powtórka: za 10 minut"));
+    program.mark();
     program.send(" ");
-    ASSERT_TRUE(program.wait_for("Poprawna odpowiedź >> "));  // the English card
+    // Its step at once; the English card waits for tomorrow.
+    ASSERT_TRUE(program.wait_for("Turtle = "));
     program.send("\x1b");
     ASSERT_TRUE(program.wait_for("KONIEC NAUKI"));
     ASSERT_TRUE(program.wait_for("Dobrze: 1   Prawie: 0   Źle: 0"));

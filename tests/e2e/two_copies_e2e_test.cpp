@@ -178,6 +178,7 @@ TEST_F(TwoCopiesEndToEnd, TwoLearningSessionsOfOneDeviceKeepEveryAnswer) {
         entries.push_back({"Znaczenie", "Word" + std::to_string(i)});
     write("Baza.dat", test::dictionary(entries));
     platform::device_id();  // made before the copies start, as a first run would have made it
+    platform::keep_sound_setting({false, platform::Voice::english_british});  // no voice's note
     const std::vector<std::string> command = {
         TRELVIK_PROGRAM, "learn", "A",       "--new", std::to_string(answers_each),
         "--direction",   "pl",    "--order", "file"};

@@ -83,6 +83,41 @@ TEST_F(DeckTest, ACardLeftUnansweredKeepsItsPlace) {
     EXPECT_EQ(drain(deck, start), (std::vector<std::size_t>{2, 3, 5}));
 }
 
+// A buried card is not asked and not counted among those left, wherever it stood: due, new,
+// or waiting for its step.
+TEST_F(DeckTest, ABuriedCardIsNeverAskedNorCounted) {
+    learning::Deck deck(cards, {2, 3, 4}, 2, start, settings);
+    for (const std::size_t card : {1u, 3u, 5u}) deck.bury(card);
+    EXPECT_EQ(deck.due_left(), 1u);
+    EXPECT_EQ(deck.new_left(), 2u);
+    EXPECT_EQ(drain(deck, start), (std::vector<std::size_t>{0, 2, 4}));
+    EXPECT_EQ(deck.next_due(), start + 2 * day_ms);
+}
+
+// A corrected answer moves the card to its new time; one taken back no longer waits.
+TEST_F(DeckTest, AnAnswerCorrectedOrTakenBackMovesTheCard) {
+    learning::Deck deck(cards, {}, 0, start, settings);
+    ASSERT_EQ(deck.next(start), 0u);
+    Card again = cards[0];
+    again.due_ms = start + minute_ms;
+    deck.answered(0, again);
+    Card good = cards[0];
+    good.due_ms = start + 30 * minute_ms;
+    deck.answered(0, good);  // overridden: waits for the later time alone
+    EXPECT_EQ(drain(deck, start + 5 * minute_ms), (std::vector<std::size_t>{5, 1}));
+    EXPECT_EQ(deck.next_due(), start + 30 * minute_ms);
+    deck.take_back(0);
+    EXPECT_EQ(deck.next_due(), start + 2 * day_ms);
+}
+
+// New cards put first (a word's direction that waited a day for the other) come before the
+// cards due; burying one of them keeps the others first.
+TEST_F(DeckTest, NewCardsPutFirstComeBeforeTheDueCards) {
+    learning::Deck deck(cards, {3, 2, 4}, 20, start, settings, 2);
+    deck.bury(3);
+    EXPECT_EQ(drain(deck, start), (std::vector<std::size_t>{2, 0, 1, 4, 5}));
+}
+
 TEST_F(DeckTest, AnEmptyDeckEndsAtOnce) {
     learning::Deck deck({}, {}, 20, start, settings);
     EXPECT_FALSE(deck.next(start));

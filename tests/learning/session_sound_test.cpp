@@ -63,7 +63,7 @@ TEST_F(SessionSoundTest, WithNoSoundServerTheSessionSaysOnceWhyItIsSilent) {
     EXPECT_EQ(platform::utf8_from_cp852(notes[0]),
               "Słowa nie będą wymawiane, bo " +
                   platform::utf8_from_cp852(platform::speech_problem(why, Voice::english_british)) +
-                  ".");
+                  ". Dźwięk wyłącza trelvik learn --sound off.");
     EXPECT_EQ(voice.notes(), std::vector<std::string>{});
     // The session goes on: a card's word is asked for and cut off without a wait or a word.
     voice.question_shown({"through", {"przez"_cp852}, learning::Direction::polish});

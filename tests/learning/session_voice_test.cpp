@@ -112,6 +112,7 @@ TEST(SessionVoice, SoundOffSaysNothingAndNotesNothing) {
     test::RecordingSpeech speech;
     learning::SessionVoice voice(speech, {false, Voice::english_british});
     EXPECT_EQ(voice.notes(), Said{});
+    EXPECT_EQ(voice.keys(), "");
     for (const ShownCard& card : {english_shown, english_asked}) {
         voice.question_shown(card);
         voice.key(say_again, card);
@@ -132,49 +133,49 @@ TEST(SessionVoice, TheChosenEnglishVoiceSaysTheWords) {
     EXPECT_EQ(speech.said(), (Said{"en-us through", "en-us though"}));
 }
 
-TEST(SessionVoice, TheNotesSayOnceWhyAVoiceIsSilentOrWhichKeysSpeak) {
-    const std::string keys = "Klawisze wymowy: F2 - słowo jeszcze raz, F3 - polskie znaczenia.";
+TEST(SessionVoice, TheNotesSayOnceWhyAVoiceIsSilentAndTheKeysNameWhatSpeaks) {
+    const auto problem = [](SpeechState state, Voice voice) {
+        return platform::utf8_from_cp852(platform::speech_problem(state, voice));
+    };
     const std::string silent = "Słowa nie będą wymawiane, bo ";
+    const std::string off = ". Dźwięk wyłącza trelvik learn --sound off.";
+    const std::string both = "F2 - wymowa   F3 - znaczenia";
     const struct {
         SpeechState english;
         SpeechState polish;
         Voice voice;
-        std::string note;  // UTF-8
+        std::string note;  // UTF-8; empty: none
+        std::string keys;
     } cases[] = {
-        {SpeechState::ready, SpeechState::ready, Voice::english_british, keys},
+        {SpeechState::ready, SpeechState::ready, Voice::english_british, "", both},
         // Still being loaded: it speaks once it is.
-        {SpeechState::starting, SpeechState::starting, Voice::english_british, keys},
+        {SpeechState::starting, SpeechState::starting, Voice::english_british, "", both},
         {SpeechState::ready, SpeechState::no_voice, Voice::english_british,
-         "Klawisz wymowy: F2 - słowo jeszcze raz. Znaczenia nie będą czytane, bo " +
-             platform::utf8_from_cp852(
-                 platform::speech_problem(SpeechState::no_voice, Voice::polish)) +
-             "."},
+         "Znaczenia nie będą czytane, bo " + problem(SpeechState::no_voice, Voice::polish) + ".",
+         "F2 - wymowa"},
         {SpeechState::no_voice, SpeechState::ready, Voice::english_american,
-         silent +
-             platform::utf8_from_cp852(
-                 platform::speech_problem(SpeechState::no_voice, Voice::english_american)) +
-             "."},
+         silent + problem(SpeechState::no_voice, Voice::english_american) + off, ""},
         {SpeechState::not_built_in, SpeechState::not_built_in, Voice::english_british,
-         silent +
-             platform::utf8_from_cp852(
-                 platform::speech_problem(SpeechState::not_built_in, Voice::english_british)) +
-             "."},
+         silent + problem(SpeechState::not_built_in, Voice::english_british) + off, ""},
         {SpeechState::no_sound_device, SpeechState::no_sound_device, Voice::english_british,
-         silent +
-             platform::utf8_from_cp852(
-                 platform::speech_problem(SpeechState::no_sound_device, Voice::english_british)) +
-             "."},
+         silent + problem(SpeechState::no_sound_device, Voice::english_british) + off, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.note + " | " + c.keys);
         test::RecordingSpeech speech;
         speech.states[c.voice] = c.english;
         speech.states[Voice::polish] = c.polish;
         learning::SessionVoice voice(speech, {true, c.voice});
         const auto notes = voice.notes();
-        ASSERT_EQ(notes.size(), 1u) << c.note;
-        EXPECT_EQ(platform::utf8_from_cp852(notes[0]), c.note);
-        EXPECT_EQ(voice.notes(), Said{}) << c.note;  // once
-        EXPECT_EQ(speech.said(), Said{}) << c.note;  // and nothing said for it
+        if (c.note.empty()) {
+            EXPECT_EQ(notes, Said{});
+        } else {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(platform::utf8_from_cp852(notes[0]), c.note);
+        }
+        EXPECT_EQ(voice.keys(), c.keys);
+        EXPECT_EQ(voice.notes(), Said{});  // once
+        EXPECT_EQ(speech.said(), Said{});  // and nothing said for it
     }
 }
 

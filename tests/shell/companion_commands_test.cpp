@@ -33,6 +33,7 @@ std::string described(const CompanionOrder& order) {
         if (learn->sound) shown += *learn->sound ? " sound on" : " sound off";
         if (learn->english_voice)
             shown += " voice " + std::string(platform::voice_code(*learn->english_voice));
+        if (learn->retention) shown += " retention " + std::to_string(*learn->retention);
         return shown;
     }
     if (const auto* stats = std::get_if<learning::StatsOrder>(&order)) {
@@ -87,6 +88,8 @@ TEST(CompanionCommands, TakeTheirOptionsAnywhereAmongTheirWords) {
         {"learn",
          {"B", "--voice=en-us", "--sound=on"},
          "learn B new 20 pl en sound on voice en-us"},
+        {"learn", {"A", "--retention=0.85"}, "learn A new 20 pl en retention 0.850000"},
+        {"learn", {"--retention", "0.7", "A"}, "learn A new 20 pl en retention 0.700000"},
         {"cards", {}, "cards"},
         {"stats", {}, "stats days 30"},
         {"stats", {"B", "--days=7", "--format", "tsv"}, "stats B days 7 tsv"},
@@ -142,6 +145,13 @@ TEST(CompanionCommands, MistakesAreExplainedAsTheOptionsOnesAre) {
         {"learn", {"--new=-1"}, "--new potrzebuje liczby nowych kart od 0 do 100000, nie -1"},
         {"learn", {"--direction=up"}, "--direction to en, pl albo both, nie up"},
         {"learn", {"--order=often"}, "--order to common, file albo random, nie often"},
+        {"learn",
+         {"--retention=0.98"},
+         "--retention potrzebuje retencji od 0.70 do 0.97, nie 0.98"},
+        {"learn", {"--retention=0,9"}, "--retention potrzebuje retencji od 0.70 do 0.97, nie 0,9"},
+        {"learn", {"--retention=nan"}, "--retention potrzebuje retencji od 0.70 do 0.97, nie nan"},
+        {"learn", {"--retention"}, "opcja „--retention” wymaga retencji"},
+        {"stats", {"--retention=0.9"}, "stats nie zna opcji --retention"},
         {"import",
          {"a", "A", "--common", "15"},
          "--common to poziom list częstych słów: 10, 20, 35, 40, 50, 55, 60, 70, 80 albo 95, nie "

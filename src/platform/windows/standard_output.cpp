@@ -1,14 +1,11 @@
 #include "platform/standard_output.hpp"
 
-#include <cstdlib>
-
 #include "platform/windows/windows_api.hpp"
 
 namespace platform {
 
 bool colour_on_standard_output() {
-    const char* no_colour = std::getenv("NO_COLOR");
-    if (no_colour != nullptr && *no_colour != '\0') return false;
+    if (!colour_wanted()) return false;
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) return false;
