@@ -10,10 +10,12 @@
 #include "learning/cards_command.hpp"
 #include "learning/log_files.hpp"
 #include "learning/session_listener.hpp"
+#include "learning/session_voice.hpp"
 #include "learning/weights_file.hpp"
 #include "platform/device.hpp"
 #include "platform/files.hpp"
 #include "support/dictionary_fixture.hpp"
+#include "support/recording_speech.hpp"
 #include "support/screen_test.hpp"
 
 namespace {
@@ -590,6 +592,54 @@ TEST_F(LearnTest, TheRetentionAskedForIsKeptAndADamagedFileIsSaid) {
               std::string::npos)
         << snapshots()[damaged].text();
     EXPECT_EQ(read("Nauka/fsrs.txt"), "retention = 2\n");  // left for the learner to see
+}
+
+// A session with a voice: what is said, and when, in either direction; the keys that speak are
+// named after the verdict; nothing is said after ESC.
+TEST_F(LearnTest, TheVoiceSaysTheWordWhenItIsOnTheScreenAndNeverAfterTheEnd) {
+    write("Baza.dat", test::dictionary({{"Pies Ogar", "Dog"}}));
+    const struct {
+        const char* name;
+        Direction direction;
+        std::string keys;
+        std::vector<std::string> said;
+    } cases[] = {
+        // The English word is the question: said at once. While typing, F3 would give the
+        // answer away and says nothing; F2 says the word again. After the verdict F3 says the
+        // meanings and F2 the word.
+        {"the English word shown",
+         Direction::polish,
+         typed("Pi") + F3 + F2 + typed("es") + ENTER + F3 + F2 + ESC,
+         {"en-gb Dog", "en-gb Dog", "pl Pies, Ogar", "en-gb Dog", "stop", "stop"}},
+        // The English word is the answer: said only once the verdict is drawn; F2 while typing
+        // says nothing, F3 says the meanings on the screen.
+        {"the English word asked",
+         Direction::english,
+         typed("D") + F2 + F3 + typed("og") + ENTER + F2 + ESC,
+         {"pl Pies, Ogar", "en-gb Dog", "en-gb Dog", "stop", "stop"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("Nauka");
+        learning::LearnOrder order;
+        order.dictionary = "A";
+        order.order = learning::NewCardOrder::file;
+        order.directions = {c.direction};
+        test::RecordingSpeech speech;
+        learning::SessionVoice voice(speech, {true, platform::Voice::english_british});
+        const std::size_t before = snapshots().size();
+        keys(c.keys + " ");
+        const auto session_clock = clock();
+        run([&] { learning::run_learn_session(order, session_clock, &voice); });
+        EXPECT_EQ(speech.said(), c.said);
+        bool named = false;
+        for (std::size_t i = before; i < snapshots().size(); ++i) {
+            named |= snapshots()[i].text().find(
+                         "F9 - cofnij odpowiedź   F2 - wymowa   F3 - "
+                         "znaczenia") != std::string::npos;
+        }
+        EXPECT_TRUE(named);
+    }
 }
 
 }  // namespace
