@@ -64,6 +64,9 @@ struct StateCounts {
     std::uint64_t learning = 0;
     std::uint64_t review = 0;
     std::uint64_t relearning = 0;
+
+    // The cards answered at least once.
+    std::uint64_t seen() const { return learning + review + relearning; }
 };
 
 struct Leech {
