@@ -7,6 +7,11 @@
 //
 //   learn_first_card   from the start of the session (dictionary "A", named as on the command
 //                      line) to the first question on the screen
+//   learn_spoken_first_card
+//                      the same with the session's voice listening (the system's synthesiser
+//                      opened as `learn` opens it), against the silent session in the same
+//                      run (anchor_ms): the first screen, the question or the voice's note
+//                      where the voice is silent
 //   learn_later_card   from the key after a verdict to the next question on the screen
 //   cards              the whole of `cards` (every dictionary), its lines written to /dev/null
 //     against          a read() of the dictionary and the logs (anchor_ms), and `cat` of
@@ -45,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -57,10 +63,12 @@
 #include "learning/learn.hpp"
 #include "learning/log_files.hpp"
 #include "learning/review_log.hpp"
+#include "learning/session_voice.hpp"
 #include "learning/stats_command.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp852.hpp"
 #include "platform/files.hpp"
+#include "platform/speech.hpp"
 #include "shell/companion_commands.hpp"
 #include "storage/dictionary_file.hpp"
 
@@ -338,6 +346,32 @@ void LearnFirstCard(benchmark::State& state) {
     set_memory_counters(state, "learn_first_card");
 }
 
+// The first card with the voice as `learn` makes it, the synthesiser opened before the
+// session reads anything, against the silent session.
+void LearnSpokenFirstCard(benchmark::State& state) {
+    prepare_learning(state.range(0));
+    ReadSamples samples;
+    for (auto _ : state) {
+        Run spoken;
+        const learning::LearnClock clock = still_clock();
+        spoken = run_screen(
+            [&] {
+                const std::unique_ptr<platform::Speech> speech = platform::open_speech();
+                learning::SessionVoice voice(*speech, {true, platform::Voice::english_british});
+                learning::run_learn_session(learn_order(), clock, &voice);
+            },
+            Script());
+        samples.op.push_back(spoken.to_first_key_ms);
+        state.SetIterationTime(spoken.to_first_key_ms / 1000.0);
+        Run silent;
+        run_session(Script(), silent);
+        samples.anchor.push_back(silent.to_first_key_ms);
+    }
+    state.counters["op_ms"] = median(samples.op);
+    state.counters["anchor_ms"] = median(samples.anchor);
+    state.counters["ratio"] = median(samples.op) / median(samples.anchor);
+}
+
 constexpr int later_cards = 20;
 
 void LearnLaterCard(benchmark::State& state) {
@@ -458,6 +492,7 @@ const bool registered = [] {
         int iterations;
     } benchmarks[] = {
         {"learn_first_card", LearnFirstCard, 5},
+        {"learn_spoken_first_card", LearnSpokenFirstCard, 5},
         {"learn_later_card", LearnLaterCard, 3},
         {"cards", Cards, 5},
         {"stats", Stats, 5},

@@ -100,10 +100,13 @@ std::vector<std::string> card_rows(const std::string& title, const std::vector<L
         std::string shown_row = paint(title, "title");
         if (cards.empty()) shown_row += " brak";
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            std::string item = " " + cut(cards[i].english, width) + " (" +
-                               std::string(direction_name(cards[i].direction)) + ", " +
-                               std::to_string(cards[i].lapses) + ")" +
-                               (i + 1 < cards.size() ? "," : "");
+            std::string item = " ";
+            item += cut(cards[i].english, width);
+            item += " (";
+            item += direction_name(cards[i].direction);
+            item += ", ";
+            item += std::to_string(cards[i].lapses);
+            item += i + 1 < cards.size() ? ")," : ")";
             // The last row keeps room for the ellipsis.
             const auto room = [&] { return rows_left == 1 ? screen_width - 3 : screen_width - 1; };
             if (columns(row) + columns(item) > room()) {
@@ -114,7 +117,10 @@ std::vector<std::string> card_rows(const std::string& title, const std::vector<L
                 }
                 --rows_left;
                 shown.push_back(shown_row);
-                row = shown_row = " ";
+                // Built piece by piece here and above: gcc 12 at -O2 warns wrongly of
+                // overlapping copies (-Wrestrict) where these are made with + or =.
+                row.assign(1, ' ');
+                shown_row.assign(1, ' ');
                 item = cut(item, room() - 1);
             }
             row += item;
