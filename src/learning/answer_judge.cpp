@@ -370,20 +370,9 @@ Rating rating_after_retry(Verdict first, Verdict retry) {
 }
 
 BaseForms installed_base_forms() {
-    if (!platform::PolishStems::installed()) return {};
-    // Opened at the first word asked, once.
-    struct Opened {
-        bool tried = false;
-        std::unique_ptr<platform::PolishStems> stems;
-    };
-    auto opened = std::make_shared<Opened>();
-    return [opened](std::string_view word) -> std::vector<std::string> {
-        if (!opened->tried) {
-            opened->tried = true;
-            opened->stems = platform::PolishStems::open_installed();
-        }
-        return opened->stems ? opened->stems->base_forms(word) : std::vector<std::string>{};
-    };
+    std::shared_ptr<platform::PolishStems> stems = platform::PolishStems::open_installed();
+    if (!stems) return {};
+    return [stems](std::string_view word) { return stems->base_forms(word); };
 }
 
 }  // namespace learning

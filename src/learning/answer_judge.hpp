@@ -87,8 +87,8 @@ std::optional<Rating> rating_now(Verdict verdict);
 // The rating after the retry `first` asked for, judged `retry`.
 Rating rating_after_retry(Verdict first, Verdict retry);
 
-// The base forms of the Polish dictionary installed for libhunspell, read the first time
-// they are asked for (reading takes about a second); nothing when there is none.
+// The base forms of the Polish dictionary installed for libhunspell, which is read now (about
+// half a second); nothing when there is none.
 BaseForms installed_base_forms();
 
 }  // namespace learning

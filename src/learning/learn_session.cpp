@@ -2,6 +2,7 @@
 // make of it, the order they come in, then one card after another (session_screen.cpp) and
 // the end (session_end.cpp).
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "console/center.hpp"
 #include "console/window_title.hpp"
+#include "learning/card_texts.hpp"
 #include "learning/command_support.hpp"
 #include "learning/save_notices.hpp"
 #include "learning/session.hpp"
@@ -270,7 +272,6 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock,
     platform::FileError ignored = platform::FileError::none;
     if (load_settings(stored, ignored)) session.inflection = stored.accept_inflection;
     session.colour = platform::colour_wanted();
-    session.base_forms = installed_base_forms();
     std::vector<std::string> notes;
     session.settings = scheduler_of(order, notes);
 
@@ -281,6 +282,13 @@ bool run_learn_session(const LearnOrder& order, const LearnClock& clock,
     }
     set_window_title("  Nauka \x10 "_cp852 + platform::cp852_from_utf8(session.name) +
                      "        [ESC] - Koniec");
+    // A thread, so that the first answer that is not plainly right keeps to a later card's
+    // budget of 1 ms: read at that answer, every entry's answers and hunspell's Polish
+    // dictionary took 0.52 s at the 16,051-entry vocabulary (mostly hunspell) and 2.5 s at
+    // 1,000,000 entries. The learner reads the first question meanwhile.
+    session.preparing = std::async(std::launch::async, [path = session.path] {
+        return Session::Judging{dictionary_answers_of(path), installed_base_forms()};
+    });
     report_unsaved_quiz_answers();
     report_own_device_id();
     if (listener) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,9 +54,15 @@ struct Session {
     SessionCounts counts;
     unsigned unsaved = 0;
     bool card_left_open = false;  // the session ended during a retry: that card is not counted
-    // The answers of every entry, prepared at the first answer that is not plainly right.
-    std::optional<DictionaryAnswers> answers;
-    BaseForms base_forms;
+    // What the judge weighs beyond the card: every entry's answers and the Polish base forms.
+    // They are prepared on a thread of their own from the first card on (see
+    // start_preparing), and taken at the first answer that is not plainly right.
+    struct Judging {
+        DictionaryAnswers answers;
+        BaseForms base_forms;
+    };
+    std::future<Judging> preparing;
+    std::optional<Judging> judging;
 
     std::int64_t day_of(std::int64_t time_ms) const;
     // Sets the window's colour, unless the learner asked for none (NO_COLOR).

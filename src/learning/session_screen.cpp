@@ -132,14 +132,15 @@ bool right(Verdict verdict) {
 }
 
 // The verdict on `typed`. An answer the card accepts as it stands is judged without the other
-// entries, which are read and prepared only for the first answer that is not (about a second
-// for a million entries).
+// entries; the first answer that is not takes them as the session prepared them (waiting
+// only when it comes before they are ready).
 Judgement judge(Session& session, const CardAnswers& card, std::string_view typed) {
     static const DictionaryAnswers no_entries;
     const Judgement plain = AnswerJudge(no_entries, session.inflection).judge(card, typed);
     if (plain.verdict == Verdict::right && plain.slip == Slip::none) return plain;
-    if (!session.answers) session.answers = dictionary_answers_of(session.path);
-    return AnswerJudge(*session.answers, session.inflection, session.base_forms).judge(card, typed);
+    if (!session.judging) session.judging = session.preparing.get();
+    return AnswerJudge(session.judging->answers, session.inflection, session.judging->base_forms)
+        .judge(card, typed);
 }
 
 void show_right(const Session& session, const Judgement& judged) {
