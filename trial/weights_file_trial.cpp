@@ -163,7 +163,13 @@ class WeightsFileTrial : public testing::Test {
         fs::remove_all(root_);
         fs::create_directories(root_ / "start" / "Nauka");
         std::string rows;
-        for (int card = 0; card < 120; ++card) rows += "w" + std::to_string(card) + "\tsłowo\n";
+        for (int card = 0; card < 120; ++card) {
+            // Appended piece by piece: gcc 12 at -O2 warns wrongly of an overlapping copy
+            // (-Wrestrict) in "w" + std::to_string(card).
+            rows += 'w';
+            rows += std::to_string(card);
+            rows += "\tsłowo\n";
+        }
         write_all(root_ / "start" / "rows.tsv", rows);
         ASSERT_EQ(run(root_ / "start", {"import", "rows.tsv", "A"}, false).status, 0);
         fs::remove(root_ / "start" / "rows.tsv");
