@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/environment.hpp"
 #include "support/dictionary_fixture.hpp"
 #include "support/pty_program.hpp"
 #include "support/screen_test.hpp"
@@ -50,6 +51,29 @@ TEST_F(LearnEndToEnd, ASessionAsksLogsAndEndsWithTheTerminalAsItWas) {
     std::getline(in, answer);
     EXPECT_EQ(first, "# trelvik review log, format 1");
     EXPECT_NE(answer.find("\tA\tpl\tTurtle\t3\t"), std::string::npos) << answer;
+}
+
+// Sound on (the default) with no sound server to play on: the session says once why the words
+// are not heard, and goes on; the voice keys are not named, for nothing would be heard.
+TEST_F(LearnEndToEnd, WithNoSoundServerTheSessionSaysSoOnceAndGoesOn) {
+    test::ScopedVariable server("PULSE_SERVER", "unix:" + (directory() / "no-socket").string());
+    write("Settings.stg", std::string(17, '\0'));
+    write("Baza.dat", test::dictionary({{"Żółw", "Turtle"}}));
+    PtyProgram program({TRELVIK_PROGRAM, "learn", "A"}, directory().string());
+    ASSERT_TRUE(program.wait_for("Słowa nie będą wymawiane, bo "));
+    program.send(" ");
+    ASSERT_TRUE(program.wait_for("Turtle = "));
+    program.send("żółw\r");
+    ASSERT_TRUE(program.wait_for("F9 - cofnij odpowiedź"));
+    program.send("\x1b");
+    ASSERT_TRUE(program.wait_for("KONIEC NAUKI"));
+    program.send(" ");
+    const auto status = program.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    const std::string output = program.output();
+    EXPECT_EQ(output.find("Słowa nie będą wymawiane"), output.rfind("Słowa nie będą wymawiane"));
+    EXPECT_EQ(output.find("F2 - wymowa"), std::string::npos);
 }
 
 TEST_F(LearnEndToEnd, ADictionaryThatIsNotThereEndsAtOnceWithAMessage) {
